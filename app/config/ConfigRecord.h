@@ -1,0 +1,57 @@
+#pragma once
+
+#include "radio/CommParams.h"
+#include "spectrum/WaveFormat.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// A fixed-length text as the record stores it: single-byte characters, no terminator.
+template <std::size_t N>
+using FixedText = std::array<char, N>;
+
+// The settings of one voice message (262 bytes in the file).
+struct MessageSlot {
+    FixedText<256> FileName{};  // full path of the WAV file, padded with spaces
+    std::int16_t KeyXmit = 0;
+    std::int16_t IdEnabled = 0;
+    std::int16_t IdInterval = 0;
+};
+
+inline constexpr std::size_t kChannelCommentCount = 101;
+inline constexpr std::size_t kChannelCommentLength = 40;
+inline constexpr std::size_t kConfigRecordSize = 5146;
+
+// The one persistent record of the program, alive for the whole run; every byte is zero until loaded.
+// Slot 0 of MessageSlots is never used for a message: its FileName keeps the serial device path of
+// PortIndex 4.
+struct ConfigRecord {
+    FixedText<32> ConfigSignature{};
+    WaveFormat Wave;
+    CommParams Comm{0, 0, 0, 0, 0};
+    std::array<FixedText<kChannelCommentLength>, kChannelCommentCount> ChannelComments{};
+    std::array<MessageSlot, 4> MessageSlots{};
+};
+
+// Stores `text` in a fixed-length field: cut to its length or padded with spaces.
+template <std::size_t N>
+void SetFixedText(FixedText<N>& field, std::string_view text) {
+    field.fill(' ');
+    text.copy(field.data(), std::min(text.size(), N));
+}
+
+// The field's text without the trailing spaces and zero characters that pad it.
+template <std::size_t N>
+std::string TrimmedText(const FixedText<N>& field) {
+    std::string_view text(field.data(), N);
+    const std::size_t end = text.find_last_not_of(std::string_view(" \0", 2));
+    return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
+}
+
+// The serial device of PortIndex 4, kept in the unused message slot 0. Records written before this
+// slot was used hold zeros there and give an empty path.
+std::string SerialDevicePath(const ConfigRecord& record);
+void SetSerialDevicePath(ConfigRecord& record, std::string_view path);

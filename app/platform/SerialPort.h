@@ -1,0 +1,74 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class QSerialPort;
+
+// The serial line to the radio as the link uses it: open a device with a settings text such as
+// "4800,N,8,1", write, count and read what is buffered, wait for more input, and drive RTS and DTR.
+// Nothing here processes window events.
+class SerialPort {
+public:
+    // Why an open failed: the facility's error number and the system's reason in words.
+    struct OpenError {
+        int number = 0;
+        std::string reason;
+    };
+    enum class LineResult { Done, NoModemLines, Failed };
+
+    virtual ~SerialPort() = default;
+
+    virtual std::optional<OpenError> open(const std::string& device, const std::string& settings) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    virtual std::string device() const = 0;
+
+    // Queues the text for sending; false when the port is closed or the line failed.
+    virtual bool write(std::string_view text) = 0;
+    // Characters received and not yet read, after taking in whatever the device already holds.
+    // -1 when the port is closed or the line failed.
+    virtual int bufferedCount() = 0;
+    virtual std::string readAll() = 0;
+    // Blocks until more input arrives or `msecs` pass; true when something arrived.
+    virtual bool waitForInput(int msecs) = 0;
+
+    virtual LineResult setRts(bool on) = 0;
+    virtual LineResult setDtr(bool on) = 0;
+};
+
+// The real port, on QSerialPort. The device is opened exclusively, with hang-up on close kept set so the
+// kernel drops DTR when the program ends in any way.
+class QtSerialPort : public SerialPort {
+public:
+    QtSerialPort();
+    ~QtSerialPort() override;
+
+    std::optional<OpenError> open(const std::string& device, const std::string& settings) override;
+    void close() override;
+    bool isOpen() const override;
+    std::string device() const override { return device_; }
+    bool write(std::string_view text) override;
+    int bufferedCount() override;
+    std::string readAll() override;
+    bool waitForInput(int msecs) override;
+    LineResult setRts(bool on) override;
+    LineResult setDtr(bool on) override;
+
+private:
+    bool lineFailed() const;
+
+    std::unique_ptr<QSerialPort> port_;
+    std::string device_;
+};
+
+// A settings text "baud,parity,data,stop" taken apart; nothing when it is not of that form.
+struct LineSettings {
+    int baud = 0;
+    char parity = 'N';
+    int dataBits = 8;
+    double stopBits = 1;
+};
+std::optional<LineSettings> ParseLineSettings(std::string_view settings);
