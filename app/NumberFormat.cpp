@@ -89,11 +89,9 @@ std::string formatIntegerSection(const std::vector<Piece>& pieces, size_t intege
                                  bool grouping) {
     size_t firstPosition = integerEnd;
     size_t firstZero = integerEnd;
-    size_t positions = 0;
     for (size_t i = 0; i < integerEnd; ++i) {
         if (isDigitPosition(pieces[i].token)) {
             firstPosition = std::min(firstPosition, i);
-            ++positions;
             if (pieces[i].token == Token::ZeroDigit && firstZero == integerEnd) {
                 firstZero = i;
             }
@@ -132,7 +130,6 @@ std::string formatIntegerSection(const std::vector<Piece>& pieces, size_t intege
             out.insert(out.begin(), piece.literal);
         }
     }
-    (void)positions;
     return out;
 }
 

@@ -8,6 +8,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+static_assert(SerialPort::kUnknownError == QSerialPort::UnknownError);
+static_assert(SerialPort::kNotOpenError == QSerialPort::NotOpenError);
+
 namespace {
 
 // Words an operator can act on for a failed open; QSerialPort's own text is kept for the rest.
@@ -142,6 +145,13 @@ void QtSerialPort::close() {
 }
 
 bool QtSerialPort::isOpen() const { return port_->isOpen(); }
+
+SerialPort::OpenError QtSerialPort::lastFailure() const {
+    if (!port_->isOpen()) {
+        return {QSerialPort::NotOpenError, "the port is not open"};
+    }
+    return {port_->error(), port_->errorString().toStdString()};
+}
 
 bool QtSerialPort::lineFailed() const {
     const QSerialPort::SerialPortError error = port_->error();

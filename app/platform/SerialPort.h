@@ -18,6 +18,9 @@ public:
         std::string reason;
     };
     enum class LineResult { Done, NoModemLines, Failed };
+    // Failure numbers of the facility (QSerialPort's) that callers name.
+    static constexpr int kUnknownError = 8;
+    static constexpr int kNotOpenError = 10;
 
     virtual ~SerialPort() = default;
 
@@ -37,6 +40,9 @@ public:
 
     virtual LineResult setRts(bool on) = 0;
     virtual LineResult setDtr(bool on) = 0;
+
+    // The facility's number and the reason of the last failed write, read or wait.
+    virtual OpenError lastFailure() const = 0;
 };
 
 // The real port, on QSerialPort. The device is opened exclusively, with hang-up on close kept set so the
@@ -56,6 +62,7 @@ public:
     bool waitForInput(int msecs) override;
     LineResult setRts(bool on) override;
     LineResult setDtr(bool on) override;
+    OpenError lastFailure() const override;
 
 private:
     bool lineFailed() const;
