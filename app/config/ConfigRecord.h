@@ -3,6 +3,9 @@
 #include "radio/CommParams.h"
 #include "spectrum/WaveFormat.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -24,6 +27,7 @@ struct MessageSlot {
 inline constexpr std::size_t kChannelCommentCount = 101;
 inline constexpr std::size_t kChannelCommentLength = 40;
 inline constexpr std::size_t kConfigRecordSize = 5146;
+inline constexpr std::string_view kConfigSignature = "Tavik V1.0";
 
 // The one persistent record of the program, alive for the whole run; every byte is zero until loaded.
 // Slot 0 of MessageSlots is never used for a message: its FileName keeps the serial device path of
@@ -55,3 +59,18 @@ std::string TrimmedText(const FixedText<N>& field) {
 // slot was used hold zeros there and give an empty path.
 std::string SerialDevicePath(const ConfigRecord& record);
 void SetSerialDevicePath(ConfigRecord& record, std::string_view path);
+
+// The record as the file stores it: exactly kConfigRecordSize bytes, field by field, integers
+// little-endian, texts at their fixed length.
+QByteArray RecordBytes(const ConfigRecord& record);
+// The record that `bytes` hold. Only the first kConfigRecordSize bytes are read; a shorter run is read
+// over a zeroed record and leaves the rest zero.
+ConfigRecord RecordFromBytes(QByteArrayView bytes);
+
+// The comment of memory channel `channel` (0..100) as the memory editor shows it: all 40 characters,
+// trailing spaces included, up to the first zero character (a record never loaded holds zeros).
+// Texts are single-byte Latin-1 characters.
+QString ChannelComment(const ConfigRecord& record, int channel);
+// Stores the comment of `channel`: its first 40 characters, or padded with spaces to 40. A character
+// outside Latin-1 is stored as "?".
+void SetChannelComment(ConfigRecord& record, int channel, const QString& text);

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The capabilities of one sound-input device, field for field the 44-byte record of the original
+// platform. The program uses DeviceName and FormatMask.
+struct WaveInCaps {
+    std::uint16_t ManufacturerId = 0;
+    std::uint16_t ProductId = 0;
+    std::uint16_t DriverVersion = 0;
+    std::array<char, 32> DeviceName{};  // UTF-8, zero-terminated, zero-filled
+    std::uint32_t FormatMask = 0;       // one bit per capture format the device takes
+    std::uint16_t Channels = 0;
+};
+
+// The FormatMask of a device that takes every format: 11025, 22050 and 44100 Hz, mono and stereo,
+// 8 and 16 bits.
+inline constexpr std::uint32_t kAllPcmFormats = 0x0FFF;
+
+// What a wave-input call gave: code 0, or an error code and the sound system's text for it.
+struct WaveInResult {
+    int code = 0;
+    std::string text;
+};
+
+// Sound input as the program asks for it: how many devices there are and what each can do.
+// Device 0 is the one the analyser captures from.
+class WaveIn {
+  public:
+    virtual ~WaveIn() = default;
+
+    // The number of sound-input devices; 0 when no sound system answers.
+    virtual int deviceCount() = 0;
+    // Fills `caps` with the capabilities of `device`; `caps` is left alone on an error.
+    virtual WaveInResult capabilities(int device, WaveInCaps& caps) = 0;
+};
+
+// WaveIn on a PulseAudio server (PipeWire's included), the one PULSE_SERVER names or the user's own.
+// The devices are the server's sources, the default source first; PulseAudio converts any PCM
+// format, so every device takes them all. Each call asks the server afresh over a connection of its
+// own that gives up after `deadline`, so a missing or silent server never hangs the program; no
+// server is ever spawned.
+class PulseWaveIn : public WaveIn {
+  public:
+    explicit PulseWaveIn(std::chrono::milliseconds deadline = std::chrono::seconds(3));
+
+    int deviceCount() override;
+    WaveInResult capabilities(int device, WaveInCaps& caps) override;
+
+  private:
+    std::chrono::milliseconds deadline_;
+};
+
+// A source of the server, as the device list needs it.
+struct PulseSource {
+    std::string name;
+    std::string description;
+};
+
+// The sources in device order: the default source first, the others in the server's order.
+std::vector<PulseSource> InDeviceOrder(std::vector<PulseSource> sources, std::string_view defaultName);
+
+// A description as the 32-character name field holds it: at most 31 bytes, cut before a UTF-8
+// character that would not fit whole, then zeros.
+std::array<char, 32> DeviceNameField(std::string_view description);
