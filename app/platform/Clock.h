@@ -6,9 +6,11 @@ class Clock {
 public:
     double seconds() const;
 
-    void advance(double seconds) { offset_ += seconds; }
-    void freeze() { frozenAt_ = seconds(); frozen_ = true; }
-    void thaw() { frozen_ = false; }
+    // Moves the clock forward (a frozen clock too).
+    void advance(double seconds);
+    // Stops the clock where it stands until thaw(); only advance() moves it meanwhile.
+    void freeze();
+    void thaw();
 
 private:
     double offset_ = 0.0;

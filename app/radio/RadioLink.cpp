@@ -2,7 +2,7 @@
 
 #include "CatFormat.h"
 #include "NumberFormat.h"
-#include "Program.h"
+#include "ProgramInfo.h"
 #include "RadioPanels.h"
 #include "RadioService.h"
 #include "config/ConfigRecord.h"

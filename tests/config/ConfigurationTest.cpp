@@ -95,12 +95,11 @@ class ConfigurationTest : public testing::Test {
 
     // The one message shown, which must name `fileName` (as an absolute path) and contain `reason`.
     void expectReported(const QString& fileName, const QString& reason) const {
-        const auto messages = dialogs.messages();
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_TRUE(messages[0].text.contains(QFileInfo(fileName).absoluteFilePath()))
-            << messages[0].text.toStdString();
-        EXPECT_TRUE(messages[0].text.contains(reason, Qt::CaseInsensitive)) << messages[0].text.toStdString();
-        EXPECT_EQ(messages[0].title, QStringLiteral("Configuration"));
+        const QStringList messages = dialogs.messages();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(QFileInfo(fileName).absoluteFilePath())) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(reason, Qt::CaseInsensitive)) << messages[0].toStdString();
+        EXPECT_EQ(dialogs.titles().front(), QStringLiteral("Configuration"));
     }
 
     CommParams comm{};
@@ -221,11 +220,11 @@ TEST_F(ConfigurationTest, FileFromBeforeTheDevicePathGivesAnEmptyPath) {
 TEST_F(ConfigurationTest, SaveAsWritesTheChosenFileAndMakesItCurrent) {
     config.LoadConfiguration();
     comm.BaudIndex = 6;
-    dialogs.fileAnswers = {path(QStringLiteral("other.CFG"))};
+    dialogs.files = {path(QStringLiteral("other.CFG"))};
     config.SaveConfigurationAs();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, Kind::File);
-    EXPECT_EQ(dialogs.shown[0].mode, Dialogs::FileMode::Save);
+    EXPECT_EQ(dialogs.shown[0].fileMode, Dialogs::FileMode::Save);
     EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("*.CFG"));
     EXPECT_EQ(dialogs.shown[0].title, kSaveTitle);
     EXPECT_EQ(config.ConfigFileName(), path(QStringLiteral("other.CFG")));
@@ -241,10 +240,10 @@ TEST_F(ConfigurationTest, OpenThenSaveWritesTheOpenedFile) {
     writeFile(QStringLiteral("TAVIK.CFG"), {});
     writeFile(QStringLiteral("other.CFG"), SavedRecord());
     config.LoadConfiguration();
-    dialogs.fileAnswers = {path(QStringLiteral("other.CFG"))};
+    dialogs.files = {path(QStringLiteral("other.CFG"))};
     config.OpenConfiguration();
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].mode, Dialogs::FileMode::Open);
+    EXPECT_EQ(dialogs.shown[0].fileMode, Dialogs::FileMode::Open);
     EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("*.CFG"));
     EXPECT_EQ(dialogs.shown[0].title, kReadTitle);
     EXPECT_EQ(comm, (CommParams{2, 6, 4, 0, 2}));
@@ -259,7 +258,7 @@ TEST_F(ConfigurationTest, OpeningAnEmptyFileSetsOnlyTheDefaults) {
     writeFile(QStringLiteral("TAVIK.CFG"), SavedRecord());
     writeFile(QStringLiteral("empty.CFG"), {});
     config.LoadConfiguration();
-    dialogs.fileAnswers = {path(QStringLiteral("empty.CFG"))};
+    dialogs.files = {path(QStringLiteral("empty.CFG"))};
     config.OpenConfiguration();
     EXPECT_EQ(comm, (CommParams{0, 5, 4, 0, 2}));
     EXPECT_EQ(wave, (WaveFormat{1, 1, 11025, 11025, 1, 8}));
@@ -270,7 +269,7 @@ TEST_F(ConfigurationTest, OpeningAnUnreadableFileIsReportedAndChangesNothing) {
     writeFile(QStringLiteral("TAVIK.CFG"), SavedRecord());
     ASSERT_TRUE(QDir().mkdir(QStringLiteral("folder.CFG")));
     config.LoadConfiguration();
-    dialogs.fileAnswers = {path(QStringLiteral("folder.CFG"))};
+    dialogs.files = {path(QStringLiteral("folder.CFG"))};
     config.OpenConfiguration();
     dialogs.shown.erase(dialogs.shown.begin());
     expectReported(path(QStringLiteral("folder.CFG")), QStringLiteral("directory"));
@@ -298,14 +297,14 @@ TEST_P(NoChoiceTest, ChangesNothing) {
     comm.BaudIndex = 7;
     SetChannelComment(config.Record(), 5, QStringLiteral("edited"));
     const std::optional<QString> answer = GetParam().answer;
-    dialogs.fileAnswers = {answer ? std::optional(path(*answer)) : std::nullopt};
+    dialogs.files = {answer ? std::optional(path(*answer)) : std::nullopt};
     if (GetParam().open) {
         config.OpenConfiguration();
     } else {
         config.SaveConfigurationAs();
     }
 
-    EXPECT_EQ(dialogs.messages().size(), 0u);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
     EXPECT_EQ(config.ConfigFileName(), QStringLiteral("TAVIK.CFG"));
     EXPECT_EQ(comm.BaudIndex, 7);
     EXPECT_EQ(ChannelComment(config.Record(), 5), QStringLiteral("edited").leftJustified(40));
@@ -347,7 +346,7 @@ class LockedFolderTest : public ConfigurationTest {
 };
 
 TEST_F(LockedFolderTest, ExitSaveIsReportedAndKeepsTheOldFile) {
-    dialogs.fileAnswers = {path(lockedFile)};
+    dialogs.files = {path(lockedFile)};
     config.OpenConfiguration();
     ASSERT_EQ(config.ConfigFileName(), path(lockedFile));
     dialogs.shown.clear();
@@ -362,7 +361,7 @@ TEST_F(LockedFolderTest, ExitSaveIsReportedAndKeepsTheOldFile) {
 
 TEST_F(LockedFolderTest, FailedSaveAsIsReportedAndKeepsTheCurrentFile) {
     config.LoadConfiguration();
-    dialogs.fileAnswers = {path(lockedFile)};
+    dialogs.files = {path(lockedFile)};
     {
         const WithoutPermissionOverride asOperator;
         config.SaveConfigurationAs();

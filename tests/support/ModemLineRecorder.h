@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/SerialPort.h"
+
+#include <vector>
+
+// Stands in for the modem lines of a real port, which a pseudo-terminal does not have: every RTS and
+// DTR change is recorded and accepted; everything else goes to the real port underneath.
+class ModemLineRecorder : public SerialPort {
+public:
+    struct LineChange {
+        enum class Line { Rts, Dtr } line;
+        bool on;
+        bool portWasOpen;
+    };
+
+    explicit ModemLineRecorder(SerialPort& port) : port_(port) {}
+
+    std::optional<OpenError> open(const std::string& device, const std::string& settings) override;
+    void close() override { port_.close(); }
+    bool isOpen() const override { return port_.isOpen(); }
+    std::string device() const override { return port_.device(); }
+    bool write(std::string_view text) override;
+    int bufferedCount() override { return port_.bufferedCount(); }
+    std::string readAll() override { return port_.readAll(); }
+    bool waitForInput(int msecs) override { return port_.waitForInput(msecs); }
+    LineResult setRts(bool on) override;
+    LineResult setDtr(bool on) override;
+    OpenError lastFailure() const override { return port_.lastFailure(); }
+
+    // DTR as the radio would see it now.
+    bool dtr() const { return dtr_; }
+
+    std::vector<LineChange> changes;
+    // Characters written while DTR was raised.
+    std::size_t writtenWhileKeyed = 0;
+
+private:
+    SerialPort& port_;
+    bool dtr_ = false;
+};
