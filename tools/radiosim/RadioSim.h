@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +21,8 @@ struct MemoryHalf {
     int lockout = 0;             // 1 locked
     int tone = 0;                // 1 on
     int toneNumber = 0;          // 1..38; 0 answers as two spaces (no tone number)
+
+    bool operator==(const MemoryHalf&) const = default;
 };
 
 // The radio's front-panel state.
@@ -40,13 +43,20 @@ struct RadioModel {
     int filter883 = 5;
     int filter455 = 2;
     int api = 0;
-    int slopeLow = 0;      // 0..20
-    int slopeHigh = 20;    // 0..20
-    int meterSelection = 0;  // 0 none, 1 SWR, 2 COMP, 3 ALC
-    int meterLevel = 0;      // 0..9999 on the wire (4 digits)
-    int sMeter = 0;          // 0..9999 on the wire (4 digits)
+    int slopeLow = 0;                                     // 0..20
+    int slopeHigh = 20;                                   // 0..20
+    int meterSelection = 0;                               // 0 none, 1 SWR, 2 COMP, 3 ALC
+    int meterLevel = 0;                                   // 0..9999 on the wire (4 digits)
+    int sMeter = 0;                                       // 0..9999 on the wire (4 digits)
     std::array<std::array<MemoryHalf, 2>, 100> memory{};  // [channel][0 receive half, 1 transmit half]
+
+    bool operator==(const RadioModel&) const = default;
 };
+
+// The state a simulator starts in: RadioModel's defaults with all 100 channels filled with varied,
+// fixed data (frequencies across the HF bands, several modes, some locked, some with a tone, a few
+// without a tone number, some split).
+RadioModel InitialRadio();
 
 struct LoggedCommand {
     double time = 0.0;  // seconds on the simulator's steady clock (see now()) when the command had arrived
@@ -74,17 +84,19 @@ struct Fault {
     int count = -1;
     int amount = 0;
     std::string text;
+
+    bool operator==(const Fault&) const = default;
 };
 
 struct Options {
-    int baud = 0;                 // 0: no pacing; otherwise both directions take their wire time
-    int bitsPerCharacter = 10;    // start + data + parity + stop bits
-    int answerLatencyMs = 0;      // the radio's think time before an answer starts
-    std::string linkPath;         // when set, a symbolic link to the pty is made there
+    int baud = 0;               // 0: no pacing; otherwise both directions take their wire time
+    int bitsPerCharacter = 10;  // start + data + parity + stop bits
+    int answerLatencyMs = 0;    // the radio's think time before an answer starts
+    std::string linkPath;       // when set, a symbolic link to the pty is made there
 };
 
 class RadioSim {
-public:
+  public:
     explicit RadioSim(Options options = {});
     ~RadioSim();
     RadioSim(const RadioSim&) = delete;
@@ -104,6 +116,7 @@ public:
 
     void addFault(const Fault& fault);
     void clearFaults();
+    std::vector<Fault> faults() const;  // in the order they were added
     void hangUp();
     // Writes text to the line as if the radio sent it unasked.
     void sendUnsolicited(std::string_view text);
@@ -114,7 +127,7 @@ public:
     // The simulator's steady clock, in seconds, the base of LoggedCommand::time.
     static double now();
 
-private:
+  private:
     class Impl;
     std::unique_ptr<Impl> impl_;
 };
