@@ -97,6 +97,8 @@ struct Options {
 
 class RadioSim {
   public:
+    // Opens the pty (and the link) and starts serving it, the radio in InitialRadio(); throws
+    // std::system_error when the pty or the link cannot be made.
     explicit RadioSim(Options options = {});
     ~RadioSim();
     RadioSim(const RadioSim&) = delete;
@@ -117,6 +119,7 @@ class RadioSim {
     void addFault(const Fault& fault);
     void clearFaults();
     std::vector<Fault> faults() const;  // in the order they were added
+    // Closes the line at once: the program's port sees it fail, and nothing more is answered.
     void hangUp();
     // Writes text to the line as if the radio sent it unasked.
     void sendUnsolicited(std::string_view text);
