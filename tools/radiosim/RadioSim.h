@@ -77,6 +77,8 @@ enum class FaultKind {
 // A misbehaviour, applied to answers of commands that start with `match` ("" matches every command
 // that has an answer; Silence and HangUp consider every command). The first `skip` matching commands
 // are answered normally; then the next `count` matching ones are affected (-1: all of them).
+// A set command matches a non-empty `match` too: its answer is empty, which Noise, Lengthen and Replace
+// turn into text (a radio that answers set commands), so "FA;" rather than "FA" targets only the read.
 struct Fault {
     FaultKind kind = FaultKind::Drop;
     std::string match;
