@@ -127,11 +127,12 @@ int Mode(const std::string& word, int lowest) {
     return mode;
 }
 
-std::string Grouped(std::int64_t value) {
-    const std::string digits = std::to_string(value);
+// A frequency with digit-group commas: 14,195,000.
+std::string Grouped(std::int64_t hz) {
+    const std::string digits = std::to_string(hz);
     std::string grouped;
     for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0 && digits[i - 1] != '-') {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
             grouped += ',';
         }
         grouped += digits[i];
