@@ -38,11 +38,15 @@ INSTANTIATE_TEST_SUITE_P(
             "LengthenWithText", {FaultKind::Lengthen, "SM", 0, 1, 0, "99"}, "SM;ID;", "SM1234;99ID009;"},
         FaultCase{"Cut", {FaultKind::Cut, "IF", 0, 1, 10}, "IF;ID;", "IF00014195ID009;"},
         FaultCase{"NoiseText", {FaultKind::Noise, "ID", 0, 1, 0, "~#"}, "ID;ID;", "~#ID009;ID009;"},
-        // Set commands have no answer and do not count towards a fault.
-        FaultCase{"DropNextThree",
-                  {FaultKind::Drop, "FA", 0, 3},
+        FaultCase{"DropNextThreeReads",
+                  {FaultKind::Drop, "FA;", 0, 3},
                   "FA;FA00007000000;FA;FA;FA;ID;",
                   "FA00007000000;ID009;"},
+        // A set command matches a named prefix: it counts, and may be given an answer.
+        FaultCase{
+            "SetCommandCounts", {FaultKind::Lengthen, "FA", 0, 1}, "FA00007000000;FA;", "XFA00007000000;"},
+        FaultCase{
+            "SetCommandAnswered", {FaultKind::Replace, "FL0", 0, 1, 0, "?;"}, "FL009002;FL;", "?;FL009002;"},
         FaultCase{"SkipThenOne", {FaultKind::Replace, "ID", 1, 1, 0, "?;"}, "ID;ID;ID;", "ID009;?;ID009;"},
         FaultCase{"EmptyMatchEveryAnswer",
                   {FaultKind::Lengthen, "", 0, -1, 0, "!"},

@@ -44,7 +44,8 @@ Delivery FaultSet::apply(std::string_view command, std::string answer) {
 }
 
 bool FaultSet::considers(const Fault& fault, std::string_view command, bool answered) {
-    const bool everyCommand = fault.kind == FaultKind::Silence || fault.kind == FaultKind::HangUp;
+    const bool everyCommand =
+        !fault.match.empty() || fault.kind == FaultKind::Silence || fault.kind == FaultKind::HangUp;
     return command.starts_with(fault.match) && (everyCommand || answered);
 }
 

@@ -127,11 +127,12 @@ int Mode(const std::string& word, int lowest) {
     return mode;
 }
 
-std::string Grouped(std::int64_t value) {
-    const std::string digits = std::to_string(value);
+// A frequency with digit-group commas: 14,195,000.
+std::string Grouped(std::int64_t hz) {
+    const std::string digits = std::to_string(hz);
     std::string grouped;
     for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0 && digits[i - 1] != '-') {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
             grouped += ',';
         }
         grouped += digits[i];
@@ -371,14 +372,18 @@ std::string Usage(const PanelCommand& command) {
     return std::string(command.word) + (command.usage.empty() ? "" : " ") + std::string(command.usage);
 }
 
+// One line per command; a long usage puts its explanation on the next line.
 std::string Help(RadioSim&, const Words&) {
+    constexpr std::size_t kColumn = 34;
     std::ostringstream text;
     text << "Commands (a \"...\" part keeps its blanks: fault silence match=\"MR0 30\"):";
     for (const PanelCommand& command : kPanelCommands) {
-        text << "\n  " << std::left << std::setw(34) << Usage(command) << " " << command.help;
+        const std::string usage = Usage(command);
+        text << "\n  " << std::left << std::setw(kColumn) << usage
+             << (usage.size() < kColumn ? " " : "\n" + std::string(kColumn + 3, ' ')) << command.help;
     }
-    text << "\n  " << std::setw(34) << "quit"
-         << " end the simulator";
+    text << "\n  " << std::setw(kColumn) << "quit"
+         << " end the simulator (so does the end of input from a terminal)";
     return text.str();
 }
 

@@ -77,6 +77,8 @@ enum class FaultKind {
 // A misbehaviour, applied to answers of commands that start with `match` ("" matches every command
 // that has an answer; Silence and HangUp consider every command). The first `skip` matching commands
 // are answered normally; then the next `count` matching ones are affected (-1: all of them).
+// A set command matches a non-empty `match` too: its answer is empty, which Noise, Lengthen and Replace
+// turn into text (a radio that answers set commands), so "FA;" rather than "FA" targets only the read.
 struct Fault {
     FaultKind kind = FaultKind::Drop;
     std::string match;
@@ -97,6 +99,8 @@ struct Options {
 
 class RadioSim {
   public:
+    // Opens the pty (and the link) and starts serving it, the radio in InitialRadio(); throws
+    // std::system_error when the pty or the link cannot be made.
     explicit RadioSim(Options options = {});
     ~RadioSim();
     RadioSim(const RadioSim&) = delete;
@@ -117,6 +121,7 @@ class RadioSim {
     void addFault(const Fault& fault);
     void clearFaults();
     std::vector<Fault> faults() const;  // in the order they were added
+    // Closes the line at once: the program's port sees it fail, and nothing more is answered.
     void hangUp();
     // Writes text to the line as if the radio sent it unasked.
     void sendUnsolicited(std::string_view text);

@@ -1,6 +1,7 @@
 // tavik-radiosim: a simulated Tavik transceiver on a pseudo-terminal. Prints the device path first, then
 // takes front-panel commands from standard input, one a line, until `quit`; at the end of input it exits
-// when the input is a terminal and keeps serving otherwise. SIGTERM and SIGINT end it cleanly.
+// when the input is a terminal and keeps serving otherwise. SIGTERM, SIGINT and SIGHUP end it
+// cleanly, removing the link.
 #include "RadioSim.h"
 
 #include <poll.h>
@@ -57,12 +58,13 @@ std::optional<radiosim::Options> ParseOptions(int argc, char** argv) {
     return options;
 }
 
-// SIGTERM and SIGINT, blocked in every thread and read from a descriptor instead.
+// SIGTERM, SIGINT and SIGHUP (its terminal closed), blocked in every thread and read from a descriptor.
 int SignalDescriptor() {
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     return signalfd(-1, &signals, SFD_CLOEXEC);
 }
