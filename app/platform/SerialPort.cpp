@@ -44,12 +44,7 @@ QSerialPort::Parity parityOf(char letter) {
     }
 }
 
-QSerialPort::StopBits stopBitsOf(double bits) {
-    if (bits == 1.5) {
-        return QSerialPort::OneAndHalfStop;
-    }
-    return bits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop;
-}
+QSerialPort::StopBits stopBitsOf(double bits) { return bits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop; }
 
 }  // namespace
 
@@ -101,6 +96,12 @@ std::optional<SerialPort::OpenError> QtSerialPort::open(const std::string& devic
     }
     if (!line) {
         return OpenError{QSerialPort::UnsupportedOperationError, "the settings \"" + settings + "\" are not valid"};
+    }
+    // termios knows 5 to 8 data bits and 1 or 2 stop bits; QSerialPort would quietly use others.
+    if (line->dataBits < 5 || line->stopBits == 1.5) {
+        return OpenError{QSerialPort::UnsupportedOperationError,
+                         "the port refuses the settings " + settings + ": Linux serial ports take 5 to 8 data "
+                         "bits and 1 or 2 stop bits"};
     }
     port_->setPortName(QString::fromStdString(device));
     port_->setFlowControl(QSerialPort::NoFlowControl);

@@ -35,14 +35,15 @@ TEST(CatCommandTest, MemoryCommands) {
     // Receive half of channel 5 at 30 MHz, USB, unlocked, tone off, tone number 1.
     const MemoryData data{5, 30000000, 2, 0, 0, 1};
     const std::string write = MemoryWriteCommand(MemoryHalf::Receive, data);
-    EXPECT_EQ(write, "MW0 "
-                     "05"
-                     "00030000000"
-                     "2"
-                     "0"
-                     "0"
-                     "01"
-                     " ;");
+    EXPECT_EQ(write,
+              "MW0 "
+              "05"
+              "00030000000"
+              "2"
+              "0"
+              "0"
+              "01"
+              " ;");
     EXPECT_EQ(write.size(), 24u);
     EXPECT_EQ(MemoryWriteCommand(MemoryHalf::Transmit, data).substr(0, 4), "MW1 ");
     EXPECT_EQ(MemoryReadCommand(MemoryHalf::Receive, 5), "MR0 05;");
@@ -52,23 +53,24 @@ TEST(CatCommandTest, MemoryCommands) {
 TEST(CatReplyTest, StatusNeedsExactLengthAndLetters) {
     // Frequency, spaces, offset, RIT, XIT, 0, channel, transmitting, mode, source, scan, split, tone,
     // tone number, 0, terminator.
-    const std::string good = "IF"
-                             "00014195000"
-                             "     "
-                             "+0120"
-                             "1"
-                             "0"
-                             "0"
-                             "07"
-                             "1"
-                             "2"
-                             "1"
-                             "0"
-                             "0"
-                             "0"
-                             "00"
-                             "0"
-                             ";";
+    const std::string good =
+        "IF"
+        "00014195000"
+        "     "
+        "+0120"
+        "1"
+        "0"
+        "0"
+        "07"
+        "1"
+        "2"
+        "1"
+        "0"
+        "0"
+        "0"
+        "00"
+        "0"
+        ";";
     ASSERT_EQ(good.size(), 38u);
     const std::optional<StatusFields> status = ReadStatus(good);
     ASSERT_TRUE(status.has_value());
@@ -98,7 +100,9 @@ TEST(CatReplyTest, FieldsCountFromOne) {
 }
 
 TEST(CatReplyTest, MemoryReply) {
-    const std::optional<MemoryReply> withTone = ReadMemoryReply("MR0 0500030000000210" "12 ;");
+    const std::optional<MemoryReply> withTone = ReadMemoryReply(
+        "MR0 0500030000000210"
+        "12 ;");
     ASSERT_TRUE(withTone.has_value());
     EXPECT_EQ(withTone->half, "MR0");
     EXPECT_EQ(withTone->frequency, 30000000);
@@ -111,8 +115,12 @@ TEST(CatReplyTest, MemoryReply) {
     ASSERT_TRUE(noTone.has_value());
     EXPECT_FALSE(noTone->toneNumber.has_value());
 
-    EXPECT_FALSE(ReadMemoryReply("MR0 0500030000000210" "12;").has_value());
-    EXPECT_FALSE(ReadMemoryReply("MR0 05000300x0000210" "12 ;").has_value());
+    EXPECT_FALSE(ReadMemoryReply("MR0 0500030000000210"
+                                 "12;")
+                     .has_value());
+    EXPECT_FALSE(ReadMemoryReply("MR0 05000300x0000210"
+                                 "12 ;")
+                     .has_value());
     EXPECT_FALSE(ReadMemoryReply("?;").has_value());
 }
 
@@ -131,12 +139,15 @@ struct SettingsCase {
 
 class BuildSettingsTest : public ::testing::TestWithParam<SettingsCase> {};
 
-TEST_P(BuildSettingsTest, SettingsText) { EXPECT_EQ(BuildSettings(GetParam().params), GetParam().expected); }
+TEST_P(BuildSettingsTest, SettingsText) {
+    EXPECT_EQ(BuildSettings(GetParam().params), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Indexes, BuildSettingsTest,
-    ::testing::Values(SettingsCase{{0, 0, 0, 0, 0}, "110,E,4,1"}, SettingsCase{{3, 7, 4, 2, 4}, "19200,S,8,2"},
-                      SettingsCase{CommParams{}, "4800,N,8,1"}, SettingsCase{{0, 5, 4, 1, 2}, "4800,N,8,1.5"},
+    ::testing::Values(SettingsCase{{0, 0, 0, 0, 0}, "110,E,4,1"},
+                      SettingsCase{{3, 7, 4, 2, 4}, "19200,S,8,2"}, SettingsCase{CommParams{}, "4800,N,8,1"},
+                      SettingsCase{{0, 5, 4, 1, 2}, "4800,N,8,1.5"},
                       SettingsCase{{1, 6, 3, 0, 1}, "9600,M,7,1"}, SettingsCase{{2, 1, 2, 0, 3}, "300,O,6,1"},
                       // Indexes from a damaged file give a text the port refuses.
                       SettingsCase{{0, 8, 4, 0, 2}, ""}, SettingsCase{{0, 5, 5, 0, 2}, ""},

@@ -12,6 +12,7 @@ std::optional<SerialPort::OpenError> ModemLineRecorder::open(const std::string& 
 }
 
 bool ModemLineRecorder::write(std::string_view text) {
+    written += text.size();
     if (dtr_) {
         writtenWhileKeyed += text.size();
     }

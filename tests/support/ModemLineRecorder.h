@@ -32,7 +32,8 @@ public:
     bool dtr() const { return dtr_; }
 
     std::vector<LineChange> changes;
-    // Characters written while DTR was raised.
+    // Characters written in all, and while DTR was raised.
+    std::size_t written = 0;
     std::size_t writtenWhileKeyed = 0;
 
 private:

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "ModemLineRecorder.h"
+#include "RadioSim.h"
+#include "RecordingPanels.h"
+#include "ScriptedDialogs.h"
+#include "config/ConfigRecord.h"
+#include "platform/Clock.h"
+#include "platform/SerialPort.h"
+#include "radio/RadioLink.h"
+#include "radio/RadioService.h"
+
+#include <string>
+#include <vector>
+
+// The link as the program builds it, on a real pseudo-terminal served by the simulated radio, with
+// recorded panels and modem lines and scripted dialogs. The port is the configuration's named device.
+struct LinkRig {
+    explicit LinkRig(radiosim::Options options = {}) : sim(options) {
+        state.Comm.PortIndex = kNamedDevicePort;
+        SetSerialDevicePath(config, sim.devicePath());
+    }
+
+    // Connects, then forgets what the connection sent and showed.
+    void connectQuietly() {
+        link.ConnectRadio();
+        clearLog();
+        dialogs.shown.clear();
+        panels.calls.clear();
+    }
+
+    // The commands the radio received since the log was last cleared, once it has taken in everything
+    // the program wrote (set commands have no answer to wait for).
+    std::vector<std::string> sent() {
+        for (int i = 0; i < 500 && receivedCharacters() < port.written - writtenBeforeLog; ++i) {
+            sim.waitForCommands(sim.commands().size() + 1, 0.01);
+        }
+        return sim.commands();
+    }
+
+    std::size_t receivedCharacters() const {
+        std::size_t characters = 0;
+        for (const std::string& command : sim.commands()) {
+            characters += command.size();
+        }
+        return characters;
+    }
+
+    void clearLog() {
+        sim.clearLog();
+        writtenBeforeLog = port.written;
+    }
+
+    radiosim::RadioSim sim;
+    QtSerialPort serial;
+    ModemLineRecorder port{serial};
+    RadioState state;
+    ScriptedDialogs dialogs;
+    Clock clock;
+    RecordingPanels panels;
+    ConfigRecord config;
+    RadioLink link{state, port, dialogs, clock, panels, config};
+    std::size_t writtenBeforeLog = 0;
+};
+
+// The next answer to commands starting with `match` misbehaves, once.
+inline radiosim::Fault NextAnswer(radiosim::FaultKind kind, const std::string& match, int amount = 0,
+                                  const std::string& text = {}) {
+    radiosim::Fault fault;
+    fault.kind = kind;
+    fault.match = match;
+    fault.count = 1;
+    fault.amount = amount;
+    fault.text = text;
+    return fault;
+}
+
+// Every answer to commands starting with `match` misbehaves.
+inline radiosim::Fault EveryAnswer(radiosim::FaultKind kind, const std::string& match) {
+    radiosim::Fault fault = NextAnswer(kind, match);
+    fault.count = -1;
+    return fault;
+}
