@@ -14,7 +14,9 @@ struct Piece {
     char literal = 0;
 };
 
-bool isDigitPosition(Token t) { return t == Token::ZeroDigit || t == Token::OptionalDigit; }
+bool isDigitPosition(Token t) {
+    return t == Token::ZeroDigit || t == Token::OptionalDigit;
+}
 
 std::vector<Piece> parseTemplate(std::string_view format) {
     std::vector<Piece> pieces;
@@ -135,7 +137,8 @@ std::string formatIntegerSection(const std::vector<Piece>& pieces, size_t intege
 
 std::string formatFractionSection(const std::vector<Piece>& pieces, size_t pointIndex,
                                   const std::string& fraction) {
-    // The last fraction position that prints: a 0 position, or a # position with a non-zero digit at or after it.
+    // The last fraction position that prints: a 0 position, or a # position with a non-zero digit at or after
+    // it.
     int lastPrinted = -1;
     int position = 0;
     for (size_t i = pointIndex + 1; i < pieces.size(); ++i) {
@@ -193,7 +196,9 @@ std::string FormatNumber(double value, std::string_view format) {
 
 namespace {
 
-bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool isDigit(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
 
 }  // namespace
 

@@ -22,19 +22,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Commands on the wire: zero padding and escaped literals.
         FormatCase{30000000, "\\F\\A00000000000\\;", "FA00030000000;"},
-        FormatCase{100000, "\\F\\A00000000000\\;", "FA00000100000;"},
-        FormatCase{5, "00\\;", "05;"}, FormatCase{0, "00\\;", "00;"}, FormatCase{2, "0\\;", "2;"},
-        FormatCase{5, "\\F\\L000", "FL005"}, FormatCase{10, "000\\;", "010;"},
+        FormatCase{100000, "\\F\\A00000000000\\;", "FA00000100000;"}, FormatCase{5, "00\\;", "05;"},
+        FormatCase{0, "00\\;", "00;"}, FormatCase{2, "0\\;", "2;"}, FormatCase{5, "\\F\\L000", "FL005"},
+        FormatCase{10, "000\\;", "010;"},
         // Never truncates: extra digits go in front of the first position.
         FormatCase{123, "00", "123"}, FormatCase{123456789012, "\\F\\A00000000000\\;", "FA123456789012;"},
         FormatCase{12345, "0\\-00", "123-45"},
         // Digit groups and optional positions.
         FormatCase{30000000, "###,###,###", "30,000,000"}, FormatCase{100000, "###,###,###", "100,000"},
         FormatCase{0, "###,###,###", ""}, FormatCase{999, "###,###,###", "999"},
-        FormatCase{1234567890123, "###,###,###", "1,234,567,890,123"},
-        FormatCase{0, "###,###,##0", "0"}, FormatCase{7074000, "###,###,##0", "7,074,000"},
-        FormatCase{0, "##0", "0"}, FormatCase{99, "##0", "99"}, FormatCase{42, "####0", "42"},
-        FormatCase{5, "000,000", "000,005"},
+        FormatCase{1234567890123, "###,###,###", "1,234,567,890,123"}, FormatCase{0, "###,###,##0", "0"},
+        FormatCase{7074000, "###,###,##0", "7,074,000"}, FormatCase{0, "##0", "0"},
+        FormatCase{99, "##0", "99"}, FormatCase{42, "####0", "42"}, FormatCase{5, "000,000", "000,005"},
         // An escaped comma is a literal, not a separator.
         FormatCase{8, "\\,0", ",8"},
         // Rounding to whole numbers, half away from zero.

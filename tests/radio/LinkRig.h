@@ -4,6 +4,7 @@
 #include "RadioSim.h"
 #include "RecordingPanels.h"
 #include "ScriptedDialogs.h"
+#include "SimLog.h"
 #include "config/ConfigRecord.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
@@ -31,20 +32,7 @@ struct LinkRig {
 
     // The commands the radio received since the log was last cleared, once it has taken in everything
     // the program wrote (set commands have no answer to wait for).
-    std::vector<std::string> sent() {
-        for (int i = 0; i < 500 && receivedCharacters() < port.written - writtenBeforeLog; ++i) {
-            sim.waitForCommands(sim.commands().size() + 1, 0.01);
-        }
-        return sim.commands();
-    }
-
-    std::size_t receivedCharacters() const {
-        std::size_t characters = 0;
-        for (const std::string& command : sim.commands()) {
-            characters += command.size();
-        }
-        return characters;
-    }
+    std::vector<std::string> sent() const { return SettledLog(sim, port.written - writtenBeforeLog); }
 
     void clearLog() {
         sim.clearLog();

@@ -1,7 +1,7 @@
 #include "ModemLineRecorder.h"
 
 std::optional<SerialPort::OpenError> ModemLineRecorder::open(const std::string& device,
-                                                              const std::string& settings) {
+                                                             const std::string& settings) {
     auto failure = port_.open(device, settings);
     if (!failure) {
         // Opening a tty raises DTR; the real layer lowers it at once, which shows as the first change.

@@ -2,6 +2,7 @@
 
 #include "platform/SerialPort.h"
 
+#include <memory>
 #include <vector>
 
 // Stands in for the modem lines of a real port, which a pseudo-terminal does not have: every RTS and
@@ -15,6 +16,8 @@ public:
     };
 
     explicit ModemLineRecorder(SerialPort& port) : port_(port) {}
+    // The recorder owns the real port, as Program owns its port.
+    explicit ModemLineRecorder(std::unique_ptr<SerialPort> port) : owned_(std::move(port)), port_(*owned_) {}
 
     std::optional<OpenError> open(const std::string& device, const std::string& settings) override;
     void close() override { port_.close(); }
@@ -37,6 +40,7 @@ public:
     std::size_t writtenWhileKeyed = 0;
 
 private:
+    std::unique_ptr<SerialPort> owned_;
     SerialPort& port_;
     bool dtr_ = false;
 };

@@ -4,19 +4,21 @@ namespace {
 
 const char* panelName(RadioPanels::Panel panel) {
     switch (panel) {
-    case RadioPanels::Panel::Modes:
-        return "Modes";
-    case RadioPanels::Panel::Filter:
-        return "Filter";
-    case RadioPanels::Panel::VfoA:
-        return "VfoA";
-    case RadioPanels::Panel::VfoB:
-        return "VfoB";
+        case RadioPanels::Panel::Modes:
+            return "Modes";
+        case RadioPanels::Panel::Filter:
+            return "Filter";
+        case RadioPanels::Panel::VfoA:
+            return "VfoA";
+        case RadioPanels::Panel::VfoB:
+            return "VfoB";
     }
     return "";
 }
 
-bool within(int value, int lowest, int highest) { return value >= lowest && value <= highest; }
+bool within(int value, int lowest, int highest) {
+    return value >= lowest && value <= highest;
+}
 
 template <typename Hook, typename... Args>
 void runHook(const Hook& hook, Args&&... args) {
@@ -94,7 +96,8 @@ bool RecordingPanels::setRitXitBar(int hz) {
 }
 
 bool RecordingPanels::setSlopeBar(Slope slope, int value) {
-    record(std::string(slope == Slope::Low ? "setSlopeBar Low " : "setSlopeBar High ") + std::to_string(value));
+    record(std::string(slope == Slope::Low ? "setSlopeBar Low " : "setSlopeBar High ") +
+           std::to_string(value));
     if (!within(value, 0, 20)) {
         return false;
     }
@@ -102,7 +105,9 @@ bool RecordingPanels::setSlopeBar(Slope slope, int value) {
     return true;
 }
 
-void RecordingPanels::ShowMode() { record("ShowMode"); }
+void RecordingPanels::ShowMode() {
+    record("ShowMode");
+}
 
 void RecordingPanels::SendMode(RadioLink& link) {
     record("SendMode");

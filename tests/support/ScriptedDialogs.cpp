@@ -24,7 +24,8 @@ std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QStri
     return answer;
 }
 
-std::optional<QString> ScriptedDialogs::chooseFile(FileMode mode, const QString& pattern, const QString& title) {
+std::optional<QString> ScriptedDialogs::chooseFile(FileMode mode, const QString& pattern,
+                                                   const QString& title) {
     shown.push_back({Shown::Kind::File, pattern, title, Buttons::Ok, mode});
     if (files.empty()) {
         return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QtPrinters.h"
 #include "platform/Dialogs.h"
 
 #include <QStringList>
@@ -21,7 +22,8 @@ public:
     };
 
     Answer message(const QString& text, const QString& title, Buttons buttons) override;
-    std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::optional<QString> input(const QString& prompt, const QString& title,
+                                 const QString& defaultText) override;
     std::optional<QString> chooseFile(FileMode mode, const QString& pattern, const QString& title) override;
 
     // Texts of the message boxes shown so far, in order.

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+// The program's icon: a small transceiver with a spectrum on its display and a tuning knob, in the
+// sixteen colours of the classic palette. The main window and the About window show the same picture.
+QPixmap ProgramIconPixmap(int size);
+QIcon ProgramIcon();

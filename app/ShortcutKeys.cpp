@@ -1,0 +1,98 @@
+#include "ShortcutKeys.h"
+
+#include "Program.h"
+#include "TavikWindow.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace {
+
+constexpr char kKeyPreviewProperty[] = "tavikKeyPreview";
+constexpr int kNone = -1;
+
+// A function key's actions: the Radio item of the plain key, the Spectrum item of Shift and the
+// Voice item of Ctrl.
+struct FunctionKey {
+    int key;
+    int radioItem;
+    int displayItem;
+    int voiceItem;
+};
+
+constexpr FunctionKey kFunctionKeys[] = {
+    {Qt::Key_F2, 0, 0, 0},         {Qt::Key_F3, 1, 1, 1},         {Qt::Key_F4, 2, 2, 2},
+    {Qt::Key_F5, 3, kNone, 3},     {Qt::Key_F6, 4, kNone, kNone}, {Qt::Key_F7, 5, kNone, kNone},
+    {Qt::Key_F8, 6, kNone, kNone}, {Qt::Key_F9, 7, kNone, kNone},
+};
+
+// Ctrl with a letter: the File menu's Exit, Open and Save items.
+bool handleControlLetter(TavikWindow& main, int key) {
+    switch (key) {
+        case Qt::Key_X:
+            main.FileItem(TavikWindow::kExitItem);
+            return true;
+        case Qt::Key_O:
+            main.FileItem(TavikWindow::kOpenItem);
+            return true;
+        case Qt::Key_S:
+            main.FileItem(TavikWindow::kSaveItem);
+            return true;
+        default:
+            return false;
+    }
+}
+
+int shiftStateOf(Qt::KeyboardModifiers modifiers) {
+    return (modifiers & Qt::ShiftModifier ? kShiftBit : 0) |
+           (modifiers & Qt::ControlModifier ? kCtrlBit : 0) | (modifiers & Qt::AltModifier ? kAltBit : 0);
+}
+
+}  // namespace
+
+bool HandleShortcutKey(TavikWindow& main, int key, int shiftState) {
+    const bool letter = (shiftState & kCtrlBit) != 0 && handleControlLetter(main, key);
+    for (const FunctionKey& row : kFunctionKeys) {
+        if (row.key != key) {
+            continue;
+        }
+        if (shiftState == 0) {
+            main.RadioItem(row.radioItem);
+        }
+        if ((shiftState & kShiftBit) != 0 && row.displayItem != kNone &&
+            main.item(TavikWindow::Menu::Spectrum, row.displayItem)->isEnabled()) {
+            main.DisplayItem(row.displayItem);
+        }
+        if ((shiftState & kCtrlBit) != 0 && row.voiceItem != kNone) {
+            main.VoiceItem(row.voiceItem);
+        }
+        return true;
+    }
+    return letter;
+}
+
+void EnableKeyPreview(QWidget& window) {
+    window.setProperty(kKeyPreviewProperty, true);
+}
+
+KeyPreview::KeyPreview(Program& program) : program_(program) {
+    qApp->installEventFilter(this);
+}
+
+KeyPreview::~KeyPreview() {
+    qApp->removeEventFilter(this);
+}
+
+bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) {
+        return false;
+    }
+    const QWidget* window = static_cast<QWidget*>(watched)->window();
+    if (!window->property(kKeyPreviewProperty).toBool()) {
+        return false;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // A key the table knows is taken here, so it is handled once and not passed up to the parents.
+    return HandleShortcutKey(program_.windows.get<TavikWindow>(), key->key(), shiftStateOf(key->modifiers()));
+}

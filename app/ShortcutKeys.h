@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+class TavikWindow;
+struct Program;
+
+// Shift-state bits of a key press, as HandleShortcutKey takes them.
+inline constexpr int kShiftBit = 1;
+inline constexpr int kCtrlBit = 2;
+inline constexpr int kAltBit = 4;
+
+// The main menu's action for a key pressed in any panel window: Ctrl+X, Ctrl+O and Ctrl+S first, then the
+// function keys F2..F9 by their plain, Shift and Ctrl columns (a key with both bits does both, Shift
+// first). Returns whether the key is one of the table's, so the window does not pass it on.
+bool HandleShortcutKey(TavikWindow& main, int key, int shiftState);
+
+// Marks a window as one whose keys go to HandleShortcutKey before its controls see them.
+void EnableKeyPreview(QWidget& window);
+
+// Gives every key-preview window the main menu's shortcut keys. Installed on the application by Program.
+class KeyPreview : public QObject {
+public:
+    explicit KeyPreview(Program& program);
+    ~KeyPreview() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Program& program_;
+};

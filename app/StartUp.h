@@ -1,0 +1,12 @@
+#pragma once
+
+struct Program;
+
+// The program's start, in order: load the configuration, calibrate the delay, create the main window
+// (its load handler runs), connect to the radio, show the main window, check for a sound-input device,
+// then poll the radio every 250 ms. Returns when the program runs on window events alone.
+void StartUp(Program& program);
+
+// The sound-input check: with no device, "No wave audio device found!" and the Spectrum and Voice menus
+// disabled; otherwise the first device's name in a "Wave Device" box.
+void CheckWaveDevice(Program& program);

@@ -1,0 +1,163 @@
+#include "TavikWindow.h"
+
+#include "Program.h"
+#include "ProgramIcon.h"
+#include "Twips.h"
+#include "config/AboutWindow.h"
+#include "radio/CommParmsWindow.h"
+#include "radio/RadioService.h"
+
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+constexpr int kIdTimerInterval = 60000;
+constexpr int kPollInterval = 250;
+
+}  // namespace
+
+TavikWindow::TavikWindow(Program& program) : program_(program) {
+    setObjectName(QStringLiteral("Tavik"));
+    setWindowTitle(QStringLiteral("Tavik"));
+    setWindowIcon(ProgramIcon());
+    idTimer_.setObjectName(QStringLiteral("IDTimer"));
+    pollTimer_.setObjectName(QStringLiteral("PollTimer"));
+    connect(&pollTimer_, &QTimer::timeout, this, [this] { ServiceRadio(program_.link); });
+
+    const QKeySequence none;
+    addMenu(Menu::File, "file", "&File", 200,
+            {{"&About...", none, 201},
+             {"&Comm...", none, 202},
+             {"-", none, 0},
+             {"&Open...", QKeySequence(Qt::CTRL | Qt::Key_O), 203},
+             {"&Save...", QKeySequence(Qt::CTRL | Qt::Key_S), 204},
+             {"-", none, 0},
+             {"&Exit", QKeySequence(Qt::CTRL | Qt::Key_X), 205}},
+            &TavikWindow::FileItem);
+    addMenu(Menu::Radio, "Radio", "&Radio", 300,
+            {{"VFO&A", Qt::Key_F2, 301},
+             {"VFO&B", Qt::Key_F3, 302},
+             {"&Filter", Qt::Key_F4, 303},
+             {"&Meter", Qt::Key_F5, 304},
+             {"&RIT/XIT", Qt::Key_F6, 305},
+             {"&Mode", Qt::Key_F7, 306},
+             {"RXTX", Qt::Key_F8, 306},
+             {"Memory...", Qt::Key_F9, 307}},
+            &TavikWindow::RadioItem);
+    addMenu(Menu::Spectrum, "Spectrum", "&Spectrum", 400,
+            {{"&Parameters...", QKeySequence(Qt::SHIFT | Qt::Key_F2), 401},
+             {"&Display", QKeySequence(Qt::SHIFT | Qt::Key_F3), 402},
+             {"&3DDisplay", QKeySequence(Qt::SHIFT | Qt::Key_F4), 403}},
+            &TavikWindow::DisplayItem);
+    addMenu(Menu::Voice, "Voice", "&Voice", 500,
+            {{"&Play...", QKeySequence(Qt::CTRL | Qt::Key_F2), 501},
+             {"&Record...", QKeySequence(Qt::CTRL | Qt::Key_F3), 502},
+             {"&Voice...", QKeySequence(Qt::CTRL | Qt::Key_F4), 503},
+             {"&Mixer", QKeySequence(Qt::CTRL | Qt::Key_F5), 504}},
+            &TavikWindow::VoiceItem);
+    addMenu(Menu::Help, "Help", "&Help", 0,
+            {{"&On Help", none, 0}, {"&General", none, 0}, {"&Contents", none, 0}, {"&Keyboard", none, 0}},
+            &TavikWindow::HelpItem);
+
+    // Title bar and menu bar only.
+    auto* client = new QWidget(this);
+    client->setFixedHeight(0);
+    setCentralWidget(client);
+    move(TwipsPoint(492, 720));
+    setFixedSize(Twips(4272), menuBar()->sizeHint().height());
+
+    if (program_.configuration.Record().MessageSlots[1].IdEnabled == 1) {
+        idTimer_.setInterval(kIdTimerInterval);
+        idTimer_.start();
+    }
+}
+
+QMenu* TavikWindow::addMenu(Menu menu, const char* name, const char* caption, int helpContext,
+                            const std::vector<ItemSpec>& items, void (TavikWindow::*handler)(int)) {
+    QMenu* bar = menuBar()->addMenu(QString::fromLatin1(caption));
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->menuAction()->setProperty("helpContext", helpContext);
+    std::vector<QAction*>& actions = items_[static_cast<int>(menu)];
+    for (const ItemSpec& spec : items) {
+        const int index = static_cast<int>(actions.size());
+        QAction* action = spec.caption == std::string_view("-")
+                              ? bar->addSeparator()
+                              : bar->addAction(QString::fromLatin1(spec.caption));
+        action->setShortcut(spec.shortcut);
+        action->setProperty("helpContext", spec.helpContext);
+        connect(action, &QAction::triggered, this, [this, handler, index] { (this->*handler)(index); });
+        actions.push_back(action);
+    }
+    menus_[static_cast<int>(menu)] = bar;
+    return bar;
+}
+
+QMenu* TavikWindow::menu(Menu menu) const {
+    return menus_[static_cast<int>(menu)];
+}
+
+QAction* TavikWindow::item(Menu menu, int index) const {
+    return items_[static_cast<int>(menu)].at(index);
+}
+
+void TavikWindow::setMenuEnabled(Menu which, bool enabled) {
+    // A disabled menu also keeps its items' shortcut keys from working in this window.
+    menu(which)->setEnabled(enabled);
+    menu(which)->menuAction()->setEnabled(enabled);
+}
+
+void TavikWindow::startPolling() {
+    pollTimer_.setInterval(kPollInterval);
+    pollTimer_.start();
+}
+
+void TavikWindow::FileItem(int index) {
+    switch (index) {
+        case kAboutItem:
+            program_.windows.get<AboutWindow>().exec();
+            break;
+        case kCommItem:
+            program_.windows.show<CommParmsWindow>();
+            break;
+        case kOpenItem:
+            program_.configuration.OpenConfiguration();
+            break;
+        case kSaveItem:
+            program_.configuration.SaveConfigurationAs();
+            break;
+        case kExitItem:
+            ExitProgram();
+            break;
+        default:
+            break;
+    }
+}
+
+void TavikWindow::RadioItem(int index) {
+    (void)index;
+}
+
+void TavikWindow::DisplayItem(int index) {
+    (void)index;
+}
+
+void TavikWindow::VoiceItem(int index) {
+    (void)index;
+}
+
+void TavikWindow::HelpItem(int index) {
+    (void)index;
+}
+
+void TavikWindow::ExitProgram() {
+    program_.configuration.SaveConfiguration();
+    program_.link.UnkeyTransmitter();
+    program_.endProgram();
+}
+
+void TavikWindow::closeEvent(QCloseEvent* event) {
+    ExitProgram();
+    event->accept();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <array>
+#include <vector>
+
+class QAction;
+class QMenu;
+struct Program;
+
+// The main window "Tavik": a narrow title-and-menu bar. It owns the poll and station-ID timers, opens the
+// other windows from its menus, and carries every way out of the program (each saves the configuration
+// first and ends the run at once).
+class TavikWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    enum class Menu { File, Radio, Spectrum, Voice, Help };
+    static constexpr int kAboutItem = 0;
+    static constexpr int kCommItem = 1;
+    static constexpr int kOpenItem = 3;
+    static constexpr int kSaveItem = 4;
+    static constexpr int kExitItem = 6;
+
+    explicit TavikWindow(Program& program);
+
+    QMenu* menu(Menu menu) const;
+    // Item `index` of the menu's item array (mnuFile, mnuRadio, mnuDisplay, mnuVoice, mnuHelp); separators
+    // count as items, as in the File menu.
+    QAction* item(Menu menu, int index) const;
+    void setMenuEnabled(Menu menu, bool enabled);
+
+    QTimer& PollTimer() { return pollTimer_; }
+    QTimer& IDTimer() { return idTimer_; }
+    // The last step of start-up: the service pass from now on every 250 ms.
+    void startPolling();
+
+    // The click handlers of the item arrays, by item index; the keyboard dispatcher uses them too.
+    void FileItem(int index);
+    void RadioItem(int index);
+    void DisplayItem(int index);
+    void VoiceItem(int index);
+    void HelpItem(int index);
+
+    // Saves the configuration, lowers DTR and ends the run at once.
+    void ExitProgram();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct ItemSpec {
+        const char* caption;
+        QKeySequence shortcut;
+        int helpContext;
+    };
+    QMenu* addMenu(Menu menu, const char* name, const char* caption, int helpContext,
+                   const std::vector<ItemSpec>& items, void (TavikWindow::*handler)(int));
+
+    Program& program_;
+    QTimer idTimer_;
+    QTimer pollTimer_;
+    std::array<QMenu*, 5> menus_{};
+    std::array<std::vector<QAction*>, 5> items_;
+};

@@ -1,0 +1,63 @@
+#include "AboutWindow.h"
+
+#include "ProgramIcon.h"
+#include "ProgramInfo.h"
+#include "Twips.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+QLabel* addLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
+                 const QColor& colour) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(geometry);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+}  // namespace
+
+AboutWindow::AboutWindow(Program&) {
+    setObjectName(QStringLiteral("About"));
+    setWindowTitle(QStringLiteral("About Tavik"));
+    setModal(true);
+    move(TwipsPoint(2940, 2712));
+    setFixedSize(TwipsSize(4476, 2688));
+
+    QLabel* title = addLabel(this, "Label1", QStringLiteral(" Tavik Control Program"),
+                             TwipsRect(1080, 120, 3015, 375), Qt::red);
+    QFont bold = title->font();
+    bold.setPointSize(12);
+    bold.setBold(true);
+    title->setFont(bold);
+
+    auto* image = new QLabel(this);
+    image->setObjectName(QStringLiteral("Image1"));
+    image->setGeometry(TwipsRect(360, 120, 384, 384));
+    image->setPixmap(ProgramIconPixmap(image->width()));
+
+    QLabel* description = addLabel(
+        this, "Label3",
+        QStringLiteral("Tavik controls a Tavik transceiver connected to any active serial port. Connected to "
+                       "the radio's audio output, the sound card serves as a simple spectrum analyser."),
+        TwipsRect(480, 600, 3615, 1095), Qt::blue);
+    description->setWordWrap(true);
+    description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    addLabel(this, "Label2", QStringLiteral("Version %1").arg(QString::fromLatin1(kProgramVersion)),
+             TwipsRect(480, 2160, 3495, 255), Qt::black);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("OK"));
+    ok->setGeometry(TwipsRect(1920, 1680, 495, 375));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        hide();
+        close();
+    });
+}

@@ -1,0 +1,164 @@
+#include "CommParmsWindow.h"
+
+#include "Program.h"
+#include "ShortcutKeys.h"
+#include "Twips.h"
+#include "config/ConfigRecord.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSerialPortInfo>
+
+namespace {
+
+constexpr int kComPorts = 4;
+
+// One option button of an array: its index, caption and place (left, top in twips) in its frame.
+struct Option {
+    int index;
+    const char* caption;
+    int left;
+    int top;
+};
+
+QGroupBox* addFrame(QWidget* parent, const char* name, const char* caption, const QRect& geometry) {
+    auto* frame = new QGroupBox(QString::fromLatin1(caption), parent);
+    frame->setObjectName(QString::fromLatin1(name));
+    frame->setGeometry(geometry);
+    return frame;
+}
+
+// Creates the array's buttons in the frame, each storing its index into `field` when chosen.
+std::vector<QRadioButton*> addOptions(QGroupBox* frame, const char* name, const std::vector<Option>& options,
+                                      std::int16_t& field) {
+    std::vector<QRadioButton*> buttons(options.size());
+    for (const Option& option : options) {
+        auto* button = new QRadioButton(QString::fromLatin1(option.caption), frame);
+        button->setObjectName(QStringLiteral("%1%2").arg(QString::fromLatin1(name)).arg(option.index));
+        button->move(TwipsPoint(option.left, option.top));
+        button->setChecked(option.index == field);
+        QObject::connect(button, &QRadioButton::toggled, frame, [&field, index = option.index](bool on) {
+            if (on) {
+                field = static_cast<std::int16_t>(index);
+            }
+        });
+        buttons[option.index] = button;
+    }
+    return buttons;
+}
+
+// Whether the device is one of COM1..COM4, which the list names already.
+bool isComPort(const QString& device) {
+    for (std::int16_t port = 0; port < kComPorts; ++port) {
+        if (device.toStdString() == PortDevice({port, 0, 0, 0, 0}, {})) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+CommParmsWindow::CommParmsWindow(Program& program) : program_(program), copy_(program.radio.Comm) {
+    setObjectName(QStringLiteral("CommParms"));
+    setWindowTitle(QStringLiteral("Communications Parameters"));
+    setWindowFlag(Qt::Tool);
+    EnableKeyPreview(*this);
+    setFixedSize(TwipsSize(4068, 3432));
+
+    parity_ = addOptions(addFrame(this, "Parity", "Parity", TwipsRect(120, 120, 1335, 1575)), "ParitySet",
+                         {{4, "Space", 240, 240},
+                          {3, "Odd", 240, 480},
+                          {2, "None", 240, 720},
+                          {1, "Mark", 240, 960},
+                          {0, "Even", 240, 1200}},
+                         copy_.ParityIndex);
+    dataBits_ = addOptions(
+        addFrame(this, "DataBits", "Data Bits", TwipsRect(1560, 120, 1095, 1575)), "DBits",
+        {{4, "8", 240, 240}, {3, "7", 240, 480}, {2, "6", 240, 720}, {1, "5", 240, 960}, {0, "4", 240, 1200}},
+        copy_.DataBitsIndex);
+    rates_ = addOptions(addFrame(this, "BaudRate", "Baud Rate", TwipsRect(240, 1800, 1935, 1575)), "Rates",
+                        {{7, "19200", 120, 360},
+                         {6, "9600", 120, 600},
+                         {5, "4800", 120, 840},
+                         {4, "2400", 120, 1080},
+                         {3, "1200", 1080, 360},
+                         {2, "600", 1080, 600},
+                         {1, "300", 1080, 840},
+                         {0, "110", 1080, 1080}},
+                        copy_.BaudIndex);
+    stopBits_ =
+        addOptions(addFrame(this, "StopBits", "Stop Bits", TwipsRect(2640, 1800, 1095, 1575)), "SBits",
+                   {{2, "2", 240, 360}, {1, "1.5", 240, 720}, {0, "1", 240, 1080}}, copy_.StopBitsIndex);
+
+    portNum_ = new QComboBox(this);
+    portNum_->setObjectName(QStringLiteral("PortNum"));
+    portNum_->setGeometry(TwipsRect(2880, 240, 1095, 300));
+    portNum_->setEditable(true);
+    portNum_->setInsertPolicy(QComboBox::NoInsert);
+    portNum_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    fillPortList();
+    selectPort();
+
+    auto* accept = new QPushButton(QStringLiteral("Accept"), this);
+    accept->setObjectName(QStringLiteral("AcceptButton"));
+    accept->setGeometry(TwipsRect(2880, 720, 1095, 375));
+    connect(accept, &QPushButton::clicked, this, &CommParmsWindow::AcceptButton);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    cancel->setGeometry(TwipsRect(2880, 1200, 1095, 375));
+    connect(cancel, &QPushButton::clicked, this, &CommParmsWindow::CancelButton);
+}
+
+void CommParmsWindow::fillPortList() {
+    portNum_->clear();
+    for (int port = 0; port < kComPorts; ++port) {
+        portNum_->addItem(QStringLiteral("COM%1").arg(port + 1));
+    }
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        const QString device = info.systemLocation();
+        if (!isComPort(device)) {
+            portNum_->addItem(device);
+            portNum_->setItemData(portNum_->count() - 1, info.description(), Qt::ToolTipRole);
+        }
+    }
+    const int listWidth = portNum_->view()->sizeHintForColumn(0) + 24;
+    portNum_->view()->setMinimumWidth(std::max(listWidth, portNum_->width()));
+}
+
+void CommParmsWindow::selectPort() {
+    if (copy_.PortIndex >= 0 && copy_.PortIndex < kComPorts) {
+        portNum_->setCurrentIndex(copy_.PortIndex);
+        return;
+    }
+    const QString device = QString::fromStdString(SerialDevicePath(program_.configuration.Record()));
+    const int listed = portNum_->findText(device);
+    if (listed >= 0) {
+        portNum_->setCurrentIndex(listed);
+    } else {
+        portNum_->setEditText(device);
+    }
+}
+
+void CommParmsWindow::AcceptButton() {
+    const QString chosen = portNum_->currentText().trimmed();
+    const int comPort = portNum_->findText(chosen);
+    if (comPort >= 0 && comPort < kComPorts) {
+        copy_.PortIndex = static_cast<std::int16_t>(comPort);
+    } else {
+        copy_.PortIndex = kNamedDevicePort;
+        SetSerialDevicePath(program_.configuration.Record(), chosen.toStdString());
+    }
+    program_.radio.Comm = copy_;
+    hide();
+    close();
+    program_.link.ConnectRadio();
+}
+
+void CommParmsWindow::CancelButton() {
+    hide();
+    close();
+}

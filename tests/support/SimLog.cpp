@@ -1,0 +1,20 @@
+#include "SimLog.h"
+
+namespace {
+
+std::size_t receivedCharacters(const radiosim::RadioSim& sim) {
+    std::size_t count = 0;
+    for (const std::string& command : sim.commands()) {
+        count += command.size();
+    }
+    return count;
+}
+
+}  // namespace
+
+std::vector<std::string> SettledLog(const radiosim::RadioSim& sim, std::size_t characters) {
+    for (int i = 0; i < 500 && receivedCharacters(sim) < characters; ++i) {
+        sim.waitForCommands(sim.commands().size() + 1, 0.01);
+    }
+    return sim.commands();
+}
