@@ -4,6 +4,13 @@
 #include "ProgramIcon.h"
 #include "Twips.h"
 #include "config/AboutWindow.h"
+#include "panels/FilterWindow.h"
+#include "panels/MeterWindow.h"
+#include "panels/ModesWindow.h"
+#include "panels/RitXitWindow.h"
+#include "panels/RxTxWindow.h"
+#include "panels/VfoAWindow.h"
+#include "panels/VfoBWindow.h"
 #include "radio/CommParmsWindow.h"
 #include "radio/RadioService.h"
 
@@ -136,7 +143,31 @@ void TavikWindow::FileItem(int index) {
 }
 
 void TavikWindow::RadioItem(int index) {
-    (void)index;
+    switch (index) {
+        case 0:
+            program_.windows.show<VfoAWindow>();
+            break;
+        case 1:
+            program_.windows.show<VfoBWindow>();
+            break;
+        case 2:
+            program_.windows.show<FilterWindow>();
+            break;
+        case 3:
+            program_.windows.show<MeterWindow>();
+            break;
+        case 4:
+            program_.windows.show<RitXitWindow>();
+            break;
+        case 5:
+            program_.windows.show<ModesWindow>();
+            break;
+        case 6:
+            program_.windows.show<RxTxWindow>();
+            break;
+        default:
+            break;
+    }
 }
 
 void TavikWindow::DisplayItem(int index) {

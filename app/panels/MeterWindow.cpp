@@ -1,0 +1,222 @@
+#include "MeterWindow.h"
+
+#include "NumberFormat.h"
+#include "PanelControls.h"
+#include "Program.h"
+#include "Twips.h"
+#include "radio/CatFormat.h"
+#include "radio/RadioLink.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QRadioButton>
+
+namespace {
+
+constexpr int kMeterInterval = 1000;
+constexpr int kLampLeft = 720;
+constexpr int kLampPitch = 120;
+constexpr int kLampWidth = 135;
+constexpr int kFirstRedLamp = 15;
+const QColor kCyan(0, 255, 255);
+const QColor kRed(255, 0, 0);
+
+// A tick or base line of a scale, from (x1, y1) to (x2, y2) in twips, one pixel thick.
+void addLine(QWidget* parent, const char* name, int x1, int y1, int x2, int y2) {
+    auto* line = new QWidget(parent);
+    line->setObjectName(QString::fromLatin1(name));
+    line->setGeometry(QRect(TwipsPoint(x1, y1), TwipsPoint(x2, y2)).normalized());
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    line->setPalette(palette);
+}
+
+// A bar's lamps, named name0 to name29, left to right.
+void addLamps(QWidget* parent, std::array<MeterLamp*, MeterWindow::kLamps>& lamps, const char* name, int top,
+              int height) {
+    for (int index = 0; index < MeterWindow::kLamps; ++index) {
+        lamps[index] = new MeterLamp(parent);
+        lamps[index]->setObjectName(QStringLiteral("%1%2").arg(QString::fromLatin1(name)).arg(index));
+        lamps[index]->setGeometry(TwipsRect(kLampLeft + kLampPitch * index, top, kLampWidth, height));
+    }
+}
+
+// A vertical tick at x (twips).
+struct Tick {
+    const char* name;
+    int x;
+};
+constexpr Tick kPowerTicks[] = {{"Line12", 720},  {"Line13", 1320}, {"Line14", 1920},
+                                {"Line15", 2520}, {"Line16", 3120}, {"Line17", 3720}};
+constexpr Tick kSTicks[] = {{"Line3", 2400}, {"Line4", 2040}, {"Line5", 1680}, {"Line6", 1320},
+                            {"Line7", 960},  {"Line8", 4320}, {"Line9", 3120}, {"Line10", 3720}};
+
+template <std::size_t N>
+void addTicks(QWidget* parent, const Tick (&ticks)[N], int y1, int y2) {
+    for (const Tick& tick : ticks) {
+        addLine(parent, tick.name, tick.x, y1, tick.x, y2);
+    }
+}
+
+// The scale captions place their numbers over the ticks with runs of spaces. In this font the power
+// scale's numbers stand over their ticks as they are; the S scale's need a little more space between
+// characters and a little less between words (fitted to its eight ticks).
+QFont scaleFont(const QFont& base) {
+    QFont font = base;
+    font.setFamily(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(10);
+    return font;
+}
+
+QFont sScaleFont(const QFont& base) {
+    QFont font = scaleFont(base);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.15);
+    font.setWordSpacing(-0.5);
+    return font;
+}
+
+QLabel* addScale(QWidget* parent, const char* name, const char* caption, const QRect& geometry) {
+    QLabel* label = AddLabel(parent, name, QString::fromLatin1(caption), geometry);
+    label->setFont(scaleFont(label->font()));
+    return label;
+}
+
+template <std::size_t N>
+void lightUpTo(const std::array<MeterLamp*, N>& lamps, int level, const auto& colourOf) {
+    for (int index = 0; index < static_cast<int>(N); ++index) {
+        lamps[index]->Light(index < level ? std::optional<QColor>(colourOf(index)) : std::nullopt);
+    }
+}
+
+int levelOf(std::string_view reply, int first, int last) {
+    return static_cast<int>(ReadLeadingNumber(cat::Field(reply, first, last)));
+}
+
+}  // namespace
+
+MeterLamp::MeterLamp(QWidget* parent) : QWidget(parent) {}
+
+void MeterLamp::Light(const std::optional<QColor>& colour) {
+    if (colour != lit_) {
+        lit_ = colour;
+        update();
+    }
+}
+
+void MeterLamp::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (lit_) {
+        painter.fillRect(rect(), *lit_);
+    }
+    painter.setPen(Qt::black);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+MeterWindow::MeterWindow(Program& program) : radio_(program.radio) {
+    SetUpPanel(*this, "METER", "METER", 2700, 3168, 5400, 1908);
+    meterTimer_.setObjectName(QStringLiteral("MeterTimer"));
+    addChoices();
+    addScales();
+
+    connect(&meterTimer_, &QTimer::timeout, this, [this] { radio_.MeterReadRequest = 1; });
+    meterTimer_.setInterval(kMeterInterval);
+    meterTimer_.start();
+    radio_.MeterReadRequest = 1;
+}
+
+void MeterWindow::addChoices() {
+    choices_[AlcMeter] = AddOption(this, "ALC", "ALC", TwipsRect(4560, 1440, 972, 252));
+    choices_[CompMeter] = AddOption(this, "COMP", "COMP", TwipsRect(4560, 1080, 972, 252));
+    choices_[SwrMeter] = AddOption(this, "SWR", "SWR", TwipsRect(4560, 720, 972, 252));
+    choices_[NoMeter] = AddOption(this, "None", "None", TwipsRect(4560, 360, 972, 192));
+    for (int choice = NoMeter; choice < kChoices; ++choice) {
+        OnChosen(choices_[choice], [this, choice] { Chosen(static_cast<Choice>(choice)); });
+    }
+}
+
+void MeterWindow::addScales() {
+    AddLabel(this, "Label7", QStringLiteral("PWR"), TwipsRect(120, 840, 495, 255));
+    AddLabel(this, "Label6", QStringLiteral("S"), TwipsRect(480, 240, 135, 255));
+    addScale(this, "Label2", "0         10         25        50       100       150        W",
+             TwipsRect(720, 840, 4095, 255));
+    addLamps(this, meter_, "Meter", 1560, 135);
+    addLine(this, "Line11", 720, 1200, 4320, 1200);
+    addTicks(this, kPowerTicks, 1200, 1080);
+    addLamps(this, smeter_, "Smeter", 480, 255);
+    addLine(this, "Line1", 720, 120, 2400, 120);
+    addLine(this, "Line2", 2520, 120, 4320, 120);
+    addTicks(this, kSTicks, 120, 240);
+    QLabel* sScale =
+        addScale(this, "Label1", "  1     3      5     7     9            20         40       60dB",
+                 TwipsRect(840, 240, 3855, 255));
+    sScale->setFont(sScaleFont(sScale->font()));
+    scales_[AlcMeter] =
+        addScale(this, "ALClabel", "-------------- ALC --------------", TwipsRect(720, 1320, 2175, 255));
+    QPalette red = scales_[AlcMeter]->palette();
+    red.setColor(QPalette::WindowText, kRed);
+    scales_[AlcMeter]->setPalette(red);
+    scales_[SwrMeter] =
+        addScale(this, "SWRlabel", "SWR 1        1.5        2          3                                 INF",
+                 TwipsRect(240, 1680, 4332, 252));
+    scales_[CompMeter] = addScale(
+        this, "COMPlabel", "COMP 1                    10                      20                      dB",
+        TwipsRect(120, 1680, 4575, 255));
+    for (QLabel* scale : scales_) {
+        if (scale != nullptr) {
+            scale->hide();
+        }
+    }
+}
+
+// The scale of the chosen meter is shown at once; the radio hears of the choice with the next read.
+void MeterWindow::Chosen(Choice choice) {
+    radio_.MeterSelectRequest = 1;
+    for (int other = NoMeter; other < kChoices; ++other) {
+        if (scales_[other] != nullptr) {
+            scales_[other]->setVisible(other == choice);
+        }
+    }
+}
+
+void MeterWindow::MeterRead(RadioLink& link) {
+    if (radio_.MeterSelectRequest == 1) {
+        radio_.MeterSelectRequest = 0;
+        for (const Choice choice : {AlcMeter, CompMeter, SwrMeter, NoMeter}) {
+            if (choices_[choice]->isChecked()) {
+                link.SendCommand(cat::MeterSelectCommand(choice));
+            }
+        }
+    }
+    link.ReadInput();
+    link.SendCommand(cat::kMeterQuery);
+    std::string reply;
+    link.WaitReply(cat::kMeterReplyLength, reply);
+    if (!cat::IsReply(reply, "RM", cat::kMeterReplyLength)) {
+        return;
+    }
+    const int selection = reply[2] - '0';
+    if (selection >= NoMeter && selection < kChoices) {
+        choices_[selection]->setChecked(true);
+    }
+    lightUpTo(meter_, levelOf(reply, 4, 8), [](int) { return kCyan; });
+}
+
+void MeterWindow::SMeterRead(RadioLink& link) {
+    link.ReadInput();
+    link.SendCommand(cat::kSMeterQuery);
+    std::string reply;
+    link.WaitReply(cat::kSMeterReplyLength, reply);
+    if (!cat::IsReply(reply, "SM", cat::kSMeterReplyLength)) {
+        return;
+    }
+    lightUpTo(smeter_, levelOf(reply, 3, 6), [](int index) { return index < kFirstRedLamp ? kCyan : kRed; });
+}
+
+// Closing stops the meter traffic: no read is asked for until the window is opened again.
+void MeterWindow::closeEvent(QCloseEvent* event) {
+    meterTimer_.stop();
+    radio_.MeterReadRequest = 0;
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QColor>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+
+class QLabel;
+class QRadioButton;
+class RadioLink;
+struct Program;
+struct RadioState;
+
+// One element of a meter bar: lit with a solid colour, or dark with only its outline.
+class MeterLamp : public QWidget {
+public:
+    explicit MeterLamp(QWidget* parent);
+
+    void Light(const std::optional<QColor>& colour);
+    const std::optional<QColor>& Lit() const { return lit_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<QColor> lit_;
+};
+
+// The "METER" window: the S-meter and the transmit meter the radio has selected, as bars of 30 lamps,
+// and the choice of that transmit meter. Its one-second timer asks the service pass for MeterRead and
+// SMeterRead, so the meters are read only while the window exists.
+class MeterWindow : public QWidget {
+public:
+    static constexpr int kLamps = 30;
+
+    explicit MeterWindow(Program& program);
+
+    void MeterRead(RadioLink& link);
+    void SMeterRead(RadioLink& link);
+
+    const MeterLamp& Meter(int index) const { return *meter_.at(index); }
+    const MeterLamp& Smeter(int index) const { return *smeter_.at(index); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // The transmit meters by their code on the wire.
+    enum Choice { NoMeter, SwrMeter, CompMeter, AlcMeter, kChoices };
+
+    void addChoices();
+    void addScales();
+    void Chosen(Choice choice);
+
+    RadioState& radio_;
+    QTimer meterTimer_;
+    std::array<QRadioButton*, kChoices> choices_{};
+    std::array<QLabel*, kChoices> scales_{};  // the scale shown for each choice; none for NoMeter
+    std::array<MeterLamp*, kLamps> meter_{};
+    std::array<MeterLamp*, kLamps> smeter_{};
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "VfoWindow.h"
+
+// The "VFO A" window: VFO A's frequency.
+class VfoAWindow : public VfoWindow {
+public:
+    explicit VfoAWindow(Program& program);
+};

@@ -1,0 +1,77 @@
+#include "PanelRig.h"
+
+#include "radio/CatFormat.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isQuery(const std::string& command) {
+    for (std::string_view query :
+         {cat::kIdQuery, cat::kStatusQuery, cat::kSlopeLowQuery, cat::kSlopeHighQuery, cat::kFilterQuery,
+          cat::kApiQuery, cat::kMeterQuery, cat::kSMeterQuery}) {
+        if (command == query) {
+            return true;
+        }
+    }
+    return command == cat::FrequencyQuery(cat::Vfo::A) || command == cat::FrequencyQuery(cat::Vfo::B);
+}
+
+}  // namespace
+
+PanelRig::PanelRig(Link link) : rig([](Program& program) { return std::make_unique<PanelHub>(program); }) {
+    if (link == Link::Connected) {
+        rig.program->link.ConnectRadio();
+        rig.clearLog();
+    }
+}
+
+void PanelRig::poll() {
+    radio().LastStatusTime = program().link.WholeSecondNow() - 10;
+    rig.servicePass();
+}
+
+void PanelRig::pass() {
+    radio().LastStatusTime = program().link.WholeSecondNow() + 3600;
+    rig.servicePass();
+}
+
+void PanelRig::settle() {
+    for (int round = 0; round < 8; ++round) {
+        clearLog();
+        poll();
+        pass();
+        if (changes().empty()) {
+            break;
+        }
+    }
+    clearLog();
+}
+
+Strings PanelRig::changes() {
+    Strings all = sent();
+    all.erase(std::remove_if(all.begin(), all.end(), isQuery), all.end());
+    return all;
+}
+
+std::string StatusWith(const radiosim::RadioSim& sim, int position, char replacement) {
+    radiosim::RadioModel radio = sim.state();
+    std::string status = radiosim::Answer(radio, cat::kStatusQuery);
+    status.at(position - 1) = replacement;
+    return status;
+}
+
+radiosim::Fault NextAnswer(radiosim::FaultKind kind, const std::string& match, int amount,
+                           const std::string& text) {
+    radiosim::Fault fault;
+    fault.kind = kind;
+    fault.match = match;
+    fault.count = 1;
+    fault.amount = amount;
+    fault.text = text;
+    return fault;
+}
+
+long Count(const Strings& sent, const std::string& command) {
+    return std::count(sent.begin(), sent.end(), command);
+}

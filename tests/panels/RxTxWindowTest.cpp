@@ -1,0 +1,123 @@
+#include "PanelRig.h"
+#include "panels/RxTxWindow.h"
+
+#include <QLabel>
+#include <QRadioButton>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using radiosim::RadioModel;
+
+struct RxTxRig : PanelRig {
+    RxTxRig() : window(open<RxTxWindow>()) { settle(); }
+
+    QRadioButton& button(const char* name) { return control<QRadioButton>(window, name); }
+    QScrollBar& bar() { return control<QScrollBar>(window, "HScroll1"); }
+    QString memNum() { return control<QLabel>(window, "MEMNUM").text(); }
+
+    RxTxWindow& window;
+};
+
+TEST(RxTxWindowTest, AReceiveClickSelectsTheSameTransmitSourceAndSendsBothInOnePass) {
+    RxTxRig rig;
+    rig.button("TXVFOA").click();
+    rig.pass();
+    ASSERT_EQ(rig.sent(), Strings{"FT0;"});
+    rig.clearLog();
+
+    rig.button("RXVFOB").click();
+    EXPECT_TRUE(rig.button("TXVFOB").isChecked());
+    rig.pass();
+    EXPECT_EQ(rig.sent(), (Strings{"FR1;", "FT1;"}));
+
+    // The radio confirms it; nothing more goes out.
+    rig.clearLog();
+    rig.poll();
+    rig.pass();
+    EXPECT_TRUE(rig.changes().empty());
+    EXPECT_TRUE(rig.button("RXVFOB").isChecked());
+}
+
+TEST(RxTxWindowTest, ATransmitClickAloneSendsOnlyTheTransmitSource) {
+    RxTxRig rig;
+    rig.button("TXMEM").click();
+    rig.pass();
+    EXPECT_EQ(rig.sent(), Strings{"FT2;"});
+    EXPECT_TRUE(rig.button("RXVFOA").isChecked());
+}
+
+// The status poll mirrors the radio's sources and sends none of them back, so a split set on the radio
+// (receive on one VFO, transmit on the other) survives the program's start and every front-panel change.
+TEST(RxTxWindowTest, TheRadiosSourcesAreMirroredWithoutCancellingItsSplit) {
+    PanelRig rig;
+    rig.sim().update([](RadioModel& radio) {
+        radio.rxSource = 0;
+        radio.txSource = 1;
+    });
+    RxTxWindow& window = rig.open<RxTxWindow>();
+    rig.settle();
+    EXPECT_TRUE(control<QRadioButton>(window, "RXVFOA").isChecked());
+    EXPECT_FALSE(control<QRadioButton>(window, "TXVFOA").isChecked());
+
+    // The operator turns the radio's receive VFO to B, then to memory; its transmit VFO stays B.
+    for (const int source : {1, 2}) {
+        rig.sim().update([source](RadioModel& radio) { radio.rxSource = source; });
+        rig.poll();
+        rig.pass();
+        EXPECT_TRUE(rig.changes().empty()) << source;
+        EXPECT_EQ(rig.sim().state().txSource, 1);
+    }
+    EXPECT_TRUE(control<QRadioButton>(window, "RXMEM").isChecked());
+    EXPECT_EQ(rig.radio().RxVfoRequest, 0);
+    EXPECT_EQ(rig.radio().TxVfoRequest, 0);
+}
+
+TEST(RxTxWindowTest, WhileTheRadioTransmitsOnlyTheTransmitButtonsFollowIt) {
+    RxTxRig rig;
+    rig.sim().update([](RadioModel& radio) {
+        radio.txSource = 2;
+        radio.transmitting = 1;
+    });
+    rig.poll();
+    rig.pass();
+    EXPECT_TRUE(rig.button("TXMEM").isChecked());
+    EXPECT_TRUE(rig.button("RXVFOA").isChecked());
+    EXPECT_TRUE(rig.changes().empty());
+}
+
+TEST(RxTxWindowTest, TheChannelBarSelectsItsLastValueOnce) {
+    RxTxRig rig;
+    for (const int channel : {3, 5, 7}) {
+        rig.bar().setValue(channel);
+    }
+    rig.pass();
+    EXPECT_EQ(rig.sent(), Strings{"MC-07;"});
+    EXPECT_EQ(rig.memNum(), "7");
+
+    rig.clearLog();
+    rig.poll();
+    EXPECT_EQ(rig.memNum(), "07");
+    rig.pass();
+    EXPECT_TRUE(rig.changes().empty());
+}
+
+// The channel the radio shows is selected back once, as the echo of the bar that followed it.
+TEST(RxTxWindowTest, AChannelChangedOnTheRadioIsShownAndEchoedOnce) {
+    RxTxRig rig;
+    rig.sim().update([](RadioModel& radio) { radio.channel = 12; });
+    rig.poll();
+    EXPECT_EQ(rig.memNum(), "12");
+    EXPECT_EQ(rig.bar().value(), 12);
+    rig.pass();
+    EXPECT_EQ(rig.changes(), Strings{"MC-12;"});
+
+    rig.clearLog();
+    rig.poll();
+    rig.pass();
+    EXPECT_TRUE(rig.changes().empty());
+}
+
+}  // namespace
