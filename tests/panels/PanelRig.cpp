@@ -21,9 +21,14 @@ bool isQuery(const std::string& command) {
 
 PanelRig::PanelRig(Link link) : rig([](Program& program) { return std::make_unique<PanelHub>(program); }) {
     if (link == Link::Connected) {
-        rig.program->link.ConnectRadio();
-        rig.clearLog();
+        connect();
     }
+}
+
+void PanelRig::connect() {
+    program().link.ConnectRadio();
+    clearLog();
+    rig.dialogs->shown.clear();
 }
 
 void PanelRig::poll() {

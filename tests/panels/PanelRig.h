@@ -28,6 +28,9 @@ public:
         return program().windows.show<W>();
     }
 
+    // Connects to the radio, then forgets what the connection sent and showed.
+    void connect();
+
     // One service pass whose status poll is due, or one in which it is not.
     void poll();
     void pass();
@@ -35,6 +38,7 @@ public:
     void settle();
 
     Strings sent() { return rig.sent(); }
+    QStringList messages() const { return rig.dialogs->messages(); }
     // What was sent that sets something on the radio: every command but the queries.
     Strings changes();
     void clearLog() { rig.clearLog(); }
