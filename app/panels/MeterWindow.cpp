@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QRadioButton>
 
+#include <functional>
+
 namespace {
 
 constexpr int kMeterInterval = 1000;
@@ -83,9 +85,10 @@ QLabel* addScale(QWidget* parent, const char* name, const char* caption, const Q
     return label;
 }
 
-template <std::size_t N>
-void lightUpTo(const std::array<MeterLamp*, N>& lamps, int level, const auto& colourOf) {
-    for (int index = 0; index < static_cast<int>(N); ++index) {
+// Lamps below the level lit in their colour, the others dark.
+void lightUpTo(const std::array<MeterLamp*, MeterWindow::kLamps>& lamps, int level,
+               const std::function<QColor(int)>& colourOf) {
+    for (int index = 0; index < MeterWindow::kLamps; ++index) {
         lamps[index]->Light(index < level ? std::optional<QColor>(colourOf(index)) : std::nullopt);
     }
 }
@@ -118,7 +121,9 @@ MeterWindow::MeterWindow(Program& program) : radio_(program.radio) {
     SetUpPanel(*this, "METER", "METER", 2700, 3168, 5400, 1908);
     meterTimer_.setObjectName(QStringLiteral("MeterTimer"));
     addChoices();
-    addScales();
+    addPowerBar();
+    addSBar();
+    addTransmitScales();
 
     connect(&meterTimer_, &QTimer::timeout, this, [this] { radio_.MeterReadRequest = 1; });
     meterTimer_.setInterval(kMeterInterval);
@@ -136,7 +141,7 @@ void MeterWindow::addChoices() {
     }
 }
 
-void MeterWindow::addScales() {
+void MeterWindow::addPowerBar() {
     AddLabel(this, "Label7", QStringLiteral("PWR"), TwipsRect(120, 840, 495, 255));
     AddLabel(this, "Label6", QStringLiteral("S"), TwipsRect(480, 240, 135, 255));
     addScale(this, "Label2", "0         10         25        50       100       150        W",
@@ -144,14 +149,21 @@ void MeterWindow::addScales() {
     addLamps(this, meter_, "Meter", 1560, 135);
     addLine(this, "Line11", 720, 1200, 4320, 1200);
     addTicks(this, kPowerTicks, 1200, 1080);
+}
+
+void MeterWindow::addSBar() {
     addLamps(this, smeter_, "Smeter", 480, 255);
     addLine(this, "Line1", 720, 120, 2400, 120);
     addLine(this, "Line2", 2520, 120, 4320, 120);
     addTicks(this, kSTicks, 120, 240);
-    QLabel* sScale =
+    QLabel* scale =
         addScale(this, "Label1", "  1     3      5     7     9            20         40       60dB",
                  TwipsRect(840, 240, 3855, 255));
-    sScale->setFont(sScaleFont(sScale->font()));
+    scale->setFont(sScaleFont(scale->font()));
+}
+
+// The scales of the transmit meters, hidden until their meter is chosen.
+void MeterWindow::addTransmitScales() {
     scales_[AlcMeter] =
         addScale(this, "ALClabel", "-------------- ALC --------------", TwipsRect(720, 1320, 2175, 255));
     QPalette red = scales_[AlcMeter]->palette();
@@ -163,10 +175,8 @@ void MeterWindow::addScales() {
     scales_[CompMeter] = addScale(
         this, "COMPlabel", "COMP 1                    10                      20                      dB",
         TwipsRect(120, 1680, 4575, 255));
-    for (QLabel* scale : scales_) {
-        if (scale != nullptr) {
-            scale->hide();
-        }
+    for (QLabel* scale : {scales_[AlcMeter], scales_[SwrMeter], scales_[CompMeter]}) {
+        scale->hide();
     }
 }
 

@@ -51,7 +51,9 @@ private:
     enum Choice { NoMeter, SwrMeter, CompMeter, AlcMeter, kChoices };
 
     void addChoices();
-    void addScales();
+    void addPowerBar();
+    void addSBar();
+    void addTransmitScales();
     void Chosen(Choice choice);
 
     RadioState& radio_;

@@ -73,11 +73,16 @@ bool isEnter(const QKeyEvent& key) {
 VfoWindow::VfoWindow(Program& program, const Design& design) : radio_(program.radio), design_(design) {
     SetUpPanel(*this, design.name, design.caption, design.window.left, design.window.top, design.window.width,
                design.window.height);
+    addControls();
+    connectHandlers();
+    radio_.*design_.refreshRequest = 1;
+}
+
+void VfoWindow::addControls() {
     QFont bold = font();
     bold.setPointSizeF(kFontPoints);
     bold.setBold(true);
-
-    AddLabel(this, "Label1", QStringLiteral("FREQUENCY"), twips(design.label))->setFont(bold);
+    AddLabel(this, "Label1", QStringLiteral("FREQUENCY"), twips(design_.label))->setFont(bold);
     frequency_ = new QComboBox(this);
     frequency_->setObjectName(QStringLiteral("Frequency"));
     frequency_->setGeometry(TwipsRect(120, 240, 3015, 360));
@@ -88,19 +93,19 @@ VfoWindow::VfoWindow(Program& program, const Design& design) : radio_(program.ra
     bar_ = AddBar(this, "HScroll1", TwipsRect(120, 600, 3015, 240), 0, kCoarseMax, 1, 10);
     // A drag changes the value only when the thumb is let go.
     bar_->setTracking(false);
-    fineTune_ = AddCheck(this, "FINETUNE", "Fine Tune", twips(design.fineTune));
-    QPushButton* save = AddButton(this, "SAVE", "SAVE", twips(design.save));
+    fineTune_ = AddCheck(this, "FINETUNE", "Fine Tune", twips(design_.fineTune));
+    save_ = AddButton(this, "SAVE", "SAVE", twips(design_.save));
+}
 
+void VfoWindow::connectHandlers() {
     connect(frequency_, &QComboBox::activated, this, [this] { FrequencyChosen(false); });
     frequency_->installEventFilter(this);
     connect(bar_, &QScrollBar::valueChanged, this, &VfoWindow::BarChanged);
-    if (design.showsWhileDragging) {
+    if (design_.showsWhileDragging) {
         connect(bar_, &QScrollBar::sliderMoved, this, &VfoWindow::BarDragged);
     }
     connect(fineTune_, &QCheckBox::toggled, this, &VfoWindow::FineTuneClicked);
-    connect(save, &QPushButton::clicked, this, &VfoWindow::SaveClicked);
-
-    radio_.*design_.refreshRequest = 1;
+    connect(save_, &QPushButton::clicked, this, &VfoWindow::SaveClicked);
 }
 
 bool VfoWindow::fine() const {

@@ -10,6 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QKeyEvent;
+class QPushButton;
 class QScrollBar;
 class RadioLink;
 struct Program;
@@ -20,6 +21,7 @@ struct Program;
 // read the VFO back; RefreshVfo shows what the radio reports.
 class VfoWindow : public QWidget {
 public:
+    // A place in twips.
     struct Box {
         int left;
         int top;
@@ -63,6 +65,8 @@ private:
     Frequency& centre() { return radio_.*design_.centre; }
     std::int16_t& typing() { return radio_.*design_.typing; }
     bool fine() const;
+    void addControls();
+    void connectHandlers();
 
     void FrequencyChosen(bool enter);
     void BarChanged(int value);
@@ -78,6 +82,7 @@ private:
     QComboBox* frequency_ = nullptr;
     QScrollBar* bar_ = nullptr;
     QCheckBox* fineTune_ = nullptr;
+    QPushButton* save_ = nullptr;
     bool updating_ = false;  // Updating: the window sets its own bar, which its change handler ignores
     bool watchingExposure_ = false;
 };
