@@ -23,7 +23,7 @@ int fieldValue(std::string_view reply, int first, int last) {
 
 }  // namespace
 
-struct FilterWindow::FilterSpec {
+struct FilterWindow::FilterOption {
     const char* name;
     const char* caption;
     int code;
@@ -35,16 +35,16 @@ struct FilterWindow::FilterSpec {
 
 namespace {
 
-using FilterSpec = FilterWindow::FilterSpec;
+using FilterOption = FilterWindow::FilterOption;
 
 // In creation order within each frame.
-const std::vector<FilterSpec> kFilters455 = {
+const std::vector<FilterOption> kFilters455 = {
     {"Filter6000Hz455", "6.0 KHz", 5, 120, 480, 975, 195},
     {"Filter12000Hz455", "12 KHz", 2, 120, 240, 972, 192},
     {"Filter2700Hz455", "2.7 KHz", 7, 120, 720, 972, 192},
     {"Filter500Hz455", "500", 9, 120, 960, 972, 192},
 };
-const std::vector<FilterSpec> kFilters883 = {
+const std::vector<FilterOption> kFilters883 = {
     {"FilterNone", "None", 2, 120, 240, 975, 195},      {"Filter6000Hz", "6.0 KHz", 5, 120, 480, 975, 195},
     {"Filter2700Hz", "2.7 KHz", 7, 120, 720, 972, 192}, {"Filter500Hz", "500", 9, 120, 960, 972, 192},
     {"Filter270Hz", "270", 10, 120, 1200, 972, 192},
@@ -77,17 +77,17 @@ FilterWindow::FilterWindow(Program& program) : radio_(program.radio) {
 }
 
 std::vector<FilterWindow::FilterButton> FilterWindow::addFilters(QWidget* frame,
-                                                                 const std::vector<FilterSpec>& specs,
+                                                                 const std::vector<FilterOption>& options,
                                                                  std::int16_t& selectedCode) {
     std::vector<FilterButton> buttons;
-    for (const FilterSpec& spec : specs) {
-        QRadioButton* button = AddOption(frame, spec.name, spec.caption,
-                                         TwipsRect(spec.left, spec.top, spec.width, spec.height));
-        OnChosen(button, [this, &selectedCode, code = spec.code] {
+    for (const FilterOption& option : options) {
+        QRadioButton* button = AddOption(frame, option.name, option.caption,
+                                         TwipsRect(option.left, option.top, option.width, option.height));
+        OnChosen(button, [this, &selectedCode, code = option.code] {
             selectedCode = static_cast<std::int16_t>(code);
             radio_.FilterSendRequest = 1;
         });
-        buttons.push_back({spec.code, button});
+        buttons.push_back({option.code, button});
     }
     return buttons;
 }

@@ -19,7 +19,7 @@ struct RadioState;
 class FilterWindow : public QWidget {
 public:
     // One filter option button: name, caption, filter code and place in its frame.
-    struct FilterSpec;
+    struct FilterOption;
 
     explicit FilterWindow(Program& program);
 
@@ -37,7 +37,7 @@ private:
         QRadioButton* button;
     };
 
-    std::vector<FilterButton> addFilters(QWidget* frame, const std::vector<FilterSpec>& specs,
+    std::vector<FilterButton> addFilters(QWidget* frame, const std::vector<FilterOption>& options,
                                          std::int16_t& selectedCode);
     QScrollBar* bar(RadioPanels::Slope slope) const;
     static void select(const std::vector<FilterButton>& buttons, int code);

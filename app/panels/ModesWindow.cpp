@@ -37,11 +37,11 @@ ModesWindow::ModesWindow(Program& program) : radio_(program.radio) {
     SetUpPanel(*this, "Modes", "Mode", 3744, 4368, 2676, 768);
 
     std::array<QRadioButton*, kModes + 1> byCode{};  // by mode code 1..9
-    for (const ModeButton& spec : kButtons) {
-        QRadioButton* button = AddOption(this, spec.name, spec.caption,
-                                         TwipsRect(spec.left, spec.top, spec.width, kButtonHeight));
+    for (const ModeButton& mode : kButtons) {
+        QRadioButton* button = AddOption(this, mode.name, mode.caption,
+                                         TwipsRect(mode.left, mode.top, mode.width, kButtonHeight));
         OnChosen(button, [this] { radio_.ModeRequest = 1; });
-        byCode.at(spec.code) = button;
+        byCode.at(mode.code) = button;
     }
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
         buttons_[i] = {kSendOrder[i], byCode.at(kSendOrder[i])};
