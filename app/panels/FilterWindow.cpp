@@ -12,17 +12,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
-namespace {
-
-constexpr int kSlopeMax = 20;
-constexpr int kFilterSettleMs = 500;
-
-int fieldValue(std::string_view reply, int first, int last) {
-    return static_cast<int>(ReadLeadingNumber(cat::Field(reply, first, last)));
-}
-
-}  // namespace
-
 struct FilterWindow::FilterOption {
     const char* name;
     const char* caption;
@@ -34,6 +23,13 @@ struct FilterWindow::FilterOption {
 };
 
 namespace {
+
+constexpr int kSlopeMax = 20;
+constexpr int kFilterSettleMs = 500;
+
+int fieldValue(std::string_view reply, int first, int last) {
+    return static_cast<int>(ReadLeadingNumber(cat::Field(reply, first, last)));
+}
 
 using FilterOption = FilterWindow::FilterOption;
 
