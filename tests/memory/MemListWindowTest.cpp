@@ -5,7 +5,6 @@
 #include "config/ConfigRecord.h"
 
 #include <gtest/gtest.h>
-#include <QHeaderView>
 #include <QTableWidget>
 
 namespace {
@@ -131,11 +130,7 @@ TEST(MemListWindowTest, AFailedReadKeepsTheRowsReadHidesTheListAndShowsItAgainWi
 
 TEST(MemListWindowTest, InputWaitingBeforeTheListIsThrownAway) {
     MemoryRig m;
-    m.rig.sim.sendUnsolicited("?;");
-    for (int i = 0; i < 500 && m.rig.port->bufferedCount() == 0; ++i) {
-        m.rig.port->waitForInput(10);
-    }
-    ASSERT_GT(m.rig.port->bufferedCount(), 0);
+    ASSERT_TRUE(m.receiveUnasked("?;"));
     m.click("ListButton");
     EXPECT_TRUE(m.rig.dialogs->shown.empty());
     ASSERT_NE(m.list(), nullptr);

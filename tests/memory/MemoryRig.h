@@ -54,6 +54,15 @@ struct MemoryRig {
     void pick(const char* combo, int index) { control<QComboBox>(combo).setCurrentIndex(index); }
     void channel(int value) { editor().MEMScroll().setValue(value); }
 
+    // The radio sends `text` unasked; returns once the program's port holds some of it.
+    bool receiveUnasked(const std::string& text) {
+        rig.sim.sendUnsolicited(text);
+        for (int i = 0; i < 500 && rig.port->bufferedCount() == 0; ++i) {
+            rig.port->waitForInput(10);
+        }
+        return rig.port->bufferedCount() > 0;
+    }
+
     bool linkFree() const { return rig.program->radio.LinkBusy == 0; }
     radiosim::MemoryHalf stored(int channel, int half) { return rig.sim.state().memory.at(channel).at(half); }
 

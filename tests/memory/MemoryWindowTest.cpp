@@ -238,11 +238,7 @@ TEST(MemoryWindowTest, AReadWithoutItsRecordReportsOnceAndHides) {
 
 TEST(MemoryWindowTest, InputWaitingBeforeAReadIsThrownAway) {
     MemoryRig m;
-    m.rig.sim.sendUnsolicited("IF00014195000;");
-    for (int i = 0; i < 500 && m.rig.port->bufferedCount() == 0; ++i) {
-        m.rig.port->waitForInput(10);
-    }
-    ASSERT_GT(m.rig.port->bufferedCount(), 0);
+    ASSERT_TRUE(m.receiveUnasked("IF00014195000;"));
     m.channel(12);
     m.click("ReadButton");
     EXPECT_TRUE(m.rig.dialogs->shown.empty());
@@ -279,6 +275,10 @@ TEST(MemoryWindowTest, ABrokenLineEndsEveryHandlerSilentlyWithTheLinkFree) {
     EXPECT_TRUE(m.rig.dialogs->shown.empty());
     EXPECT_EQ(m.rig.program->radio.ErrorCount, 0);
     EXPECT_TRUE(m.editor().isVisible());
+    // The list's load ended silently too; LIST shows what it has.
+    ASSERT_NE(m.list(), nullptr);
+    EXPECT_TRUE(m.list()->isVisible());
+    EXPECT_TRUE(m.list()->cellText(1, 1).isEmpty());
 }
 
 TEST(MemoryWindowTest, CancelHidesAndKeepsTheContents) {
