@@ -4,6 +4,7 @@
 #include "ProgramIcon.h"
 #include "Twips.h"
 #include "config/AboutWindow.h"
+#include "memory/MemoryWindow.h"
 #include "radio/CommParmsWindow.h"
 #include "radio/RadioService.h"
 
@@ -136,7 +137,13 @@ void TavikWindow::FileItem(int index) {
 }
 
 void TavikWindow::RadioItem(int index) {
-    (void)index;
+    switch (index) {
+        case 7:
+            program_.windows.show<MemoryWindow>();
+            break;
+        default:
+            break;
+    }
 }
 
 void TavikWindow::DisplayItem(int index) {
