@@ -3,6 +3,7 @@
 #include "Program.h"
 #include "TavikWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -29,19 +30,22 @@ constexpr FunctionKey kFunctionKeys[] = {
 
 // Ctrl with a letter: the File menu's Exit, Open and Save items.
 bool handleControlLetter(TavikWindow& main, int key) {
+    int item = kNone;
     switch (key) {
-        case Qt::Key_X:
-            main.FileItem(TavikWindow::kExitItem);
-            return true;
-        case Qt::Key_O:
-            main.FileItem(TavikWindow::kOpenItem);
-            return true;
-        case Qt::Key_S:
-            main.FileItem(TavikWindow::kSaveItem);
-            return true;
-        default:
-            return false;
+    case Qt::Key_X:
+        item = TavikWindow::kExitItem;
+        break;
+    case Qt::Key_O:
+        item = TavikWindow::kOpenItem;
+        break;
+    case Qt::Key_S:
+        item = TavikWindow::kSaveItem;
+        break;
+    default:
+        return false;
     }
+    main.item(TavikWindow::Menu::File, item)->trigger();
+    return true;
 }
 
 int shiftStateOf(Qt::KeyboardModifiers modifiers) {
@@ -58,14 +62,13 @@ bool HandleShortcutKey(TavikWindow& main, int key, int shiftState) {
             continue;
         }
         if (shiftState == 0) {
-            main.RadioItem(row.radioItem);
+            main.item(TavikWindow::Menu::Radio, row.radioItem)->trigger();
         }
-        if ((shiftState & kShiftBit) != 0 && row.displayItem != kNone &&
-            main.item(TavikWindow::Menu::Spectrum, row.displayItem)->isEnabled()) {
-            main.DisplayItem(row.displayItem);
+        if ((shiftState & kShiftBit) != 0 && row.displayItem != kNone) {
+            main.item(TavikWindow::Menu::Spectrum, row.displayItem)->trigger();  // only when that item is enabled
         }
         if ((shiftState & kCtrlBit) != 0 && row.voiceItem != kNone) {
-            main.VoiceItem(row.voiceItem);
+            main.item(TavikWindow::Menu::Voice, row.voiceItem)->trigger();
         }
         return true;
     }

@@ -13,7 +13,9 @@ inline constexpr int kAltBit = 4;
 
 // The main menu's action for a key pressed in any panel window: Ctrl+X, Ctrl+O and Ctrl+S first, then the
 // function keys F2..F9 by their plain, Shift and Ctrl columns (a key with both bits does both, Shift
-// first). Returns whether the key is one of the table's, so the window does not pass it on.
+// first). Each action triggers its menu item, whatever the state of the item's menu; a disabled item
+// does nothing, which is how the Shift actions test their own item. Returns whether the key is one
+// of the table's, so the window does not pass it on.
 bool HandleShortcutKey(TavikWindow& main, int key, int shiftState);
 
 // Marks a window as one whose keys go to HandleShortcutKey before its controls see them.

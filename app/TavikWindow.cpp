@@ -4,6 +4,7 @@
 #include "ProgramIcon.h"
 #include "Twips.h"
 #include "config/AboutWindow.h"
+#include "memory/MemoryWindow.h"
 #include "panels/FilterWindow.h"
 #include "panels/MeterWindow.h"
 #include "panels/ModesWindow.h"
@@ -164,6 +165,9 @@ void TavikWindow::RadioItem(int index) {
             break;
         case 6:
             program_.windows.show<RxTxWindow>();
+            break;
+        case 7:
+            program_.windows.show<MemoryWindow>();
             break;
         default:
             break;

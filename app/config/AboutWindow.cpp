@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 QLabel* addLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
@@ -35,6 +37,8 @@ AboutWindow::AboutWindow(Program&) {
     bold.setPointSize(12);
     bold.setBold(true);
     title->setFont(bold);
+    // The desktop's font may be wider than the one the box was laid out for; never cut the name.
+    title->resize(std::max(title->width(), title->sizeHint().width()), title->height());
 
     auto* image = new QLabel(this);
     image->setObjectName(QStringLiteral("Image1"));
@@ -43,8 +47,8 @@ AboutWindow::AboutWindow(Program&) {
 
     QLabel* description = addLabel(
         this, "Label3",
-        QStringLiteral("Tavik controls a Tavik transceiver connected to any active serial port. Connected to "
-                       "the radio's audio output, the sound card serves as a simple spectrum analyser."),
+        QStringLiteral("Controls a Tavik transceiver on any active serial port. With the sound card on the "
+                       "radio's audio output it is also a simple spectrum analyser."),
         TwipsRect(480, 600, 3615, 1095), Qt::blue);
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);

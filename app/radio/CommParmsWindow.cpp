@@ -143,13 +143,19 @@ void CommParmsWindow::selectPort() {
     }
 }
 
+std::int16_t PortIndexOf(const QString& chosen) {
+    for (int port = 0; port < kComPorts; ++port) {
+        if (chosen == QStringLiteral("COM%1").arg(port + 1)) {
+            return static_cast<std::int16_t>(port);
+        }
+    }
+    return kNamedDevicePort;
+}
+
 void CommParmsWindow::AcceptButton() {
     const QString chosen = portNum_->currentText().trimmed();
-    const int comPort = portNum_->findText(chosen);
-    if (comPort >= 0 && comPort < kComPorts) {
-        copy_.PortIndex = static_cast<std::int16_t>(comPort);
-    } else {
-        copy_.PortIndex = kNamedDevicePort;
+    copy_.PortIndex = PortIndexOf(chosen);
+    if (copy_.PortIndex == kNamedDevicePort) {
         SetSerialDevicePath(program_.configuration.Record(), chosen.toStdString());
     }
     program_.radio.Comm = copy_;

@@ -10,6 +10,9 @@ class QComboBox;
 class QRadioButton;
 struct Program;
 
+// The PortIndex of a port chosen in the list or typed: 0..3 for "COM1".."COM4", else the named device.
+std::int16_t PortIndexOf(const QString& chosen);
+
 // The Communications Parameters window: edits a copy of the serial parameters and, on Accept, makes
 // them current and reconnects. The port list holds COM1..COM4, then every other serial device the
 // system reports; a device path can be typed too, which selects the configuration's named device.

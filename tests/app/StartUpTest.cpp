@@ -1,8 +1,10 @@
 #include "MenuPanels.h"
 #include "ProgramRig.h"
+#include "StartUp.h"
 #include "TavikWindow.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QMenu>
 
 namespace {
@@ -44,6 +46,89 @@ TEST(StartUpTest, ShowsTheBoxesInOrderAndPollsOnlyAfterThem) {
     const Strings sent = rig.sent();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.front(), "IF;");
+}
+
+// Points the sound input at a server that is not there, for the length of a test.
+class NoSoundServer {
+public:
+    NoSoundServer() : saved_(qgetenv("PULSE_SERVER")) { qputenv("PULSE_SERVER", "unix:/nonexistent/tavik"); }
+    ~NoSoundServer() { qputenv("PULSE_SERVER", saved_); }
+
+private:
+    QByteArray saved_;
+};
+
+TEST(StartUpTest, WithoutASoundDeviceTheSpectrumAndVoiceMenusAreDisabled) {
+    NoSoundServer noServer;
+    ProgramRig rig(MenuPanels::factory());
+    rig.startUp();
+    EXPECT_EQ(rig.dialogs->messages(), (QStringList{"Radio Model Tavik Located!", "No wave audio device found!"}));
+    EXPECT_EQ(rig.dialogs->titles().back(), "ERROR");
+    TavikWindow& main = rig.program->windows.get<TavikWindow>();
+    EXPECT_FALSE(main.menu(TavikWindow::Menu::Spectrum)->isEnabled());
+    EXPECT_FALSE(main.menu(TavikWindow::Menu::Voice)->isEnabled());
+    EXPECT_TRUE(main.menu(TavikWindow::Menu::Radio)->isEnabled());
+    EXPECT_TRUE(main.PollTimer().isActive());
+    EXPECT_EQ(main.PollTimer().interval(), 250);
+}
+
+TEST(StartUpTest, ARadioThatIsNotFoundDisablesTheRadioMenuBeforeTheWindowShows) {
+    ProgramRig rig(MenuPanels::factory());
+    rig.sim.addFault(radiosim::Fault{radiosim::FaultKind::Silence, "ID;", 0, -1, 0, {}});
+    bool mainShown = true;
+    rig.dialogs->whileOpen = [&](const QString& text) {
+        if (text == "Radio not found!") {
+            mainShown = rig.program->windows.find<TavikWindow>()->isVisible();
+        }
+    };
+    rig.startUp();
+    EXPECT_EQ(rig.dialogs->messages().front(), "Radio not found!");
+    EXPECT_FALSE(mainShown);
+    TavikWindow& main = rig.program->windows.get<TavikWindow>();
+    EXPECT_FALSE(main.menu(TavikWindow::Menu::Radio)->isEnabled());
+    EXPECT_TRUE(main.PollTimer().isActive());
+    // Polling goes on ticking but sends nothing.
+    rig.clearLog();
+    ProgramRig::runEvents(600);
+    EXPECT_TRUE(rig.sent().empty());
+}
+
+TEST(StartUpTest, ASavedStationIdStartsTheIdTimerBeforeTheWindowIsVisible) {
+    ProgramRig rig(MenuPanels::factory());
+    rig.program->configuration.Record().MessageSlots[1].IdEnabled = 1;
+    rig.program->configuration.SaveConfiguration();
+    bool timerBeforeWindow = false;
+    rig.dialogs->whileOpen = [&](const QString& text) {
+        if (text == "Radio Model Tavik Located!") {
+            TavikWindow* main = rig.program->windows.find<TavikWindow>();
+            timerBeforeWindow = !main->isVisible() && main->IDTimer().isActive();
+        }
+    };
+    rig.startUp();
+    EXPECT_TRUE(timerBeforeWindow);
+    EXPECT_EQ(rig.program->windows.get<TavikWindow>().IDTimer().interval(), 60000);
+
+    ProgramRig off(MenuPanels::factory());
+    off.startUp();
+    EXPECT_FALSE(off.program->windows.get<TavikWindow>().IDTimer().isActive());
+}
+
+TEST(StartUpTest, AnEmptyConfigurationStartsWithTheDefaultsAndTheFirstSaveWritesThem) {
+    ProgramRig rig(MenuPanels::factory());
+    QFile(rig.path("TAVIK.CFG")).resize(0);
+    // The start without its connection: the defaults name COM1, which is no business of a test.
+    rig.program->configuration.LoadConfiguration();
+    CheckWaveDevice(*rig.program);
+    rig.program->windows.get<TavikWindow>().ExitProgram();
+    QFile file(rig.path("TAVIK.CFG"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_EQ(bytes.size(), 5146);
+    EXPECT_EQ(bytes.left(32), QByteArray("Tavik V1.0").append(22, ' '));
+    // FormatTag 1 (set by the start), Channels 1, 11025 Hz, 11025 bytes/s, BlockAlign 1, 8 bits.
+    EXPECT_EQ(bytes.mid(32, 16).toHex(), "01000100112b0000112b000001000800");
+    // COM1, 4800 baud, 8 data bits, 1 stop bit, no parity.
+    EXPECT_EQ(bytes.mid(48, 10).toHex(), "00000500040000000200");
 }
 
 }  // namespace

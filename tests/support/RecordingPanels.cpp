@@ -16,8 +16,13 @@ const char* panelName(RadioPanels::Panel panel) {
     return "";
 }
 
-bool within(int value, int lowest, int highest) {
-    return value >= lowest && value <= highest;
+// Stores the value as a control within its range would; false for a value the control refuses.
+bool setWithin(int value, int lowest, int highest, int& control) {
+    if (value < lowest || value > highest) {
+        return false;
+    }
+    control = value;
+    return true;
 }
 
 template <typename Hook, typename... Args>
@@ -56,29 +61,17 @@ void RecordingPanels::showMemoryChannel(const std::string& caption) {
 
 bool RecordingPanels::setChannelBar(int value) {
     record("setChannelBar " + std::to_string(value));
-    if (!within(value, 0, 99)) {
-        return false;
-    }
-    channel = value;
-    return true;
+    return setWithin(value, 0, 99, channel);
 }
 
 bool RecordingPanels::setXit(int value) {
     record("setXit " + std::to_string(value));
-    if (!within(value, 0, 1)) {
-        return false;
-    }
-    xit = value;
-    return true;
+    return setWithin(value, 0, 1, xit);
 }
 
 bool RecordingPanels::setRit(int value) {
     record("setRit " + std::to_string(value));
-    if (!within(value, 0, 1)) {
-        return false;
-    }
-    rit = value;
-    return true;
+    return setWithin(value, 0, 1, rit);
 }
 
 void RecordingPanels::showRitXitOffset(const std::string& caption) {
@@ -88,21 +81,13 @@ void RecordingPanels::showRitXitOffset(const std::string& caption) {
 
 bool RecordingPanels::setRitXitBar(int hz) {
     record("setRitXitBar " + std::to_string(hz));
-    if (!within(hz, -2540, 2540)) {
-        return false;
-    }
-    offsetBar = hz;
-    return true;
+    return setWithin(hz, -2540, 2540, offsetBar);
 }
 
 bool RecordingPanels::setSlopeBar(Slope slope, int value) {
     record(std::string(slope == Slope::Low ? "setSlopeBar Low " : "setSlopeBar High ") +
            std::to_string(value));
-    if (!within(value, 0, 20)) {
-        return false;
-    }
-    (slope == Slope::Low ? slopeLow : slopeHigh) = value;
-    return true;
+    return setWithin(value, 0, 20, slope == Slope::Low ? slopeLow : slopeHigh);
 }
 
 void RecordingPanels::ShowMode() {

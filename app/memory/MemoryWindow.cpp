@@ -1,0 +1,218 @@
+#include "MemoryWindow.h"
+
+#include "HeldLink.h"
+#include "MemListWindow.h"
+#include "MemoryFormat.h"
+#include "NumberFormat.h"
+#include "Program.h"
+#include "ShortcutKeys.h"
+#include "Twips.h"
+#include "config/ConfigRecord.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+namespace {
+
+constexpr const char* kTones[] = {"67.0",  "71.9",  "74.4",  "77.0",  "79.7",  "82.5",  "85.4",  "88.5",
+                                  "91.5",  "94.8",  "97.4",  "100.0", "103.5", "107.2", "110.9", "114.8",
+                                  "118.8", "123.0", "127.3", "131.8", "136.5", "141.3", "146.2", "151.4",
+                                  "156.7", "162.2", "167.9", "173.8", "179.9", "186.2", "192.8", "203.5",
+                                  "210.7", "218.1", "225.7", "233.6", "241.8", "250.3"};
+constexpr int kTuneCode = 8;
+constexpr int kCwCode = 3;
+constexpr int kWriteSettleMs = 100;
+
+template <typename Control>
+Control* place(Control* control, const char* name, const QRect& geometry) {
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(geometry);
+    return control;
+}
+
+// The mode digit the radio is given for the mode list's entry; the radio stores TUNE as CW.
+int WrittenModeCode(int listIndex) {
+    const int code = listIndex + 1;
+    return code == kTuneCode ? kCwCode : code;
+}
+
+// The window's pointer is the hourglass while this lives.
+class Hourglass {
+public:
+    explicit Hourglass(QWidget& window) : window_(window) { window_.setCursor(Qt::WaitCursor); }
+    ~Hourglass() { window_.unsetCursor(); }
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+
+private:
+    QWidget& window_;
+};
+
+}  // namespace
+
+MemoryWindow::MemoryWindow(Program& program) : program_(program) {
+    setObjectName(QStringLiteral("Memory"));
+    setWindowTitle(QStringLiteral("Memory"));
+    setWindowFlag(Qt::Tool);
+    EnableKeyPreview(*this);
+    move(TwipsPoint(3396, 2484));
+    setFixedSize(TwipsSize(4188, 2748));
+    createControls();
+
+    fillLists();
+    memNum_->setNum(memScroll_->value());
+    ssRx_->setChecked(true);
+}
+
+void MemoryWindow::createControls() {
+    auto button = [this](const char* name, const char* caption, const QRect& geometry,
+                         void (MemoryWindow::*handler)()) {
+        auto* control = place(new QPushButton(QString::fromLatin1(caption), this), name, geometry);
+        connect(control, &QPushButton::clicked, this, handler);
+    };
+    auto option = [](QGroupBox* frame, const char* name, const char* caption, const QRect& geometry) {
+        return place(new QRadioButton(QString::fromLatin1(caption), frame), name, geometry);
+    };
+    auto frame = [this](const char* name, const char* caption, const QRect& geometry) {
+        return place(new QGroupBox(QString::fromLatin1(caption), this), name, geometry);
+    };
+    auto label = [this](const char* name, const char* caption, const QRect& geometry) {
+        return place(new QLabel(QString::fromLatin1(caption), this), name, geometry);
+    };
+
+    button("ListButton", "LIST", TwipsRect(3120, 480, 975, 255), &MemoryWindow::ListButton);
+    memComment_ = place(new QLineEdit(this), "MemComment", TwipsRect(120, 2400, 3975, 285));
+    QGroupBox* tone = frame("Frame3", "Tone", TwipsRect(2760, 960, 1335, 1215));
+    tones_ = place(new QComboBox(tone), "Tones", TwipsRect(120, 840, 1095, 300));
+    toneOff_ = option(tone, "ToneOFF", "OFF", TwipsRect(360, 480, 615, 255));
+    toneOn_ = option(tone, "ToneON", "ON", TwipsRect(360, 240, 615, 255));
+    QGroupBox* lock = frame("Frame2", "Mem Lock", TwipsRect(1440, 960, 1215, 1215));
+    memUnlock_ = option(lock, "MemUnlock", "Unlock", TwipsRect(180, 720, 975, 255));
+    memLock_ = option(lock, "memLock", "Lock", TwipsRect(180, 360, 975, 255));
+    QGroupBox* split = frame("Frame1", "Split Spec", TwipsRect(120, 960, 1215, 1215));
+    ssBoth_ = option(split, "SSBoth", "Both", TwipsRect(240, 840, 735, 255));
+    ssTx_ = option(split, "SSTX", "TX", TwipsRect(240, 600, 615, 255));
+    ssRx_ = option(split, "SSRX", "RX", TwipsRect(240, 360, 615, 255));
+    mode_ = place(new QComboBox(this), "Mode", TwipsRect(1440, 600, 1455, 300));
+    frequency_ = place(new QLineEdit(this), "Frequency", TwipsRect(1440, 360, 1455, 285));
+    button("CancelButton", "CANCEL", TwipsRect(3120, 720, 975, 255), &MemoryWindow::CancelButton);
+    button("WriteButton", "WRITE", TwipsRect(3120, 240, 975, 255), &MemoryWindow::WriteButton);
+    button("ReadButton", "READ", TwipsRect(3120, 0, 975, 255), &MemoryWindow::ReadButton);
+    memScroll_ = place(new QScrollBar(Qt::Horizontal, this), "MEMScroll", TwipsRect(120, 600, 1095, 255));
+    memScroll_->setRange(0, 99);
+    memScroll_->setPageStep(10);
+    connect(memScroll_, &QScrollBar::valueChanged, this, [this](int value) { memNum_->setNum(value); });
+    label("Label3", "Comment:", TwipsRect(120, 2160, 1095, 255));
+    label("Label1", "FREQUENCY", TwipsRect(1560, 120, 1215, 255));
+    memNum_ = label("MEMNUM", "", TwipsRect(120, 360, 1095, 255));
+    label("Label2", "Memory #", TwipsRect(240, 120, 975, 255));
+}
+
+// The mode names in mode-code order and the sub-tones in tone-number order, nothing chosen.
+void MemoryWindow::fillLists() {
+    mode_->clear();
+    for (const cat::ModeEntry& entry : cat::kModeTable) {
+        mode_->addItem(QString::fromLatin1(entry.name));
+    }
+    mode_->setCurrentIndex(-1);
+    tones_->clear();
+    for (const char* tone : kTones) {
+        tones_->addItem(QString::fromLatin1(tone));
+    }
+    tones_->setCurrentIndex(-1);
+}
+
+void MemoryWindow::ReadButton() {
+    ExchangeWithRadio(program_.link, [this](HeldLink& held) {
+        // A read addresses one half only.
+        if (ssBoth_->isChecked()) {
+            ssRx_->setChecked(true);
+        }
+        const cat::MemoryHalf half =
+            ssRx_->isChecked() ? cat::MemoryHalf::Receive : cat::MemoryHalf::Transmit;
+        RadioLink& link = program_.link;
+        link.ReadInput();
+        link.SendCommand(cat::MemoryReadCommand(half, memScroll_->value()));
+        std::string reply;
+        const int count = link.WaitReply(cat::kMemoryReplyLength, reply);
+        held.release();
+        const std::optional<cat::MemoryReply> memory =
+            count == cat::kMemoryReplyLength ? cat::ReadMemoryReply(reply) : std::nullopt;
+        if (!memory) {
+            link.CommError();
+            hide();
+            return;
+        }
+        showChannel(*memory);
+    });
+}
+
+void MemoryWindow::showChannel(const cat::MemoryReply& memory) {
+    frequency_->setText(
+        QString::fromStdString(FormatNumber(static_cast<double>(memory.frequency), kChannelFrequencyFormat)));
+    (memory.lockout == '1' ? memLock_ : memUnlock_)->setChecked(true);
+    mode_->setCurrentIndex(memory.mode - 1);
+    // Two spaces for the tone number leave the tone controls as they are.
+    if (memory.toneNumber) {
+        tones_->setCurrentIndex(*memory.toneNumber - 1);
+        (memory.tone == '0' ? toneOff_ : toneOn_)->setChecked(true);
+    }
+    memComment_->setText(ChannelComment(program_.configuration.Record(), memScroll_->value()));
+}
+
+void MemoryWindow::WriteButton() {
+    // A frequency the write command cannot carry would reach the radio as a malformed command.
+    const std::optional<Frequency> frequency = TypedChannelFrequency(frequency_->text().toStdString());
+    if (!frequency) {
+        program_.dialogs->message(
+            QStringLiteral("The frequency must be a number of Hz with at most 11 digits."),
+            QStringLiteral("Memory"));
+        return;
+    }
+    const cat::MemoryData data = channelData(*frequency);
+    ExchangeWithRadio(program_.link, [this, &data](HeldLink&) {
+        RadioLink& link = program_.link;
+        link.ReadInput();
+        if (ssRx_->isChecked() || ssBoth_->isChecked()) {
+            link.SendCommand(cat::MemoryWriteCommand(cat::MemoryHalf::Receive, data));
+        }
+        if (ssTx_->isChecked() || ssBoth_->isChecked()) {
+            link.SendCommand(cat::MemoryWriteCommand(cat::MemoryHalf::Transmit, data));
+        }
+        SetChannelComment(program_.configuration.Record(), data.channel, memComment_->text());
+        // The radio's answers to the writes are thrown away.
+        link.DelayMs(kWriteSettleMs);
+        link.ReadInput();
+    });
+}
+
+cat::MemoryData MemoryWindow::channelData(Frequency frequency) const {
+    cat::MemoryData data;
+    data.channel = memScroll_->value();
+    data.frequency = frequency;
+    data.mode = WrittenModeCode(mode_->currentIndex());
+    data.lockout = memLock_->isChecked() ? 1 : 0;
+    data.tone = toneOn_->isChecked() ? 1 : 0;
+    data.toneNumber = tones_->currentIndex() + 1;
+    return data;
+}
+
+void MemoryWindow::CancelButton() {
+    hide();
+}
+
+void MemoryWindow::ListButton() {
+    const Hourglass hourglass(*this);
+    WindowRegistry& windows = program_.windows;
+    // A list hidden by a failed read is shown again as it is; a new one reads every channel first and
+    // stays hidden when that read failed.
+    const bool existed = windows.find<MemListWindow>() != nullptr;
+    if (existed || !windows.get<MemListWindow>().readFailed()) {
+        windows.show<MemListWindow>();
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "radio/CatFormat.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QScrollBar;
+struct Program;
+
+// The memory editor "Memory": reads one half of a memory channel from the radio into the window,
+// lets the operator edit it and writes it back, and keeps the channel's comment in the configuration
+// record. READ and WRITE talk to the radio themselves, holding the link outside the service pass.
+// LIST opens the memory list, which drives this window through MEMScroll and ReadButton.
+class MemoryWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MemoryWindow(Program& program);
+
+    QScrollBar& MEMScroll() const { return *memScroll_; }
+
+    void ReadButton();
+    void WriteButton();
+    void CancelButton();
+    void ListButton();
+
+private:
+    void createControls();
+    void fillLists();
+    void showChannel(const cat::MemoryReply& memory);
+    cat::MemoryData channelData(Frequency frequency) const;
+
+    Program& program_;
+    QLineEdit* memComment_ = nullptr;
+    QComboBox* tones_ = nullptr;
+    QRadioButton* toneOff_ = nullptr;
+    QRadioButton* toneOn_ = nullptr;
+    QRadioButton* memUnlock_ = nullptr;
+    QRadioButton* memLock_ = nullptr;
+    QRadioButton* ssBoth_ = nullptr;
+    QRadioButton* ssTx_ = nullptr;
+    QRadioButton* ssRx_ = nullptr;
+    QComboBox* mode_ = nullptr;
+    QLineEdit* frequency_ = nullptr;
+    QScrollBar* memScroll_ = nullptr;
+    QLabel* memNum_ = nullptr;
+};

@@ -1,0 +1,91 @@
+// The program's cost while it only keeps in step with the radio: the service pass every 250 ms with
+// its status poll once a second, against a simulated radio in a process of its own paced at 4800 baud.
+// Prints the process's CPU time as a share of one core, next to the same process idling with no poll
+// timer, measured in the same run.
+//   usage: tavik-bench-idle [SECONDS]   (default 60)
+#include "Program.h"
+#include "RecordingPanels.h"
+#include "ScriptedDialogs.h"
+#include "config/ConfigRecord.h"
+#include "platform/SerialPort.h"
+#include "platform/WaveIn.h"
+#include "radio/RadioService.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Runs the event loop for `seconds` and returns the CPU time used as a share of one core.
+double cpuShareWhileRunning(double seconds) {
+    const double cpuBefore = cpuSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    return (cpuSeconds() - cpuBefore) / wall;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
+
+    QTemporaryDir folder;
+    const QString link = folder.filePath(QStringLiteral("radio"));
+    QProcess radio;
+    radio.start(QStringLiteral(TAVIK_RADIOSIM), {"--link", link, "--baud", "4800"});
+    if (!radio.waitForStarted() || !radio.waitForReadyRead(5000)) {
+        std::cerr << "the simulated radio did not start\n";
+        return 1;
+    }
+
+    auto dialogs = std::make_unique<ScriptedDialogs>();
+    Program program(std::make_unique<QtSerialPort>(), std::move(dialogs), std::make_unique<PulseWaveIn>(),
+                    [](Program&) { return std::make_unique<RecordingPanels>(); });
+    program.radio.Comm.PortIndex = kNamedDevicePort;
+    SetSerialDevicePath(program.configuration.Record(), link.toStdString());
+    program.link.ConnectRadio();
+    if (program.radio.LinkUp != 1) {
+        std::cerr << "no link to the simulated radio\n";
+        return 1;
+    }
+
+    const double idle = cpuShareWhileRunning(seconds / 4);
+    QTimer pollTimer;
+    int passes = 0;
+    QObject::connect(&pollTimer, &QTimer::timeout, [&] {
+        ServiceRadio(program.link);
+        ++passes;
+    });
+    pollTimer.start(250);
+    const double polling = cpuShareWhileRunning(seconds);
+    pollTimer.stop();
+
+    std::printf("%-44s %10s\n", "run", "CPU of one core");
+    std::printf("%-44s %9.3f %%\n", "event loop alone (no poll timer)", idle * 100);
+    std::printf("%-44s %9.3f %%\n", "service pass every 250 ms, status once a second", polling * 100);
+    std::printf("passes: %d in %.0f s; target below 0.5 %%\n", passes, seconds);
+    radio.terminate();
+    radio.waitForFinished();
+    return 0;
+}

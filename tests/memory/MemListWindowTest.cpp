@@ -1,0 +1,192 @@
+#include "MemoryRig.h"
+#include "NumberFormat.h"
+#include "QtPrinters.h"
+#include "Twips.h"
+#include "config/ConfigRecord.h"
+
+#include <gtest/gtest.h>
+#include <QTableWidget>
+
+namespace {
+
+using radiosim::FaultKind;
+using Strings = std::vector<std::string>;
+
+QString frequencyText(std::int64_t hz) {
+    return QString::fromStdString(FormatNumber(static_cast<double>(hz), "###,###,##0"));
+}
+
+// What a grid row of a channel that was not read holds: its channel number only.
+bool onlyNumbered(const MemListWindow& list, int row) {
+    return list.cellText(row, 0) == QString::number(row - 1) && list.cellText(row, 1).isEmpty() &&
+           list.cellText(row, 2).isEmpty() && list.cellText(row, 3).isEmpty();
+}
+
+TEST(MemListWindowTest, ReadsEveryChannelWhileItLoads) {
+    MemoryRig m;
+    m.rig.sim.update([](radiosim::RadioModel& radio) { radio.memory[7][0].mode = 0; });
+    SetChannelComment(m.rig.program->configuration.Record(), 42, QStringLiteral("Beacon"));
+    m.showEditor();
+    m.click("ListButton");
+
+    MemListWindow* list = m.list();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->windowTitle(), "Memory List");
+    EXPECT_TRUE(list->windowFlags().testFlag(Qt::Tool));
+    EXPECT_EQ(list->size(), TwipsSize(7260, 3840));
+    const QTableWidget& grid = list->Memories();
+    EXPECT_EQ(grid.objectName(), "Memories");
+    EXPECT_EQ(grid.geometry(), TwipsRect(0, 0, 7275, 3855));
+    ASSERT_EQ(grid.rowCount(), 101);
+    ASSERT_EQ(grid.columnCount(), 4);
+    EXPECT_GE(grid.columnWidth(1), Twips(1000));
+    EXPECT_EQ(grid.columnWidth(3), Twips(10000));
+    const QStringList headers{"Mem", "Frequency", "Mode", "Comment"};
+    for (int column = 0; column < 4; ++column) {
+        EXPECT_EQ(list->cellText(0, column), headers[column]);
+    }
+
+    Strings queries;
+    for (int channel = 0; channel < 100; ++channel) {
+        queries.push_back(cat::MemoryReadCommand(cat::MemoryHalf::Receive, channel));
+    }
+    EXPECT_EQ(m.rig.sent(), queries);
+    const radiosim::RadioModel radio = m.rig.sim.state();
+    for (int channel = 0; channel < 100; ++channel) {
+        const int row = channel + 1;
+        EXPECT_EQ(list->cellText(row, 0), QString::number(channel)) << channel;
+        const QString frequency = frequencyText(radio.memory[channel][0].frequency);
+        EXPECT_EQ(list->cellText(row, 1), frequency) << channel;
+        EXPECT_LT(grid.fontMetrics().horizontalAdvance(frequency), grid.columnWidth(1)) << "cut off";
+        EXPECT_EQ(list->cellText(row, 2), QString::fromLatin1(cat::ModeName(radio.memory[channel][0].mode)))
+            << channel;
+    }
+    EXPECT_EQ(list->cellText(43, 0), "42");
+    EXPECT_EQ(list->cellText(43, 3), QStringLiteral("Beacon").leftJustified(40));
+    EXPECT_EQ(list->cellText(8, 2), "");  // mode digit 0
+    EXPECT_TRUE(m.rig.dialogs->shown.empty());
+    EXPECT_TRUE(m.linkFree());
+    EXPECT_EQ(m.editor().cursor().shape(), Qt::ArrowCursor);
+
+    // Closing discards the list; the next LIST reads every channel again.
+    list->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(m.list(), nullptr);
+    m.rig.clearLog();
+    m.click("ListButton");
+    EXPECT_EQ(m.rig.sent().size(), 100u);
+}
+
+TEST(MemListWindowTest, AFailedReadKeepsTheRowsReadHidesTheListAndShowsItAgainWithoutReading) {
+    const std::string otherHalf = "MR1 300003000000020008 ;";
+    struct Case {
+        const char* what;
+        radiosim::Fault fault;
+    };
+    for (const Case& c :
+         {Case{"silent from channel 30 on", Misbehave(FaultKind::Silence, "MR0 30")},
+          Case{"the other half's record", Misbehave(FaultKind::Replace, "MR0 30", 0, otherHalf)},
+          Case{"a short answer", Misbehave(FaultKind::Cut, "MR0 30", 20)}}) {
+        SCOPED_TRACE(c.what);
+        MemoryRig m;
+        m.showEditor();
+        m.rig.sim.addFault(c.fault);
+        bool hourglassDuringBox = false;
+        bool listShownDuringBox = true;
+        m.rig.dialogs->whileOpen = [&](const QString&) {
+            hourglassDuringBox = m.editor().cursor().shape() == Qt::WaitCursor;
+            listShownDuringBox = m.list() != nullptr && m.list()->isVisible();
+        };
+        m.click("ListButton");
+
+        EXPECT_EQ(m.rig.dialogs->messages(), QStringList{"Communication error!"});
+        EXPECT_EQ(m.rig.program->radio.ErrorCount, 1);
+        EXPECT_TRUE(hourglassDuringBox);
+        EXPECT_FALSE(listShownDuringBox);
+        EXPECT_EQ(m.editor().cursor().shape(), Qt::ArrowCursor);
+        EXPECT_TRUE(m.linkFree());
+        const Strings sent = m.rig.sent();
+        ASSERT_EQ(sent.size(), 31u);
+        EXPECT_EQ(sent.back(), "MR0 30;");
+        MemListWindow* list = m.list();
+        ASSERT_NE(list, nullptr);
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(list->cellText(30, 0), "29");
+        EXPECT_FALSE(list->cellText(30, 1).isEmpty());
+        for (int row = 31; row <= 100; ++row) {
+            EXPECT_TRUE(onlyNumbered(*list, row)) << row;
+        }
+
+        m.rig.sim.clearFaults();
+        m.forget();
+        m.click("ListButton");
+        EXPECT_TRUE(list->isVisible());
+        EXPECT_TRUE(m.rig.sent().empty());
+        EXPECT_TRUE(m.rig.dialogs->shown.empty());
+        EXPECT_TRUE(onlyNumbered(*list, 31));
+    }
+}
+
+TEST(MemListWindowTest, InputWaitingBeforeTheListIsThrownAway) {
+    MemoryRig m;
+    ASSERT_TRUE(m.receiveUnasked("?;"));
+    m.click("ListButton");
+    EXPECT_TRUE(m.rig.dialogs->shown.empty());
+    ASSERT_NE(m.list(), nullptr);
+    EXPECT_FALSE(m.list()->cellText(1, 1).isEmpty());
+}
+
+TEST(MemListWindowTest, ACommentLongerThan40ComesBackCutInTheEditorAndTheList) {
+    MemoryRig m;
+    const QString typed = QStringLiteral("Repeater input, check the CTCSS tone first!!!");
+    ASSERT_EQ(typed.size(), 45);
+    m.channel(6);
+    m.type("Frequency", "7,000,000");
+    m.type("MemComment", typed);
+    m.click("WriteButton");
+    m.type("MemComment", "");
+    m.click("ReadButton");
+    EXPECT_EQ(m.text("MemComment"), typed.left(40));
+    m.click("ListButton");
+    EXPECT_EQ(m.list()->cellText(7, 3), typed.left(40));
+}
+
+TEST(MemListWindowTest, PickingARowGoesToItsChannel) {
+    MemoryRig m;
+    m.showEditor();
+    m.click("ListButton");
+    MemListWindow& list = *m.list();
+    m.forget();
+
+    QTableWidget& grid = list.Memories();
+    QTableWidgetItem* cell = grid.item(13, 1);
+    grid.scrollToItem(cell);
+    // A double-click: one click, then a second press that arrives as the double-click.
+    const QPoint centre = grid.visualItemRect(cell).center();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, centre);
+    EXPECT_EQ(m.editor().MEMScroll().value(), 12);
+    EXPECT_EQ(m.control<QLabel>("MEMNUM").text(), "12");
+    EXPECT_EQ(m.rig.sent(), Strings{"MR0 12;"});
+    EXPECT_EQ(m.text("Frequency"), frequencyText(m.stored(12, 0).frequency));
+    EXPECT_TRUE(m.linkFree());
+    // The RX/TX panel turns a change of its bar into the channel request, so the next pass sends MC-12;.
+    EXPECT_EQ(m.panels().calls, Strings{"setChannelBar 12"});
+
+    // The header row has no channel.
+    m.forget();
+    grid.setCurrentCell(0, 1);
+    list.GoToChannel();
+    EXPECT_TRUE(m.rig.sent().empty());
+    EXPECT_TRUE(m.panels().calls.empty());
+}
+
+TEST(MemListWindowTest, CtrlXInTheListEndsTheProgram) {
+    MemoryRig m;
+    m.click("ListButton");
+    QTest::keyClick(&m.list()->Memories(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(m.rig.ended);
+}
+
+}  // namespace
