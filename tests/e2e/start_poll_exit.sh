@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The real tavik binary as an operator starts it: in a folder whose TAVIK.CFG names the simulated radio's
+# pty, on an X display (xvfb-run). It must greet the radio, name the sound input, poll the radio's status
+# about once a second, and on Ctrl+X save its configuration and end.
+# usage: start_poll_exit.sh TAVIK RADIOSIM MAKECONFIG   (run under xvfb-run, with PULSE_SERVER set)
+set -euo pipefail
+tavik=$1 radiosim=$2 makeconfig=$3
+work=$(mktemp -d /tmp/tavik-e2e.XXXXXX)
+cleanup() {
+  [ -n "${tavik_pid:-}" ] && kill "$tavik_pid" 2>/dev/null
+  [ -n "${sim_pid:-}" ] && kill "$sim_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- radio log:" >&2
+  cat "$work/radio.log" >&2 || true
+  echo "--- tavik output:" >&2
+  cat "$work/tavik.log" >&2 || true
+  exit 1
+}
+
+mkfifo "$work/panel"
+exec 3<>"$work/panel"
+"$radiosim" --link "$work/radio" <&3 >>"$work/radio.log" 2>&1 &
+sim_pid=$!
+for _ in $(seq 1 100); do [ -e "$work/radio" ] && break; sleep 0.05; done
+cd "$work"
+"$makeconfig" "$work/radio"
+
+"$tavik" >"$work/tavik.log" 2>&1 &
+tavik_pid=$!
+
+# Answers a box with OK once it shows; the box's title is its window name.
+answer_box() {
+  local window
+  for _ in $(seq 1 200); do
+    window=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+    if [ -n "$window" ]; then
+      xdotool windowfocus --sync "$window" key Return 2>/dev/null || true
+      sleep 0.2
+      xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    fi
+    sleep 0.1
+  done
+  fail "no box titled '$1' was answered"
+}
+answer_box RADIO
+answer_box "Wave Device"
+
+# The status poll goes on about once a second; wait (generously) for the first few.
+polls=0
+for _ in $(seq 1 60); do
+  sleep 0.5
+  : >"$work/radio.log"  # the radio writes in append mode, so this starts its log afresh
+  echo log >&3
+  sleep 0.2
+  polls=$(grep -c 'IF;' "$work/radio.log" || true)
+  [ "$polls" -ge 3 ] && break
+done
+grep -q 'ID;' "$work/radio.log" || fail "the radio was not identified"
+grep -q 'SL;' "$work/radio.log" || fail "the slope tune was not read"
+[ "$polls" -ge 3 ] || fail "the status was polled only $polls times"
+
+main=$(xdotool search --onlyvisible --name '^Tavik$' | head -n 1 || true)
+[ -n "$main" ] || fail "no main window"
+xdotool windowfocus --sync "$main" key ctrl+x || fail "the main window took no keys" 
+for _ in $(seq 1 100); do kill -0 "$tavik_pid" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$tavik_pid" 2>/dev/null && fail "Ctrl+X did not end the program"
+wait "$tavik_pid" || fail "the program ended with an error"
+tavik_pid=
+[ "$(stat -c %s "$work/TAVIK.CFG")" -eq 5146 ] || fail "TAVIK.CFG was not saved"
+echo "tavik started, polled the radio $polls times and saved its configuration"
