@@ -1,12 +1,12 @@
 // The program's cost while it only keeps in step with the radio: the service pass every 250 ms with
-// its status poll once a second, against a simulated radio in a process of its own paced at 4800 baud.
+// its status poll once a second into the real (hidden) panels, against a simulated radio in a process of its own paced at 4800 baud.
 // Prints the process's CPU time as a share of one core, next to the same process idling with no poll
 // timer, measured in the same run.
 //   usage: tavik-bench-idle [SECONDS]   (default 60)
 #include "Program.h"
-#include "RecordingPanels.h"
 #include "ScriptedDialogs.h"
 #include "config/ConfigRecord.h"
+#include "panels/PanelHub.h"
 #include "platform/SerialPort.h"
 #include "platform/WaveIn.h"
 #include "radio/RadioService.h"
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
 
     auto dialogs = std::make_unique<ScriptedDialogs>();
     Program program(std::make_unique<QtSerialPort>(), std::move(dialogs), std::make_unique<PulseWaveIn>(),
-                    [](Program&) { return std::make_unique<RecordingPanels>(); });
+                    [](Program& p) { return std::make_unique<PanelHub>(p); });
     program.radio.Comm.PortIndex = kNamedDevicePort;
     SetSerialDevicePath(program.configuration.Record(), link.toStdString());
     program.link.ConnectRadio();
@@ -81,9 +81,9 @@ int main(int argc, char** argv) {
     const double polling = cpuShareWhileRunning(seconds);
     pollTimer.stop();
 
-    std::printf("%-44s %10s\n", "run", "CPU of one core");
-    std::printf("%-44s %9.3f %%\n", "event loop alone (no poll timer)", idle * 100);
-    std::printf("%-44s %9.3f %%\n", "service pass every 250 ms, status once a second", polling * 100);
+    std::printf("%-50s %16s\n", "run", "CPU of one core");
+    std::printf("%-50s %14.3f %%\n", "event loop alone (no poll timer)", idle * 100);
+    std::printf("%-50s %14.3f %%\n", "service pass every 250 ms, status once a second", polling * 100);
     std::printf("passes: %d in %.0f s; target below 0.5 %%\n", passes, seconds);
     radio.terminate();
     radio.waitForFinished();
