@@ -637,11 +637,11 @@ FFT_INLINE void realForward(float* c, Index h, double theta) {
     });
 }
 
-void TransformComplex(std::int32_t nn, float* data, std::int16_t isign) {
+FFT_INLINE void TransformComplex(std::int32_t nn, float* data, std::int16_t isign) {
     transformComplex(data + 1, nn, isign, nullptr);
 }
 
-void TransformReal(std::int32_t n, float* data, std::int16_t isign, double pi) {
+FFT_INLINE void TransformReal(std::int32_t n, float* data, std::int16_t isign, double pi) {
     float* c = data + 1;
     const Index h = n / 2;
     const double theta = pi / static_cast<double>(h);

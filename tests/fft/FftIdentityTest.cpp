@@ -11,12 +11,23 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
 
 namespace {
 
 constexpr double kProgramPi = 3.14159265358979;
 constexpr int kLargestPower = 16;
+
+}  // namespace
+
+namespace fft {
+void PrintTo(const Variant& v, std::ostream* os) {
+    *os << v.name;
+}
+}  // namespace fft
+
+namespace {
 
 class FftIdentityTest : public ::testing::TestWithParam<fft::Variant> {};
 
@@ -26,6 +37,7 @@ void ExpectSameAsTranscription(RoutineArray input, const std::function<void(floa
     transcription(expected.data());
     routine(input.data());
     EXPECT_TRUE(input.sameValues(expected));
+    EXPECT_TRUE(input.guardsIntact());
 }
 
 TEST_P(FftIdentityTest, Four1MatchesTranscriptionForEverySizeAndDirection) {
