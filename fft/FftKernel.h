@@ -1,12 +1,13 @@
 #pragma once
 
-// The transforms, written once and compiled once per instruction set (FftPortable.cpp, FftAvx2.cpp).
-// Everything here has internal linkage, so the copies never mix at link time.
+// The transforms, compiled once per instruction set (FftPortable.cpp, FftAvx2.cpp). Everything here has
+// internal linkage, so the copies never mix at link time.
 //
-// The arithmetic is that of the plain loops: each butterfly forms w * x in double precision from the
-// twiddle recurrence and rounds it to single, every stored element is single precision, and every
-// value goes through the same operations in the same order. What differs is only the order in which
-// independent butterflies run and how values move between registers:
+// Both copies keep the routines' arithmetic: each butterfly forms w * x in double precision from the
+// twiddle recurrence and rounds it to single, every stored element is single precision, and every value
+// goes through the same operations in the same order. The portable copy runs the plain loops, one
+// butterfly at a time. The AVX2 copy changes only the order in which independent butterflies run and
+// how values move between registers:
 //   - the bit-reversal reordering is fused with the first three passes, on 8x8 tiles of the array;
 //   - the middle passes run one after another, four butterflies at a time;
 //   - the last three passes run interleaved, so their serial recurrences advance side by side in the
@@ -33,114 +34,10 @@ namespace fft {
 namespace {
 
 using Index = std::ptrdiff_t;
-using Floats4 = float __attribute__((vector_size(16)));
-using Floats8 = float __attribute__((vector_size(32)));
 using Doubles4 = double __attribute__((vector_size(32)));
 
 // 2 pi as the routines have always written it, not the double nearest to 2 pi.
 constexpr double kTwoPi = 6.28318530717959;
-// Smallest point count for the tiled reordering (one 8x8 tile of complex values).
-constexpr Index kTiledMinimum = 64;
-// Untangling factors kept on the stack: enough for real transforms up to 4096 samples.
-constexpr Index kUntangleTableSize = 1024;
-// Slack after the last kept factor, so the last group of four can always be read whole.
-constexpr Index kTableSlack = 8;
-
-// ---------------------------------------------------------------------------------------------------
-// Moving and converting values. A Floats8 holds four complex values, real and imaginary parts
-// interleaved; the same register seen as a Doubles4 has one complex value per 64-bit lane, which is
-// how whole complex values are moved (the bits are never used as doubles).
-
-FFT_INLINE Floats8 load(const float* p) {
-    Floats8 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-FFT_INLINE void store(float* p, Floats8 v) {
-    std::memcpy(p, &v, sizeof v);
-}
-
-FFT_INLINE Doubles4 asComplexLanes(Floats8 v) {
-    return std::bit_cast<Doubles4>(v);
-}
-
-FFT_INLINE Floats8 asFloats(Doubles4 v) {
-    return std::bit_cast<Floats8>(v);
-}
-
-FFT_INLINE Doubles4 lowHalves(Doubles4 a, Doubles4 b) {
-    return __builtin_shufflevector(a, b, 0, 1, 4, 5);
-}
-
-FFT_INLINE Doubles4 highHalves(Doubles4 a, Doubles4 b) {
-    return __builtin_shufflevector(a, b, 2, 3, 6, 7);
-}
-
-FFT_INLINE Doubles4 evenLanes(Doubles4 a, Doubles4 b) {
-    return __builtin_shufflevector(a, b, 0, 4, 2, 6);
-}
-
-FFT_INLINE Doubles4 oddLanes(Doubles4 a, Doubles4 b) {
-    return __builtin_shufflevector(a, b, 1, 5, 3, 7);
-}
-
-FFT_INLINE Doubles4 swapMiddleLanes(Doubles4 a) {
-    return __builtin_shufflevector(a, a, 0, 2, 1, 3);
-}
-
-FFT_INLINE Doubles4 swapNeighbours(Doubles4 a) {
-    return __builtin_shufflevector(a, a, 1, 0, 3, 2);
-}
-
-// Rows r[0..3] of a 4x4 block become its columns.
-FFT_INLINE void transpose(Doubles4* r) {
-    const Doubles4 t0 = evenLanes(r[0], r[1]);
-    const Doubles4 t1 = oddLanes(r[0], r[1]);
-    const Doubles4 t2 = evenLanes(r[2], r[3]);
-    const Doubles4 t3 = oddLanes(r[2], r[3]);
-    r[0] = lowHalves(t0, t2);
-    r[1] = lowHalves(t1, t3);
-    r[2] = highHalves(t0, t2);
-    r[3] = highHalves(t1, t3);
-}
-
-#ifdef __AVX2__
-FFT_INLINE Doubles4 widenLow(Floats8 v) {
-    return _mm256_cvtps_pd(_mm256_castps256_ps128(v));
-}
-
-FFT_INLINE Doubles4 widenHigh(Floats8 v) {
-    return _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1));
-}
-
-FFT_INLINE Floats8 narrow(Doubles4 low, Doubles4 high) {
-    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(low)), _mm256_cvtpd_ps(high), 1);
-}
-
-// (a0 - b0, a1 + b1, a2 - b2, a3 + b3)
-FFT_INLINE Doubles4 subtractAdd(Doubles4 a, Doubles4 b) {
-    return _mm256_addsub_pd(a, b);
-}
-#else
-FFT_INLINE Doubles4 widenLow(Floats8 v) {
-    return __builtin_convertvector(__builtin_shufflevector(v, v, 0, 1, 2, 3), Doubles4);
-}
-
-FFT_INLINE Doubles4 widenHigh(Floats8 v) {
-    return __builtin_convertvector(__builtin_shufflevector(v, v, 4, 5, 6, 7), Doubles4);
-}
-
-FFT_INLINE Floats8 narrow(Doubles4 low, Doubles4 high) {
-    return __builtin_shufflevector(__builtin_convertvector(low, Floats4),
-                                   __builtin_convertvector(high, Floats4), 0, 1, 2, 3, 4, 5, 6, 7);
-}
-
-// (a0 - b0, a1 + b1, a2 - b2, a3 + b3)
-FFT_INLINE Doubles4 subtractAdd(Doubles4 a, Doubles4 b) {
-    return __builtin_shufflevector(a - b, a + b, 0, 5, 2, 7);
-}
-#endif
 
 // ---------------------------------------------------------------------------------------------------
 // Twiddle factors.
@@ -230,6 +127,173 @@ struct RotationLanes {
 };
 
 // ---------------------------------------------------------------------------------------------------
+// One butterfly at a time. `c` is the first value (element 1).
+
+// The butterfly of the complex values at lower and upper with the factor w.
+FFT_INLINE void butterfly(float* lower, float* upper, double wr, double wi) {
+    const float tr = static_cast<float>(wr * upper[0] - wi * upper[1]);
+    const float ti = static_cast<float>(wr * upper[1] + wi * upper[0]);
+    upper[0] = lower[0] - tr;
+    upper[1] = lower[1] - ti;
+    lower[0] += tr;
+    lower[1] += ti;
+}
+
+FFT_INLINE void swapComplex(float* c, Index p, Index q) {
+    std::uint64_t a;
+    std::uint64_t b;
+    std::memcpy(&a, c + 2 * p, sizeof a);
+    std::memcpy(&b, c + 2 * q, sizeof b);
+    std::memcpy(c + 2 * p, &b, sizeof b);
+    std::memcpy(c + 2 * q, &a, sizeof a);
+}
+
+FFT_INLINE void reorder(float* c, Index nn) {
+    Index reversed = 0;
+    for (Index p = 0; p < nn; ++p) {
+        if (reversed > p) {
+            swapComplex(c, p, reversed);
+        }
+        Index bit = nn >> 1;
+        while ((reversed & bit) != 0) {
+            reversed ^= bit;
+            bit >>= 1;
+        }
+        reversed |= bit;
+    }
+}
+
+FFT_INLINE void plainPasses(float* c, Index nn, int isign) {
+    for (Index s = 1; s < nn; s *= 2) {
+        Rotation w = passRotation(s, isign);
+        for (Index t = 0; t < s; ++t) {
+            for (Index b = t; b < nn; b += 2 * s) {
+                butterfly(c + 2 * b, c + 2 * (b + s), w.wr, w.wi);
+            }
+            w.advance();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The untangling step of the real transform, on the h complex values from c on. Iteration k
+// (k = 1 .. h/2-1) combines bin k with its mirror h-k; c2 is -1/2 forward and +1/2 inverse.
+
+// The untangling step's c1 (c2 is its caller's).
+constexpr float kC1 = 0.5f;
+
+FFT_INLINE void untangleOne(float* c, Index h, Index k, double wr, double wi, float c2) {
+    float* f = c + 2 * k;
+    float* m = c + 2 * (h - k);
+    const float ar = kC1 * (f[0] + m[0]);
+    const float ai = kC1 * (f[1] - m[1]);
+    const float br = (f[1] + m[1]) * -c2;
+    const float bi = c2 * (f[0] - m[0]);
+    f[0] = static_cast<float>(ar + wr * br - wi * bi);
+    f[1] = static_cast<float>(ai + wr * bi + wi * br);
+    m[0] = static_cast<float>(ar - wr * br + wi * bi);
+    m[1] = static_cast<float>(-ai + wr * bi + wi * br);
+}
+
+FFT_INLINE void untangleOneByOne(float* c, Index h, double theta, float c2) {
+    Rotation w = untangleRotation(theta);
+    for (Index k = 1; k < h / 2; ++k) {
+        untangleOne(c, h, k, w.wr, w.wi, c2);
+        w.advance();
+    }
+}
+
+#ifdef __AVX2__
+// ===================================================================================================
+// Four butterflies at a time, with AVX2. (Without it the vector code would run as pairs of SSE2
+// halves and keep spilling its registers; the plain loops above are faster there.)
+
+using Floats8 = float __attribute__((vector_size(32)));
+
+// Smallest point count for the tiled reordering (one 8x8 tile of complex values).
+constexpr Index kTiledMinimum = 64;
+// Untangling factors kept on the stack: enough for real transforms up to 4096 samples.
+constexpr Index kUntangleTableSize = 1024;
+// Slack after the last kept factor, so the last group of four can always be read whole.
+constexpr Index kTableSlack = 8;
+
+// ---------------------------------------------------------------------------------------------------
+// Moving and converting values. A Floats8 holds four complex values, real and imaginary parts
+// interleaved; the same register seen as a Doubles4 has one complex value per 64-bit lane, which is
+// how whole complex values are moved (the bits are never used as doubles).
+
+FFT_INLINE Floats8 load(const float* p) {
+    Floats8 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+FFT_INLINE void store(float* p, Floats8 v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+FFT_INLINE Doubles4 asComplexLanes(Floats8 v) {
+    return std::bit_cast<Doubles4>(v);
+}
+
+FFT_INLINE Floats8 asFloats(Doubles4 v) {
+    return std::bit_cast<Floats8>(v);
+}
+
+FFT_INLINE Doubles4 lowHalves(Doubles4 a, Doubles4 b) {
+    return __builtin_shufflevector(a, b, 0, 1, 4, 5);
+}
+
+FFT_INLINE Doubles4 highHalves(Doubles4 a, Doubles4 b) {
+    return __builtin_shufflevector(a, b, 2, 3, 6, 7);
+}
+
+FFT_INLINE Doubles4 evenLanes(Doubles4 a, Doubles4 b) {
+    return __builtin_shufflevector(a, b, 0, 4, 2, 6);
+}
+
+FFT_INLINE Doubles4 oddLanes(Doubles4 a, Doubles4 b) {
+    return __builtin_shufflevector(a, b, 1, 5, 3, 7);
+}
+
+FFT_INLINE Doubles4 swapMiddleLanes(Doubles4 a) {
+    return __builtin_shufflevector(a, a, 0, 2, 1, 3);
+}
+
+FFT_INLINE Doubles4 swapNeighbours(Doubles4 a) {
+    return __builtin_shufflevector(a, a, 1, 0, 3, 2);
+}
+
+// Rows r[0..3] of a 4x4 block become its columns.
+FFT_INLINE void transpose(Doubles4* r) {
+    const Doubles4 t0 = evenLanes(r[0], r[1]);
+    const Doubles4 t1 = oddLanes(r[0], r[1]);
+    const Doubles4 t2 = evenLanes(r[2], r[3]);
+    const Doubles4 t3 = oddLanes(r[2], r[3]);
+    r[0] = lowHalves(t0, t2);
+    r[1] = lowHalves(t1, t3);
+    r[2] = highHalves(t0, t2);
+    r[3] = highHalves(t1, t3);
+}
+
+FFT_INLINE Doubles4 widenLow(Floats8 v) {
+    return _mm256_cvtps_pd(_mm256_castps256_ps128(v));
+}
+
+FFT_INLINE Doubles4 widenHigh(Floats8 v) {
+    return _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1));
+}
+
+FFT_INLINE Floats8 narrow(Doubles4 low, Doubles4 high) {
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(low)), _mm256_cvtpd_ps(high), 1);
+}
+
+// (a0 - b0, a1 + b1, a2 - b2, a3 + b3)
+FFT_INLINE Doubles4 subtractAdd(Doubles4 a, Doubles4 b) {
+    return _mm256_addsub_pd(a, b);
+}
+
+// ---------------------------------------------------------------------------------------------------
 // Butterflies.
 
 // The factors of four butterflies, each repeated for the real and the imaginary float of its value.
@@ -267,55 +331,6 @@ FFT_INLINE void butterfliesAt(float* lower, float* upper, const Twiddles4& w) {
     butterflies(u, x, w);
     store(lower, u);
     store(upper, x);
-}
-
-// One butterfly on the complex values at lower and upper.
-FFT_INLINE void butterfly(float* lower, float* upper, double wr, double wi) {
-    const float tr = static_cast<float>(wr * upper[0] - wi * upper[1]);
-    const float ti = static_cast<float>(wr * upper[1] + wi * upper[0]);
-    upper[0] = lower[0] - tr;
-    upper[1] = lower[1] - ti;
-    lower[0] += tr;
-    lower[1] += ti;
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Small transforms, one butterfly at a time. `c` is the first value (element 1).
-
-FFT_INLINE void swapComplex(float* c, Index p, Index q) {
-    std::uint64_t a;
-    std::uint64_t b;
-    std::memcpy(&a, c + 2 * p, sizeof a);
-    std::memcpy(&b, c + 2 * q, sizeof b);
-    std::memcpy(c + 2 * p, &b, sizeof b);
-    std::memcpy(c + 2 * q, &a, sizeof a);
-}
-
-FFT_INLINE void reorder(float* c, Index nn) {
-    Index reversed = 0;
-    for (Index p = 0; p < nn; ++p) {
-        if (reversed > p) {
-            swapComplex(c, p, reversed);
-        }
-        Index bit = nn >> 1;
-        while ((reversed & bit) != 0) {
-            reversed ^= bit;
-            bit >>= 1;
-        }
-        reversed |= bit;
-    }
-}
-
-FFT_INLINE void plainPasses(float* c, Index nn, int isign) {
-    for (Index s = 1; s < nn; s *= 2) {
-        Rotation w = passRotation(s, isign);
-        for (Index t = 0; t < s; ++t) {
-            for (Index b = t; b < nn; b += 2 * s) {
-                butterfly(c + 2 * b, c + 2 * (b + s), w.wr, w.wi);
-            }
-            w.advance();
-        }
-    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -530,25 +545,6 @@ FFT_INLINE void transformComplex(float* c, Index nn, int isign, KeptFactors* kep
     lastPasses(c, nn, isign, kept);
 }
 
-// ---------------------------------------------------------------------------------------------------
-// The untangling step of the real transform, on the h complex values from c on. Iteration k
-// (k = 1 .. h/2-1) combines bin k with its mirror h-k; c2 is -1/2 forward and +1/2 inverse.
-
-constexpr float kC1 = 0.5f;
-
-FFT_INLINE void untangleOne(float* c, Index h, Index k, double wr, double wi, float c2) {
-    float* f = c + 2 * k;
-    float* m = c + 2 * (h - k);
-    const float ar = kC1 * (f[0] + m[0]);
-    const float ai = kC1 * (f[1] - m[1]);
-    const float br = (f[1] + m[1]) * -c2;
-    const float bi = c2 * (f[0] - m[0]);
-    f[0] = static_cast<float>(ar + wr * br - wi * bi);
-    f[1] = static_cast<float>(ai + wr * bi + wi * br);
-    m[0] = static_cast<float>(ar - wr * br + wi * bi);
-    m[1] = static_cast<float>(-ai + wr * bi + wi * br);
-}
-
 // Iterations k .. k+3 at once: their bins k .. k+3 and mirrors h-k-3 .. h-k (read in reverse).
 struct UntangleGroup {
     float* forward;
@@ -617,9 +613,13 @@ FFT_INLINE void untangleWithRecurrence(float* c, Index h, double theta, float c2
     untangle(c, h, c2, [&stream](Index) { return stream.take(); });
 }
 
+FFT_INLINE void complexTransform(float* c, Index nn, int isign) {
+    transformComplex(c, nn, isign, nullptr);
+}
+
 // Forward: the half-length complex transform, then untangling. Up to 4096 samples the untangling
 // factors come from the fourth lane of the last passes, so their recurrence costs nothing extra.
-FFT_INLINE void realForward(float* c, Index h, double theta) {
+FFT_INLINE void forwardWithUntangling(float* c, Index h, double theta) {
     if (h < kTiledMinimum || h / 2 > kUntangleTableSize) {
         transformComplex(c, h, 1, nullptr);
         untangleWithRecurrence(c, h, theta, -0.5f);
@@ -637,8 +637,33 @@ FFT_INLINE void realForward(float* c, Index h, double theta) {
     });
 }
 
+FFT_INLINE void untangleBackward(float* c, Index h, double theta) {
+    untangleWithRecurrence(c, h, theta, 0.5f);
+}
+
+#else
+
+FFT_INLINE void complexTransform(float* c, Index nn, int isign) {
+    reorder(c, nn);
+    plainPasses(c, nn, isign);
+}
+
+FFT_INLINE void forwardWithUntangling(float* c, Index h, double theta) {
+    complexTransform(c, h, 1);
+    untangleOneByOne(c, h, theta, -0.5f);
+}
+
+FFT_INLINE void untangleBackward(float* c, Index h, double theta) {
+    untangleOneByOne(c, h, theta, 0.5f);
+}
+
+#endif
+
+// ---------------------------------------------------------------------------------------------------
+// The routines.
+
 FFT_INLINE void TransformComplex(std::int32_t nn, float* data, std::int16_t isign) {
-    transformComplex(data + 1, nn, isign, nullptr);
+    complexTransform(data + 1, nn, isign);
 }
 
 FFT_INLINE void TransformReal(std::int32_t n, float* data, std::int16_t isign, double pi) {
@@ -646,17 +671,17 @@ FFT_INLINE void TransformReal(std::int32_t n, float* data, std::int16_t isign, d
     const Index h = n / 2;
     const double theta = pi / static_cast<double>(h);
     if (isign == 1) {
-        realForward(c, h, theta);
+        forwardWithUntangling(c, h, theta);
         const float t = c[0];
         c[0] = t + c[1];
         c[1] = t - c[1];
         return;
     }
-    untangleWithRecurrence(c, h, -theta, 0.5f);
+    untangleBackward(c, h, -theta);
     const float t = c[0];
     c[0] = kC1 * (t + c[1]);
     c[1] = kC1 * (t - c[1]);
-    transformComplex(c, h, -1, nullptr);
+    complexTransform(c, h, -1);
 }
 
 }  // namespace
