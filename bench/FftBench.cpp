@@ -120,6 +120,26 @@ void Four1Fftw(benchmark::State& state) {
     fftwf_free(in);
 }
 
+// 1024 steps of the twiddle recurrence, w_r' = (w_r alpha - w_i beta) + w_r and so on. Each step needs
+// the one before, so this is their latency: the pace of any pass with too little work beside its
+// recurrence, and the reason the last passes run interleaved.
+void RecurrenceSteps(benchmark::State& state) {
+    const double alpha = -2.0e-7;
+    const double beta = 6.0e-4;
+    double wr = 1.0;
+    double wi = 0.0;
+    for (auto _ : state) {
+        for (int step = 0; step < 1024; ++step) {
+            const double w = wr;
+            wr = (wr * alpha - wi * beta) + wr;
+            wi = (wi * alpha + w * beta) + wi;
+        }
+        benchmark::DoNotOptimize(wr);
+        benchmark::DoNotOptimize(wi);
+    }
+}
+
+BENCHMARK(RecurrenceSteps);
 BENCHMARK(Copy)->RangeMultiplier(2)->Range(kSmallest, 2 * kLargest);
 BENCHMARK(RealftRoutine)->RangeMultiplier(2)->Range(kSmallest, kLargest);
 BENCHMARK(RealftFftw)->RangeMultiplier(2)->Range(kSmallest, kLargest);
@@ -135,6 +155,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
         for (const Run& run : runs) {
             const std::string name = run.benchmark_name();
             const std::size_t slash = name.find('/');
+            if (slash == std::string::npos) {
+                continue;
+            }
             times_[name.substr(0, slash)][std::stoi(name.substr(slash + 1))] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
