@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <complex>
@@ -153,7 +154,8 @@ TEST(FftRoundTrip, RealForwardThenInverseGivesHalfNTimesTheSamples) {
         RoutineArray a = samples;
         fft::RealFt(n, a.data(), 1, fft::kLibraryPi);
         fft::RealFt(n, a.data(), -1, fft::kLibraryPi);
-        EXPECT_LE(ScaledDistance(samples, a, n / 2.0), RoundTripBound(std::countr_zero(unsigned(n)) - 1));
+        EXPECT_LE(ScaledDistance(samples, a, n / 2.0),
+                  RoundTripBound(std::countr_zero(static_cast<unsigned>(n)) - 1));
         EXPECT_TRUE(a.guardsIntact());
     }
 }
@@ -166,7 +168,7 @@ TEST(FftRoundTrip, ComplexForwardThenInverseGivesNnTimesTheValues) {
         RoutineArray a = values;
         fft::Four1(nn, a.data(), 1);
         fft::Four1(nn, a.data(), -1);
-        EXPECT_LE(ScaledDistance(values, a, nn), RoundTripBound(std::countr_zero(unsigned(nn))));
+        EXPECT_LE(ScaledDistance(values, a, nn), RoundTripBound(std::countr_zero(static_cast<unsigned>(nn))));
         EXPECT_TRUE(a.guardsIntact());
     }
 }
