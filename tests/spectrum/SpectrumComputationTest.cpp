@@ -51,7 +51,11 @@ TEST_P(ToneOnABin, PeaksAtTheElementAfterItsBinAndNormalisesToOne) {
 const ToneCase kToneCases[] = {{256, 2}, {256, 127}, {1024, 5}, {4096, 2}, {4096, 1000}, {4096, 2047}};
 
 std::string ToneName(const ::testing::TestParamInfo<ToneCase>& info) {
-    return "N" + std::to_string(info.param.n) + "Bin" + std::to_string(info.param.bin);
+    std::string name = "N";
+    name += std::to_string(info.param.n);
+    name += "Bin";
+    name += std::to_string(info.param.bin);
+    return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Spectrum, ToneOnABin, ::testing::ValuesIn(kToneCases), ToneName);
