@@ -3,8 +3,8 @@
  * Both routines work in place on an array of single-precision values addressed from 1: element k
  * lies k elements after the address passed, so the caller passes the address of the slot before the
  * first value. That slot (element 0) is never read or written, nor is anything after the last element
- * of the transform. The routines allocate nothing, keep no state and may run on several threads at
- * once on different arrays.
+ * of the transform. The routines allocate nothing (they use about 17 KB of stack), keep no state and
+ * may run on several threads at once on different arrays.
  *
  * FOUR1(nn, data, isign): the discrete Fourier transform of nn complex points, point m held as real
  * part in element 2m+1 and imaginary part in element 2m+2. With isign = +1 or -1 it computes

@@ -5,10 +5,11 @@
 // The transform routines as the program compiles them in; the FFT library exports the same routines
 // as FOUR1 and REALFT (FFT.h describes the array layout, the directions and the results).
 //
-// The results are the same to the bit on every processor and in every build: each butterfly forms its
-// complex product in double precision and rounds it to single, the twiddle factors come from the
-// trigonometric recurrence in double precision, and every stored element is single precision, in the
-// same order of operations as the routines have always used.
+// The results are the same to the bit in every build and in both compiled copies (portable and AVX2):
+// each butterfly forms its complex product in double precision and rounds it to single, the twiddle
+// factors come from the trigonometric recurrence in double precision, and every stored element is
+// single precision, in the same order of operations as the routines have always used. The few sines
+// per pass come from the C library's sin at run time.
 namespace fft {
 
 // The value of pi that forms the real transform's angle in the library.
