@@ -117,7 +117,8 @@ std::string Filter(RadioModel& radio, std::string_view params) {
     }
     const std::optional<std::int64_t> code883 = FixedNumber(params.substr(0, 3), 3);
     const std::optional<std::int64_t> code455 = FixedNumber(params.substr(3), 3);
-    if (!code883 || !code455) {
+    // No filter of either IF has the code 0.
+    if (!code883 || !code455 || *code883 == 0 || *code455 == 0) {
         return kRefused;
     }
     radio.filter883 = static_cast<int>(*code883);
