@@ -32,17 +32,17 @@ constexpr FunctionKey kFunctionKeys[] = {
 bool handleControlLetter(TavikWindow& main, int key) {
     int item = kNone;
     switch (key) {
-    case Qt::Key_X:
-        item = TavikWindow::kExitItem;
-        break;
-    case Qt::Key_O:
-        item = TavikWindow::kOpenItem;
-        break;
-    case Qt::Key_S:
-        item = TavikWindow::kSaveItem;
-        break;
-    default:
-        return false;
+        case Qt::Key_X:
+            item = TavikWindow::kExitItem;
+            break;
+        case Qt::Key_O:
+            item = TavikWindow::kOpenItem;
+            break;
+        case Qt::Key_S:
+            item = TavikWindow::kSaveItem;
+            break;
+        default:
+            return false;
     }
     main.item(TavikWindow::Menu::File, item)->trigger();
     return true;
@@ -65,7 +65,8 @@ bool HandleShortcutKey(TavikWindow& main, int key, int shiftState) {
             main.item(TavikWindow::Menu::Radio, row.radioItem)->trigger();
         }
         if ((shiftState & kShiftBit) != 0 && row.displayItem != kNone) {
-            main.item(TavikWindow::Menu::Spectrum, row.displayItem)->trigger();  // only when that item is enabled
+            main.item(TavikWindow::Menu::Spectrum, row.displayItem)
+                ->trigger();  // only when that item is enabled
         }
         if ((shiftState & kCtrlBit) != 0 && row.voiceItem != kNone) {
             main.item(TavikWindow::Menu::Voice, row.voiceItem)->trigger();

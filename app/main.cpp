@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavik"));
     QApplication::setWindowIcon(ProgramIcon());
-    Program program(std::make_unique<QtSerialPort>(), std::make_unique<QtDialogs>(), std::make_unique<PulseWaveIn>(),
+    Program program(std::make_unique<QtSerialPort>(), std::make_unique<QtDialogs>(),
+                    std::make_unique<PulseWaveIn>(),
                     [](Program& p) { return std::make_unique<PanelHub>(p); });
     StartUp(program);
     return QApplication::exec();

@@ -150,7 +150,7 @@ BENCHMARK(Four1Transcription)->RangeMultiplier(2)->Range(kSmallest, kLargest);
 
 // Collects the times of the run and prints them as ratios to FFTW's, size by size.
 class RatioReporter : public benchmark::ConsoleReporter {
-  public:
+public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             const std::string name = run.benchmark_name();
@@ -169,7 +169,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         printRatios("FOUR1", "Four1");
     }
 
-  private:
+private:
     void printRatios(const char* title, const std::string& prefix) {
         std::printf("\n%s, time / FFTW's time (copy included)\n%8s %10s %12s %10s %14s\n", title, "N",
                     "FFTW ns", "routine ns", "routine", "transcription");

@@ -1,7 +1,7 @@
 // The program's cost while it only keeps in step with the radio: the service pass every 250 ms with
-// its status poll once a second into the real (hidden) panels, against a simulated radio in a process of its own paced at 4800 baud.
-// Prints the process's CPU time as a share of one core, next to the same process idling with no poll
-// timer, measured in the same run.
+// its status poll once a second into the real (hidden) panels, against a simulated radio in a process of its
+// own paced at 4800 baud. Prints the process's CPU time as a share of one core, next to the same process
+// idling with no poll timer, measured in the same run.
 //   usage: tavik-bench-idle [SECONDS]   (default 60)
 #include "Program.h"
 #include "ScriptedDialogs.h"

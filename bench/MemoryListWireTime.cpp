@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
         std::printf("%-28s %12.3f %12.3f %8.4f\n", (std::to_string(latencyMs) + " ms").c_str(),
                     figures.expected, figures.measured, figures.measured / figures.expected);
     }
-    std::printf("%d channels at %d baud, %d bits a character, median of %d round(s); goal: ratio below 1.05\n",
-                kChannels, kBaud, kBitsPerCharacter, rounds);
+    std::printf(
+        "%d channels at %d baud, %d bits a character, median of %d round(s); goal: ratio below 1.05\n",
+        kChannels, kBaud, kBitsPerCharacter, rounds);
     return 0;
 }

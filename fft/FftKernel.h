@@ -98,7 +98,7 @@ FFT_INLINE Factors4 nextFour(Rotation& r) {
 // The factors of one recurrence, four at a time and one group ahead, so the butterflies that use a
 // group never wait for the recurrence to produce it.
 class FactorStream {
-  public:
+public:
     explicit FactorStream(Rotation r) : rotation_(r), next_(nextFour(rotation_)) {}
 
     FFT_INLINE Factors4 take() {
@@ -107,7 +107,7 @@ class FactorStream {
         return f;
     }
 
-  private:
+private:
     Rotation rotation_;
     Factors4 next_;
 };

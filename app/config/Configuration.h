@@ -11,7 +11,7 @@
 // code, copied out of the record by every load and into it by every save. File errors are reported
 // through Dialogs with the file's name and the reason.
 class Configuration {
-  public:
+public:
     static inline const QString kDefaultFileName = QStringLiteral("TAVIK.CFG");
 
     Configuration(CommParams& comm, WaveFormat& wave, Dialogs& dialogs);
@@ -33,7 +33,7 @@ class Configuration {
     ConfigRecord& Record() { return record_; }
     const ConfigRecord& Record() const { return record_; }
 
-  private:
+private:
     std::optional<QString> chooseFileName(Dialogs::FileMode mode, const QString& title);
     void takeRecord(const QByteArray& bytes);
     bool saveTo(const QString& fileName);

@@ -10,7 +10,9 @@ double steadySeconds() {
 
 }  // namespace
 
-double Clock::seconds() const { return frozen_ ? frozenAt_ : steadySeconds() + offset_; }
+double Clock::seconds() const {
+    return frozen_ ? frozenAt_ : steadySeconds() + offset_;
+}
 
 void Clock::advance(double seconds) {
     offset_ += seconds;

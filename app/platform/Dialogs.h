@@ -20,13 +20,15 @@ public:
                                          const QString& defaultText) = 0;
     // An open or save dialog starting with `pattern` (such as "*.CFG"); the chosen full path, or nothing
     // when cancelled. The save dialog asks no overwrite question.
-    virtual std::optional<QString> chooseFile(FileMode mode, const QString& pattern, const QString& title) = 0;
+    virtual std::optional<QString> chooseFile(FileMode mode, const QString& pattern,
+                                              const QString& title) = 0;
 };
 
 // Dialogs shown with QMessageBox, QInputDialog and QFileDialog.
 class QtDialogs : public Dialogs {
 public:
     Answer message(const QString& text, const QString& title, Buttons buttons) override;
-    std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::optional<QString> input(const QString& prompt, const QString& title,
+                                 const QString& defaultText) override;
     std::optional<QString> chooseFile(FileMode mode, const QString& pattern, const QString& title) override;
 };

@@ -2,11 +2,11 @@
 
 #include <QSerialPort>
 
-#include <cerrno>
-#include <charconv>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
+#include <charconv>
 
 static_assert(SerialPort::kUnknownError == QSerialPort::UnknownError);
 static_assert(SerialPort::kNotOpenError == QSerialPort::NotOpenError);
@@ -16,35 +16,37 @@ namespace {
 // Words an operator can act on for a failed open; QSerialPort's own text is kept for the rest.
 std::string openFailureReason(const QSerialPort& port, const std::string& device) {
     switch (port.error()) {
-    case QSerialPort::DeviceNotFoundError:
-        return "no such device (is the radio's serial adapter plugged in?)";
-    case QSerialPort::PermissionError:
-        if (::access(device.c_str(), R_OK | W_OK) != 0 && errno == EACCES) {
-            return "permission denied: your user must be in the dialout group "
-                   "(sudo usermod -aG dialout $USER, then log in again)";
-        }
-        return "device busy: another program is using this port";
-    default:
-        return port.errorString().toStdString();
+        case QSerialPort::DeviceNotFoundError:
+            return "no such device (is the radio's serial adapter plugged in?)";
+        case QSerialPort::PermissionError:
+            if (::access(device.c_str(), R_OK | W_OK) != 0 && errno == EACCES) {
+                return "permission denied: your user must be in the dialout group "
+                       "(sudo usermod -aG dialout $USER, then log in again)";
+            }
+            return "device busy: another program is using this port";
+        default:
+            return port.errorString().toStdString();
     }
 }
 
 QSerialPort::Parity parityOf(char letter) {
     switch (letter) {
-    case 'E':
-        return QSerialPort::EvenParity;
-    case 'O':
-        return QSerialPort::OddParity;
-    case 'M':
-        return QSerialPort::MarkParity;
-    case 'S':
-        return QSerialPort::SpaceParity;
-    default:
-        return QSerialPort::NoParity;
+        case 'E':
+            return QSerialPort::EvenParity;
+        case 'O':
+            return QSerialPort::OddParity;
+        case 'M':
+            return QSerialPort::MarkParity;
+        case 'S':
+            return QSerialPort::SpaceParity;
+        default:
+            return QSerialPort::NoParity;
     }
 }
 
-QSerialPort::StopBits stopBitsOf(double bits) { return bits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop; }
+QSerialPort::StopBits stopBitsOf(double bits) {
+    return bits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop;
+}
 
 }  // namespace
 
@@ -53,14 +55,16 @@ std::optional<LineSettings> ParseLineSettings(std::string_view settings) {
     const size_t first = settings.find(',');
     const size_t second = settings.find(',', first + 1);
     const size_t third = settings.find(',', second + 1);
-    if (first == std::string_view::npos || second == std::string_view::npos || third == std::string_view::npos) {
+    if (first == std::string_view::npos || second == std::string_view::npos ||
+        third == std::string_view::npos) {
         return std::nullopt;
     }
     const std::string_view baud = settings.substr(0, first);
     const std::string_view parity = settings.substr(first + 1, second - first - 1);
     const std::string_view data = settings.substr(second + 1, third - second - 1);
     const std::string_view stop = settings.substr(third + 1);
-    if (std::from_chars(baud.data(), baud.data() + baud.size(), line.baud).ec != std::errc() || line.baud <= 0) {
+    if (std::from_chars(baud.data(), baud.data() + baud.size(), line.baud).ec != std::errc() ||
+        line.baud <= 0) {
         return std::nullopt;
     }
     if (parity.size() != 1 || std::string_view("EMNOS").find(parity[0]) == std::string_view::npos) {
@@ -85,9 +89,12 @@ std::optional<LineSettings> ParseLineSettings(std::string_view settings) {
 
 QtSerialPort::QtSerialPort() : port_(std::make_unique<QSerialPort>()) {}
 
-QtSerialPort::~QtSerialPort() { close(); }
+QtSerialPort::~QtSerialPort() {
+    close();
+}
 
-std::optional<SerialPort::OpenError> QtSerialPort::open(const std::string& device, const std::string& settings) {
+std::optional<SerialPort::OpenError> QtSerialPort::open(const std::string& device,
+                                                        const std::string& settings) {
     close();
     device_ = device;
     const std::optional<LineSettings> line = ParseLineSettings(settings);
@@ -95,13 +102,14 @@ std::optional<SerialPort::OpenError> QtSerialPort::open(const std::string& devic
         return OpenError{QSerialPort::DeviceNotFoundError, "no serial device is configured"};
     }
     if (!line) {
-        return OpenError{QSerialPort::UnsupportedOperationError, "the settings \"" + settings + "\" are not valid"};
+        return OpenError{QSerialPort::UnsupportedOperationError,
+                         "the settings \"" + settings + "\" are not valid"};
     }
     // termios knows 5 to 8 data bits and 1 or 2 stop bits; QSerialPort would quietly use others.
     if (line->dataBits < 5 || line->stopBits == 1.5) {
-        return OpenError{QSerialPort::UnsupportedOperationError,
-                         "the port refuses the settings " + settings + ": Linux serial ports take 5 to 8 data "
-                         "bits and 1 or 2 stop bits"};
+        return OpenError{QSerialPort::UnsupportedOperationError, "the port refuses the settings " + settings +
+                                                                     ": Linux serial ports take 5 to 8 data "
+                                                                     "bits and 1 or 2 stop bits"};
     }
     port_->setPortName(QString::fromStdString(device));
     port_->setFlowControl(QSerialPort::NoFlowControl);
@@ -145,7 +153,9 @@ void QtSerialPort::close() {
     port_->clearError();
 }
 
-bool QtSerialPort::isOpen() const { return port_->isOpen(); }
+bool QtSerialPort::isOpen() const {
+    return port_->isOpen();
+}
 
 SerialPort::OpenError QtSerialPort::lastFailure() const {
     if (!port_->isOpen()) {

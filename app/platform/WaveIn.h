@@ -31,7 +31,7 @@ struct WaveInResult {
 // Sound input as the program asks for it: how many devices there are and what each can do.
 // Device 0 is the one the analyser captures from.
 class WaveIn {
-  public:
+public:
     virtual ~WaveIn() = default;
 
     // The number of sound-input devices; 0 when no sound system answers.
@@ -46,13 +46,13 @@ class WaveIn {
 // own that gives up after `deadline`, so a missing or silent server never hangs the program; no
 // server is ever spawned.
 class PulseWaveIn : public WaveIn {
-  public:
+public:
     explicit PulseWaveIn(std::chrono::milliseconds deadline = std::chrono::seconds(3));
 
     int deviceCount() override;
     WaveInResult capabilities(int device, WaveInCaps& caps) override;
 
-  private:
+private:
     std::chrono::milliseconds deadline_;
 };
 

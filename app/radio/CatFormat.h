@@ -18,7 +18,7 @@ struct ModeEntry {
     int code;
     const char* name;  // as the memory list shows it
 };
-inline constexpr ModeEntry kModeTable[] = {{1, "LSB"}, {2, "USB"}, {3, "CW"},   {4, "FM"},   {5, "AM"},
+inline constexpr ModeEntry kModeTable[] = {{1, "LSB"}, {2, "USB"},  {3, "CW"},   {4, "FM"},   {5, "AM"},
                                            {6, "FSK"}, {7, "CW-R"}, {8, "TUNE"}, {9, "FSK-R"}};
 // The mode's name, or an empty text for a code outside 1..9.
 std::string_view ModeName(int code);
@@ -51,17 +51,17 @@ inline constexpr std::string_view kOffsetDown = "RD;";
 inline constexpr std::string_view kOffsetUp = "RU;";
 inline constexpr int kHzPerOffsetStep = 20;
 
-std::string FrequencyQuery(Vfo vfo);                       // FA; / FB;
-std::string FrequencyCommand(Vfo vfo, Frequency hz);       // FA00014195000;
-std::string ModeCommand(int code);                         // MD1; .. MD9;
-std::string FilterCommand(int code883, int code455);       // FL005002;
-std::string ApiCommand(int state);                         // MX0; / MX1;
-std::string SlopeLowCommand(int value);                    // SL05;
-std::string SlopeHighCommand(int value);                   // SH20;
-std::string MeterSelectCommand(int meter);                 // RM0; .. RM3;
-std::string ReceiveVfoCommand(int sourceCode);             // source 1 A, 2 B, 3 memory -> FR0; .. FR2;
-std::string TransmitVfoCommand(int sourceCode);            // FT0; .. FT2;
-std::string MemoryChannelCommand(int channel);             // MC-07;
+std::string FrequencyQuery(Vfo vfo);                  // FA; / FB;
+std::string FrequencyCommand(Vfo vfo, Frequency hz);  // FA00014195000;
+std::string ModeCommand(int code);                    // MD1; .. MD9;
+std::string FilterCommand(int code883, int code455);  // FL005002;
+std::string ApiCommand(int state);                    // MX0; / MX1;
+std::string SlopeLowCommand(int value);               // SL05;
+std::string SlopeHighCommand(int value);              // SH20;
+std::string MeterSelectCommand(int meter);            // RM0; .. RM3;
+std::string ReceiveVfoCommand(int sourceCode);        // source 1 A, 2 B, 3 memory -> FR0; .. FR2;
+std::string TransmitVfoCommand(int sourceCode);       // FT0; .. FT2;
+std::string MemoryChannelCommand(int channel);        // MC-07;
 
 // One half of a memory channel as the memory commands carry it.
 struct MemoryData {

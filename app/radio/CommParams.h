@@ -5,8 +5,8 @@
 
 // The serial parameters as five indexes, in the order the configuration file stores them.
 struct CommParams {
-    std::int16_t PortIndex = 0;      // 0..3 COM1..COM4 (/dev/ttyS0..3); 4 the device named in the configuration
-    std::int16_t BaudIndex = 5;      // 110, 300, 600, 1200, 2400, 4800, 9600, 19200
+    std::int16_t PortIndex = 0;  // 0..3 COM1..COM4 (/dev/ttyS0..3); 4 the device named in the configuration
+    std::int16_t BaudIndex = 5;  // 110, 300, 600, 1200, 2400, 4800, 9600, 19200
     std::int16_t DataBitsIndex = 4;  // data bits = index + 4
     std::int16_t StopBitsIndex = 0;  // 1, 1.5, 2
     std::int16_t ParityIndex = 2;    // Even, Mark, None, Odd, Space

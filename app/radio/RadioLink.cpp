@@ -67,7 +67,9 @@ int RadioLink::WaitReply(int count, std::string& reply) {
     }
 }
 
-void RadioLink::DelayMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void RadioLink::DelayMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 void RadioLink::CalibrateDelay() {
     const double start = clock_.seconds();
@@ -92,7 +94,9 @@ void RadioLink::AcquireLink() {
     state_.LinkBusy = -1;
 }
 
-void RadioLink::ReleaseLink() { state_.LinkBusy = 0; }
+void RadioLink::ReleaseLink() {
+    state_.LinkBusy = 0;
+}
 
 void RadioLink::CommError() {
     ++state_.ErrorCount;
@@ -105,24 +109,28 @@ void RadioLink::CommError() {
 
 void RadioLink::KeyTransmitter() {
     switch (port_.setDtr(true)) {
-    case SerialPort::LineResult::Done:
-        break;
-    case SerialPort::LineResult::NoModemLines:
-        if (!toldCannotKey_) {
-            toldCannotKey_ = true;
-            dialogs_.message(QStringLiteral("This port cannot key the transmitter: %1 has no DTR line.")
-                                 .arg(QString::fromStdString(port_.device())),
-                             QString::fromLatin1(kProgramTitle));
-        }
-        break;
-    case SerialPort::LineResult::Failed:
-        throwLineFailure();
+        case SerialPort::LineResult::Done:
+            break;
+        case SerialPort::LineResult::NoModemLines:
+            if (!toldCannotKey_) {
+                toldCannotKey_ = true;
+                dialogs_.message(QStringLiteral("This port cannot key the transmitter: %1 has no DTR line.")
+                                     .arg(QString::fromStdString(port_.device())),
+                                 QString::fromLatin1(kProgramTitle));
+            }
+            break;
+        case SerialPort::LineResult::Failed:
+            throwLineFailure();
     }
 }
 
-void RadioLink::UnkeyTransmitter() { port_.setDtr(false); }
+void RadioLink::UnkeyTransmitter() {
+    port_.setDtr(false);
+}
 
-std::int32_t RadioLink::WholeSecondNow() const { return static_cast<std::int32_t>(std::lround(clock_.seconds())); }
+std::int32_t RadioLink::WholeSecondNow() const {
+    return static_cast<std::int32_t>(std::lround(clock_.seconds()));
+}
 
 void RadioLink::openPort() {
     const std::string device = PortDevice(state_.Comm, SerialDevicePath(config_));

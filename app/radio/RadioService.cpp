@@ -30,7 +30,9 @@ void DetectRadio(RadioLink& link) {
     link.panels().setRadioMenuEnabled(true);
 }
 
-bool StatusPollDue(double now, int lastStatusTime) { return now > lastStatusTime + 1.0; }
+bool StatusPollDue(double now, int lastStatusTime) {
+    return now > lastStatusTime + 1.0;
+}
 
 namespace {
 
@@ -81,7 +83,8 @@ private:
         }
     }
 
-    void serviceVfo(cat::Vfo vfo, std::int16_t& setRequest, Frequency frequency, std::int16_t& refreshRequest) {
+    void serviceVfo(cat::Vfo vfo, std::int16_t& setRequest, Frequency frequency,
+                    std::int16_t& refreshRequest) {
         if (setRequest == 1) {
             link_.SendCommand(cat::FrequencyCommand(vfo, frequency));
             setRequest = 0;

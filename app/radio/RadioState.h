@@ -16,8 +16,8 @@ struct RadioState {
     std::int16_t ErrorCount = 0;         // communication failures since the last connection
     std::int16_t LastConnectFailed = 0;  // -1 when the last connection ended in an error
     CommParams Comm;
-    double DelayFactor = 0.0;            // empty-loop iterations per millisecond
-    std::int32_t LastStatusTime = 0;     // whole second of the last status poll, on the program's clock
+    double DelayFactor = 0.0;         // empty-loop iterations per millisecond
+    std::int32_t LastStatusTime = 0;  // whole second of the last status poll, on the program's clock
     std::string StatusReply;
 
     // Mode.

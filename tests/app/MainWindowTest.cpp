@@ -6,6 +6,7 @@
 #include "config/ConfigRecord.h"
 #include "radio/CommParmsWindow.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -27,8 +27,10 @@ struct MainRig {
     MainRig() : rig(MenuPanels::factory()) {
         rig.startUp();
         rig.dialogs->shown.clear();
-        const std::pair<Menu, const char*> menus[] = {
-            {Menu::File, "File"}, {Menu::Radio, "Radio"}, {Menu::Spectrum, "Spectrum"}, {Menu::Voice, "Voice"}};
+        const std::pair<Menu, const char*> menus[] = {{Menu::File, "File"},
+                                                      {Menu::Radio, "Radio"},
+                                                      {Menu::Spectrum, "Spectrum"},
+                                                      {Menu::Voice, "Voice"}};
         for (const auto& [menu, name] : menus) {
             for (int index = 0; index < static_cast<int>(main().menu(menu)->actions().size()); ++index) {
                 QObject::connect(main().item(menu, index), &QAction::triggered, [this, name = name, index] {
@@ -58,16 +60,15 @@ TEST(MainWindowTest, MenusAsTheOperatorSeesThem) {
         const char* caption;
         QKeySequence shortcut;
     };
-    for (const Item& item : {Item{Menu::File, 0, "&About...", {}}, Item{Menu::File, 1, "&Comm...", {}},
-                             Item{Menu::File, 3, "&Open...", QKeySequence("Ctrl+O")},
-                             Item{Menu::File, 4, "&Save...", QKeySequence("Ctrl+S")},
-                             Item{Menu::File, 6, "&Exit", QKeySequence("Ctrl+X")},
-                             Item{Menu::Radio, 0, "VFO&A", QKeySequence("F2")},
-                             Item{Menu::Radio, 6, "RXTX", QKeySequence("F8")},
-                             Item{Menu::Radio, 7, "Memory...", QKeySequence("F9")},
-                             Item{Menu::Spectrum, 2, "&3DDisplay", QKeySequence("Shift+F4")},
-                             Item{Menu::Voice, 3, "&Mixer", QKeySequence("Ctrl+F5")},
-                             Item{Menu::Help, 3, "&Keyboard", {}}}) {
+    for (const Item& item :
+         {Item{Menu::File, 0, "&About...", {}}, Item{Menu::File, 1, "&Comm...", {}},
+          Item{Menu::File, 3, "&Open...", QKeySequence("Ctrl+O")},
+          Item{Menu::File, 4, "&Save...", QKeySequence("Ctrl+S")},
+          Item{Menu::File, 6, "&Exit", QKeySequence("Ctrl+X")},
+          Item{Menu::Radio, 0, "VFO&A", QKeySequence("F2")}, Item{Menu::Radio, 6, "RXTX", QKeySequence("F8")},
+          Item{Menu::Radio, 7, "Memory...", QKeySequence("F9")},
+          Item{Menu::Spectrum, 2, "&3DDisplay", QKeySequence("Shift+F4")},
+          Item{Menu::Voice, 3, "&Mixer", QKeySequence("Ctrl+F5")}, Item{Menu::Help, 3, "&Keyboard", {}}}) {
         EXPECT_EQ(m.main().item(item.menu, item.index)->text(), item.caption);
         EXPECT_EQ(m.main().item(item.menu, item.index)->shortcut(), item.shortcut) << item.caption;
     }
@@ -87,18 +88,19 @@ TEST(MainWindowTest, ShortcutKeysInAnyPanelWindow) {
     };
     const Qt::KeyboardModifiers none;
     const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
-    for (const Case& c : {Case{Qt::Key_F2, none, {"Radio 0"}}, Case{Qt::Key_F9, none, {"Radio 7"}},
-                          Case{Qt::Key_F5, none, {"Radio 3"}}, Case{Qt::Key_F3, Qt::ShiftModifier, {"Spectrum 1"}},
-                          Case{Qt::Key_F5, Qt::ShiftModifier, {}}, Case{Qt::Key_F4, Qt::ControlModifier, {"Voice 2"}},
-                          Case{Qt::Key_F5, Qt::ControlModifier, {"Voice 3"}}, Case{Qt::Key_F6, Qt::ControlModifier, {}},
-                          Case{Qt::Key_F2, Qt::AltModifier, {}}, Case{Qt::Key_F2, ctrlShift, {"Spectrum 0", "Voice 0"}},
-                          Case{Qt::Key_O, Qt::ControlModifier, {"File 3"}},
-                          Case{Qt::Key_S, Qt::ControlModifier, {"File 4"}}, Case{Qt::Key_A, none, {}},
-                          Case{Qt::Key_F10, none, {}}}) {
+    for (const Case& c :
+         {Case{Qt::Key_F2, none, {"Radio 0"}}, Case{Qt::Key_F9, none, {"Radio 7"}},
+          Case{Qt::Key_F5, none, {"Radio 3"}}, Case{Qt::Key_F3, Qt::ShiftModifier, {"Spectrum 1"}},
+          Case{Qt::Key_F5, Qt::ShiftModifier, {}}, Case{Qt::Key_F4, Qt::ControlModifier, {"Voice 2"}},
+          Case{Qt::Key_F5, Qt::ControlModifier, {"Voice 3"}}, Case{Qt::Key_F6, Qt::ControlModifier, {}},
+          Case{Qt::Key_F2, Qt::AltModifier, {}}, Case{Qt::Key_F2, ctrlShift, {"Spectrum 0", "Voice 0"}},
+          Case{Qt::Key_O, Qt::ControlModifier, {"File 3"}}, Case{Qt::Key_S, Qt::ControlModifier, {"File 4"}},
+          Case{Qt::Key_A, none, {}}, Case{Qt::Key_F10, none, {}}}) {
         MainRig m;
         CommParmsWindow& panel = m.rig.program->windows.show<CommParmsWindow>();
         QTest::keyClick(&panel.PortNum(), static_cast<Qt::Key>(c.key), c.modifiers);
-        EXPECT_EQ(m.triggered, c.triggered) << QKeySequence(c.key | c.modifiers.toInt()).toString().toStdString();
+        EXPECT_EQ(m.triggered, c.triggered)
+            << QKeySequence(c.key | c.modifiers.toInt()).toString().toStdString();
     }
 }
 

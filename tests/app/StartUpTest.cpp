@@ -62,7 +62,8 @@ TEST(StartUpTest, WithoutASoundDeviceTheSpectrumAndVoiceMenusAreDisabled) {
     NoSoundServer noServer;
     ProgramRig rig(MenuPanels::factory());
     rig.startUp();
-    EXPECT_EQ(rig.dialogs->messages(), (QStringList{"Radio Model Tavik Located!", "No wave audio device found!"}));
+    EXPECT_EQ(rig.dialogs->messages(),
+              (QStringList{"Radio Model Tavik Located!", "No wave audio device found!"}));
     EXPECT_EQ(rig.dialogs->titles().back(), "ERROR");
     TavikWindow& main = rig.program->windows.get<TavikWindow>();
     EXPECT_FALSE(main.menu(TavikWindow::Menu::Spectrum)->isEnabled());

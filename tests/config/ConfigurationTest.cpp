@@ -38,7 +38,7 @@ QByteArray SavedRecord() {
 // Takes away the calling thread's power to override file permissions, which root has, so that
 // permission bits stop it as they stop the operator; gives it back at the end.
 class WithoutPermissionOverride {
-  public:
+public:
     WithoutPermissionOverride() {
         syscall(SYS_capget, &header_, saved_);
         __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
@@ -47,14 +47,14 @@ class WithoutPermissionOverride {
     }
     ~WithoutPermissionOverride() { syscall(SYS_capset, &header_, saved_); }
 
-  private:
+private:
     __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct saved_[2]{};
 };
 
 // Files larger than `bytes` cannot be written while it lasts: a write fails part of the way through.
 class FileSizeLimit {
-  public:
+public:
     explicit FileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &saved_);
         previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
@@ -66,14 +66,14 @@ class FileSizeLimit {
         std::signal(SIGXFSZ, previousHandler_);
     }
 
-  private:
+private:
     rlimit saved_{};
     void (*previousHandler_)(int) = nullptr;
 };
 
 // Each test runs in a fresh current directory, where "TAVIK.CFG" is looked for.
 class ConfigurationTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         previousDir_ = QDir::currentPath();
@@ -97,7 +97,8 @@ class ConfigurationTest : public testing::Test {
     void expectReported(const QString& fileName, const QString& reason) const {
         const QStringList messages = dialogs.messages();
         ASSERT_EQ(messages.size(), 1);
-        EXPECT_TRUE(messages[0].contains(QFileInfo(fileName).absoluteFilePath())) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(QFileInfo(fileName).absoluteFilePath()))
+            << messages[0].toStdString();
         EXPECT_TRUE(messages[0].contains(reason, Qt::CaseInsensitive)) << messages[0].toStdString();
         EXPECT_EQ(dialogs.titles().front(), QStringLiteral("Configuration"));
     }
@@ -107,7 +108,7 @@ class ConfigurationTest : public testing::Test {
     ScriptedDialogs dialogs;
     Configuration config{comm, wave, dialogs};
 
-  private:
+private:
     QTemporaryDir dir_;
     QString previousDir_;
 };
@@ -324,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(Table, NoChoiceTest,
 
 // A folder the operator may read but not write, holding a configuration saved earlier.
 class LockedFolderTest : public ConfigurationTest {
-  protected:
+protected:
     void SetUp() override {
         ConfigurationTest::SetUp();
         ASSERT_TRUE(QDir().mkdir(QStringLiteral("locked")));

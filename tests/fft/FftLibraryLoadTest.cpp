@@ -15,7 +15,7 @@ using Four1Routine = decltype(&FOUR1);
 using RealftRoutine = decltype(&REALFT);
 
 class LoadedFftLibrary : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() { handle_ = dlopen(FFT_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL); }
     static void TearDownTestSuite() {
         if (handle_ != nullptr) {

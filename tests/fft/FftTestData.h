@@ -10,7 +10,7 @@
 // An array as the routines take it: element 0 first, then the transform's values, then guard
 // elements; element 0 and the guards hold a pattern the routines must leave alone.
 class RoutineArray {
-  public:
+public:
     static constexpr int kGuards = 8;
 
     explicit RoutineArray(std::int64_t values) : floats_(static_cast<std::size_t>(values) + 1 + kGuards) {
@@ -54,7 +54,7 @@ class RoutineArray {
         return true;
     }
 
-  private:
+private:
     static constexpr std::uint32_t kGuardBits = 0x7fa5a5a5;  // a signalling NaN no arithmetic produces
     std::vector<float> floats_;
 };

@@ -26,7 +26,7 @@ std::string FieldText(const std::array<char, 32>& field) {
 
 // The tests' server is the private one of scripts/test, with one null sink "Tavik_Null_Output".
 class PrivateServer : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("PULSE_SERVER"))
             << "PULSE_SERVER is not set: run the tests through scripts/test, which starts the private "
@@ -57,19 +57,19 @@ TEST_F(PrivateServer, DeviceBeyondTheLastIsAnErrorWithItsText) {
 
 // Points PULSE_SERVER elsewhere while it lasts.
 class ServerOverride {
-  public:
+public:
     explicit ServerOverride(const QByteArray& server) : saved_(qgetenv("PULSE_SERVER")) {
         qputenv("PULSE_SERVER", server);
     }
     ~ServerOverride() { qputenv("PULSE_SERVER", saved_); }
 
-  private:
+private:
     QByteArray saved_;
 };
 
 // A socket that takes connections and never says a word, as a hung server does.
 class SilentServer {
-  public:
+public:
     explicit SilentServer(const std::string& path) : fd_(socket(AF_UNIX, SOCK_STREAM, 0)) {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
@@ -80,7 +80,7 @@ class SilentServer {
     ~SilentServer() { close(fd_); }
     bool listening() const { return bound_; }
 
-  private:
+private:
     int fd_;
     bool bound_ = false;
 };

@@ -4,13 +4,13 @@
 #include "config/ConfigRecord.h"
 #include "radio/CommParmsWindow.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -120,7 +120,8 @@ TEST(CommParmsWindowTest, AnAdapterThatIsNotPluggedInIsKeptAndReported) {
     EXPECT_EQ(c.rig.program->radio.Comm.PortIndex, kNamedDevicePort);
     EXPECT_EQ(SerialDevicePath(c.rig.program->configuration.Record()), "/dev/ttyUSB7");
     ASSERT_EQ(c.rig.dialogs->messages().size(), 1);
-    EXPECT_TRUE(c.rig.dialogs->messages().front().startsWith("Comm Initialization Error 1\n/dev/ttyUSB7: no such "));
+    EXPECT_TRUE(
+        c.rig.dialogs->messages().front().startsWith("Comm Initialization Error 1\n/dev/ttyUSB7: no such "));
 }
 
 TEST(CommParmsWindowTest, PortChoices) {

@@ -96,10 +96,10 @@ INSTANTIATE_TEST_SUITE_P(NotDigits, RefusedCommand,
                                            "MW0 05000300000002000  ;", "MW0 0500030000000200 1 ;",
                                            "MR0 -5;"));
 INSTANTIATE_TEST_SUITE_P(OutOfRange, RefusedCommand,
-                         ::testing::Values("MD0;", "FL000002;", "FL005000;", "MX2;", "SL21;", "SH21;", "RM4;", "RT2;", "XT2;", "FR3;",
-                                           "FT3;", "MR2 05;", "MW2 050003000000020001 ;",
-                                           "MW0 050003000000022001 ;", "MW0 050003000000020201 ;",
-                                           "MW0 050003000000020039 ;"));
+                         ::testing::Values("MD0;", "FL000002;", "FL005000;", "MX2;", "SL21;", "SH21;", "RM4;",
+                                           "RT2;", "XT2;", "FR3;", "FT3;", "MR2 05;",
+                                           "MW2 050003000000020001 ;", "MW0 050003000000022001 ;",
+                                           "MW0 050003000000020201 ;", "MW0 050003000000020039 ;"));
 INSTANTIATE_TEST_SUITE_P(NoReadForm, RefusedCommand,
                          ::testing::Values("MD;", "RT;", "XT;", "FR;", "FT;", "MC;", "MW;", "MR;", "MC-;"));
 INSTANTIATE_TEST_SUITE_P(ReadWithParameters, RefusedCommand,

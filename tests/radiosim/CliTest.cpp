@@ -16,7 +16,7 @@ namespace {
 
 // tavik-radiosim run with pipes on its standard input and output.
 class Simulator {
-  public:
+public:
     explicit Simulator(std::vector<std::string> arguments) {
         int input[2];
         int output[2];
@@ -94,7 +94,7 @@ class Simulator {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-  private:
+private:
     pid_t pid_ = -1;
     int in_ = -1;
     int out_ = -1;

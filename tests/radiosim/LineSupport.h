@@ -13,7 +13,7 @@ constexpr double kPatience = 5.0;
 
 // The program's end of the line: the pty's slave opened in raw mode, with reads that wait up to a deadline.
 class SlaveLine {
-  public:
+public:
     explicit SlaveLine(const std::string& path);  // throws std::system_error
     ~SlaveLine();
     SlaveLine(const SlaveLine&) = delete;
@@ -28,7 +28,7 @@ class SlaveLine {
     // Whether the line fails (end of file, hang-up or an error) within the time.
     bool failsWithin(double timeoutSeconds);
 
-  private:
+private:
     int fd_;
 };
 

@@ -11,7 +11,7 @@ namespace {
 
 // The simulator and the program's end of its line.
 class Line : public ::testing::Test {
-  protected:
+protected:
     RadioSim sim;
     SlaveLine line{sim.devicePath()};
 };

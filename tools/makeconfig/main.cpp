@@ -1,6 +1,6 @@
-// tavik-makeconfig: writes the Tavik configuration file of the current folder so that it names a serial device, so that Tavik started
-// in that folder talks to it (the demo points it at the simulated radio's pty). An existing file keeps
-// all its settings; only the serial device changes.
+// tavik-makeconfig: writes the Tavik configuration file of the current folder so that it names a serial
+// device, so that Tavik started in that folder talks to it (the demo points it at the simulated radio's pty).
+// An existing file keeps all its settings; only the serial device changes.
 #include "config/ConfigRecord.h"
 #include "config/Configuration.h"
 #include "platform/Dialogs.h"
@@ -19,8 +19,12 @@ public:
         failed = true;
         return Answer::Cancel;
     }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> chooseFile(FileMode, const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> input(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> chooseFile(FileMode, const QString&, const QString&) override {
+        return std::nullopt;
+    }
 
     bool failed = false;
 };

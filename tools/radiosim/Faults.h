@@ -16,7 +16,7 @@ struct Delivery {
 // The misbehaviours in force, each with its count of matching commands seen, and whether the radio has
 // fallen silent. Not thread-safe: RadioSim guards it.
 class FaultSet {
-  public:
+public:
     void add(const Fault& fault);
     void clear();
     std::vector<Fault> list() const;
@@ -24,7 +24,7 @@ class FaultSet {
     // Decides the fate of `answer`, the radio's answer to `command` ("" for a set command).
     Delivery apply(std::string_view command, std::string answer);
 
-  private:
+private:
     struct Active {
         Fault fault;
         int seen = 0;  // matching commands so far

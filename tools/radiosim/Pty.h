@@ -6,7 +6,7 @@ namespace radiosim {
 
 // An owned file descriptor, closed when it goes.
 class Descriptor {
-  public:
+public:
     Descriptor() = default;
     explicit Descriptor(int fd) : fd_(fd) {}
     ~Descriptor() { reset(); }
@@ -19,14 +19,14 @@ class Descriptor {
     int release();
     void reset();
 
-  private:
+private:
     int fd_ = -1;
 };
 
 // A pseudo-terminal in raw mode. Besides the master it keeps one slave descriptor open, so a program
 // may close and reopen the slave device (a reconnect) without the master ever seeing a hang-up.
 class Pty {
-  public:
+public:
     Pty();  // throws std::system_error
 
     int master() const { return master_.get(); }
@@ -34,7 +34,7 @@ class Pty {
     // Closes both ends: whoever has the slave open sees the line fail.
     void hangUp();
 
-  private:
+private:
     Descriptor master_;
     Descriptor slave_;
     std::string slavePath_;
@@ -43,13 +43,13 @@ class Pty {
 // A symbolic link to `target` at `path`, replacing a stale link there; removed when it goes, unless
 // something else has been put there meanwhile.
 class SymbolicLink {
-  public:
+public:
     SymbolicLink(const std::string& target, std::string path);  // throws std::system_error
     ~SymbolicLink();
     SymbolicLink(const SymbolicLink&) = delete;
     SymbolicLink& operator=(const SymbolicLink&) = delete;
 
-  private:
+private:
     std::string target_;
     std::string path_;
 };

@@ -24,7 +24,7 @@ namespace {
 
 // One direction of the line: every character takes the character time, and waits for the one before.
 class Wire {
-  public:
+public:
     explicit Wire(double characterSeconds) : characterSeconds_(characterSeconds) {}
 
     // When a character that is ready to go at `ready` has crossed the line.
@@ -33,7 +33,7 @@ class Wire {
         return free_;
     }
 
-  private:
+private:
     double characterSeconds_;
     double free_ = 0.0;
 };
@@ -82,7 +82,7 @@ void Drain(const Descriptor& counter) {
 // character with the time it has crossed the wire, answers each command once it has fully arrived and
 // writes each answer character when the wire has carried it.
 class RadioSim::Impl {
-  public:
+public:
     explicit Impl(Options options);
     ~Impl();
     Impl(const Impl&) = delete;
@@ -104,7 +104,7 @@ class RadioSim::Impl {
     bool hungUp = false;
     bool stopping = false;
 
-  private:
+private:
     void serve();
     bool takeRequests();
     bool answerArrived(double now);

@@ -98,7 +98,7 @@ struct Options {
 };
 
 class RadioSim {
-  public:
+public:
     // Opens the pty (and the link) and starts serving it, the radio in InitialRadio(); throws
     // std::system_error when the pty or the link cannot be made.
     explicit RadioSim(Options options = {});
@@ -132,7 +132,7 @@ class RadioSim {
     // The simulator's steady clock, in seconds, the base of LoggedCommand::time.
     static double now();
 
-  private:
+private:
     class Impl;
     std::unique_ptr<Impl> impl_;
 };
