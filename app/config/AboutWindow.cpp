@@ -3,6 +3,7 @@
 #include "ProgramIcon.h"
 #include "ProgramInfo.h"
 #include "Twips.h"
+#include "WindowControls.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -13,9 +14,7 @@ namespace {
 
 QLabel* addLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
                  const QColor& colour) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(geometry);
+    QLabel* label = AddLabel(parent, name, text, geometry);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
@@ -40,9 +39,7 @@ AboutWindow::AboutWindow(Program&) {
     // The desktop's font may be wider than the one the box was laid out for; never cut the name.
     title->resize(std::max(title->width(), title->sizeHint().width()), title->height());
 
-    auto* image = new QLabel(this);
-    image->setObjectName(QStringLiteral("Image1"));
-    image->setGeometry(TwipsRect(360, 120, 384, 384));
+    QLabel* image = AddLabel(this, "Image1", {}, TwipsRect(360, 120, 384, 384));
     image->setPixmap(ProgramIconPixmap(image->width()));
 
     QLabel* description = addLabel(
@@ -51,14 +48,11 @@ AboutWindow::AboutWindow(Program&) {
                        "radio's audio output it is also a simple spectrum analyser."),
         TwipsRect(480, 600, 3615, 1095), Qt::blue);
     description->setWordWrap(true);
-    description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     addLabel(this, "Label2", QStringLiteral("Version %1").arg(QString::fromLatin1(kProgramVersion)),
              TwipsRect(480, 2160, 3495, 255), Qt::black);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("OK"));
-    ok->setGeometry(TwipsRect(1920, 1680, 495, 375));
+    QPushButton* ok = AddButton(this, "OK", "OK", TwipsRect(1920, 1680, 495, 375));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this] {
         hide();

@@ -5,8 +5,8 @@
 #include "MemoryWindow.h"
 #include "NumberFormat.h"
 #include "Program.h"
-#include "ShortcutKeys.h"
 #include "Twips.h"
+#include "WindowControls.h"
 #include "config/ConfigRecord.h"
 #include "radio/RadioPanels.h"
 
@@ -59,12 +59,7 @@ private:
 }  // namespace
 
 MemListWindow::MemListWindow(Program& program) : program_(program) {
-    setObjectName(QStringLiteral("MemList"));
-    setWindowTitle(QStringLiteral("Memory List"));
-    setWindowFlag(Qt::Tool);
-    EnableKeyPreview(*this);
-    move(TwipsPoint(1944, 2592));
-    setFixedSize(TwipsSize(7260, 3840));
+    SetUpToolWindow(*this, "MemList", "Memory List", 1944, 2592, 7260, 3840);
     memories_ = new QTableWidget(kRows, kColumns, this);
     memories_->setObjectName(QStringLiteral("Memories"));
     memories_->setGeometry(TwipsRect(0, 0, 7275, 3855));

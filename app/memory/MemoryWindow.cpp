@@ -5,8 +5,8 @@
 #include "MemoryFormat.h"
 #include "NumberFormat.h"
 #include "Program.h"
-#include "ShortcutKeys.h"
 #include "Twips.h"
+#include "WindowControls.h"
 #include "config/ConfigRecord.h"
 
 #include <QComboBox>
@@ -27,13 +27,6 @@ constexpr const char* kTones[] = {"67.0",  "71.9",  "74.4",  "77.0",  "79.7",  "
 constexpr int kTuneCode = 8;
 constexpr int kCwCode = 3;
 constexpr int kWriteSettleMs = 100;
-
-template <typename Control>
-Control* place(Control* control, const char* name, const QRect& geometry) {
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(geometry);
-    return control;
-}
 
 // The mode digit the radio is given for the mode list's entry; the radio stores TUNE as CW.
 int WrittenModeCode(int listIndex) {
@@ -56,12 +49,7 @@ private:
 }  // namespace
 
 MemoryWindow::MemoryWindow(Program& program) : program_(program) {
-    setObjectName(QStringLiteral("Memory"));
-    setWindowTitle(QStringLiteral("Memory"));
-    setWindowFlag(Qt::Tool);
-    EnableKeyPreview(*this);
-    move(TwipsPoint(3396, 2484));
-    setFixedSize(TwipsSize(4188, 2748));
+    SetUpToolWindow(*this, "Memory", "Memory", 3396, 2484, 4188, 2748);
     createControls();
 
     fillLists();
@@ -72,38 +60,34 @@ MemoryWindow::MemoryWindow(Program& program) : program_(program) {
 void MemoryWindow::createControls() {
     auto button = [this](const char* name, const char* caption, const QRect& geometry,
                          void (MemoryWindow::*handler)()) {
-        auto* control = place(new QPushButton(QString::fromLatin1(caption), this), name, geometry);
-        connect(control, &QPushButton::clicked, this, handler);
-    };
-    auto option = [](QGroupBox* frame, const char* name, const char* caption, const QRect& geometry) {
-        return place(new QRadioButton(QString::fromLatin1(caption), frame), name, geometry);
+        connect(AddButton(this, name, caption, geometry), &QPushButton::clicked, this, handler);
     };
     auto frame = [this](const char* name, const char* caption, const QRect& geometry) {
-        return place(new QGroupBox(QString::fromLatin1(caption), this), name, geometry);
+        return AddFrame(this, name, caption, geometry);
     };
     auto label = [this](const char* name, const char* caption, const QRect& geometry) {
-        return place(new QLabel(QString::fromLatin1(caption), this), name, geometry);
+        return AddLabel(this, name, QString::fromLatin1(caption), geometry);
     };
 
     button("ListButton", "LIST", TwipsRect(3120, 480, 975, 255), &MemoryWindow::ListButton);
-    memComment_ = place(new QLineEdit(this), "MemComment", TwipsRect(120, 2400, 3975, 285));
+    memComment_ = Place(new QLineEdit(this), "MemComment", TwipsRect(120, 2400, 3975, 285));
     QGroupBox* tone = frame("Frame3", "Tone", TwipsRect(2760, 960, 1335, 1215));
-    tones_ = place(new QComboBox(tone), "Tones", TwipsRect(120, 840, 1095, 300));
-    toneOff_ = option(tone, "ToneOFF", "OFF", TwipsRect(360, 480, 615, 255));
-    toneOn_ = option(tone, "ToneON", "ON", TwipsRect(360, 240, 615, 255));
+    tones_ = Place(new QComboBox(tone), "Tones", TwipsRect(120, 840, 1095, 300));
+    toneOff_ = AddOption(tone, "ToneOFF", "OFF", TwipsRect(360, 480, 615, 255));
+    toneOn_ = AddOption(tone, "ToneON", "ON", TwipsRect(360, 240, 615, 255));
     QGroupBox* lock = frame("Frame2", "Mem Lock", TwipsRect(1440, 960, 1215, 1215));
-    memUnlock_ = option(lock, "MemUnlock", "Unlock", TwipsRect(180, 720, 975, 255));
-    memLock_ = option(lock, "memLock", "Lock", TwipsRect(180, 360, 975, 255));
+    memUnlock_ = AddOption(lock, "MemUnlock", "Unlock", TwipsRect(180, 720, 975, 255));
+    memLock_ = AddOption(lock, "memLock", "Lock", TwipsRect(180, 360, 975, 255));
     QGroupBox* split = frame("Frame1", "Split Spec", TwipsRect(120, 960, 1215, 1215));
-    ssBoth_ = option(split, "SSBoth", "Both", TwipsRect(240, 840, 735, 255));
-    ssTx_ = option(split, "SSTX", "TX", TwipsRect(240, 600, 615, 255));
-    ssRx_ = option(split, "SSRX", "RX", TwipsRect(240, 360, 615, 255));
-    mode_ = place(new QComboBox(this), "Mode", TwipsRect(1440, 600, 1455, 300));
-    frequency_ = place(new QLineEdit(this), "Frequency", TwipsRect(1440, 360, 1455, 285));
+    ssBoth_ = AddOption(split, "SSBoth", "Both", TwipsRect(240, 840, 735, 255));
+    ssTx_ = AddOption(split, "SSTX", "TX", TwipsRect(240, 600, 615, 255));
+    ssRx_ = AddOption(split, "SSRX", "RX", TwipsRect(240, 360, 615, 255));
+    mode_ = Place(new QComboBox(this), "Mode", TwipsRect(1440, 600, 1455, 300));
+    frequency_ = Place(new QLineEdit(this), "Frequency", TwipsRect(1440, 360, 1455, 285));
     button("CancelButton", "CANCEL", TwipsRect(3120, 720, 975, 255), &MemoryWindow::CancelButton);
     button("WriteButton", "WRITE", TwipsRect(3120, 240, 975, 255), &MemoryWindow::WriteButton);
     button("ReadButton", "READ", TwipsRect(3120, 0, 975, 255), &MemoryWindow::ReadButton);
-    memScroll_ = place(new QScrollBar(Qt::Horizontal, this), "MEMScroll", TwipsRect(120, 600, 1095, 255));
+    memScroll_ = Place(new QScrollBar(Qt::Horizontal, this), "MEMScroll", TwipsRect(120, 600, 1095, 255));
     memScroll_->setRange(0, 99);
     memScroll_->setPageStep(10);
     connect(memScroll_, &QScrollBar::valueChanged, this, [this](int value) { memNum_->setNum(value); });

@@ -1,7 +1,7 @@
 #include "FilterWindow.h"
 
 #include "NumberFormat.h"
-#include "PanelControls.h"
+#include "WindowControls.h"
 #include "Program.h"
 #include "Twips.h"
 #include "radio/CatFormat.h"
@@ -49,7 +49,7 @@ const std::vector<FilterOption> kFilters883 = {
 }  // namespace
 
 FilterWindow::FilterWindow(Program& program) : radio_(program.radio) {
-    SetUpPanel(*this, "FILTER", "FILTERS", 3048, 3312, 4536, 1512);
+    SetUpToolWindow(*this, "FILTER", "FILTERS", 3048, 3312, 4536, 1512);
 
     // SH runs from 20 at its left end to 0 at its right end: its value is kSlopeMax minus the bar's.
     sh_ = AddBar(this, "SH", TwipsRect(2760, 840, 1692, 252), 0, kSlopeMax, 1, 1);

@@ -1,7 +1,7 @@
 #include "MeterWindow.h"
 
 #include "NumberFormat.h"
-#include "PanelControls.h"
+#include "WindowControls.h"
 #include "Program.h"
 #include "Twips.h"
 #include "radio/CatFormat.h"
@@ -118,7 +118,7 @@ void MeterLamp::paintEvent(QPaintEvent*) {
 }
 
 MeterWindow::MeterWindow(Program& program) : radio_(program.radio) {
-    SetUpPanel(*this, "METER", "METER", 2700, 3168, 5400, 1908);
+    SetUpToolWindow(*this, "METER", "METER", 2700, 3168, 5400, 1908);
     meterTimer_.setObjectName(QStringLiteral("MeterTimer"));
     addChoices();
     addPowerBar();

@@ -1,6 +1,6 @@
 #include "ModesWindow.h"
 
-#include "PanelControls.h"
+#include "WindowControls.h"
 #include "Program.h"
 #include "Twips.h"
 #include "radio/CatFormat.h"
@@ -34,7 +34,7 @@ constexpr int kSendOrder[] = {3, 1, 6, 2, 5, 9, 7, 4, 8};
 }  // namespace
 
 ModesWindow::ModesWindow(Program& program) : radio_(program.radio) {
-    SetUpPanel(*this, "Modes", "Mode", 3744, 4368, 2676, 768);
+    SetUpToolWindow(*this, "Modes", "Mode", 3744, 4368, 2676, 768);
 
     std::array<QRadioButton*, kModes + 1> byCode{};  // by mode code 1..9
     for (const ModeButton& mode : kButtons) {

@@ -1,7 +1,7 @@
 #include "RitXitWindow.h"
 
 #include "NumberFormat.h"
-#include "PanelControls.h"
+#include "WindowControls.h"
 #include "Program.h"
 #include "Twips.h"
 
@@ -30,7 +30,7 @@ bool setCheck(QCheckBox* box, int value) {
 }  // namespace
 
 RitXitWindow::RitXitWindow(Program& program) : radio_(program.radio) {
-    SetUpPanel(*this, "RITXIT", "RIT/XIT", 3396, 4464, 3060, 648);
+    SetUpToolWindow(*this, "RITXIT", "RIT/XIT", 3396, 4464, 3060, 648);
 
     QPushButton* clear = AddButton(this, "ClearButton", "Clear", TwipsRect(2400, 120, 615, 495));
     offsetBar_ =

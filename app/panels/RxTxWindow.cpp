@@ -1,6 +1,6 @@
 #include "RxTxWindow.h"
 
-#include "PanelControls.h"
+#include "WindowControls.h"
 #include "Program.h"
 #include "Twips.h"
 
@@ -22,7 +22,7 @@ std::int16_t requestCode(int source) {
 }  // namespace
 
 RxTxWindow::RxTxWindow(Program& program) : radio_(program.radio) {
-    SetUpPanel(*this, "RXTX", "RX TX", 4128, 3432, 2748, 1740);
+    SetUpToolWindow(*this, "RXTX", "RX TX", 4128, 3432, 2748, 1740);
 
     channelBar_ = AddBar(this, "HScroll1", TwipsRect(1440, 1440, 1215, 255), kChannelMin, kChannelMax, 1, 10);
     QGroupBox* txBox = AddFrame(this, "TXbox", "TX", TwipsRect(1440, 0, 1215, 1095));

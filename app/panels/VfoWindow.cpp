@@ -1,7 +1,7 @@
 #include "VfoWindow.h"
 
 #include "NumberFormat.h"
-#include "PanelControls.h"
+#include "WindowControls.h"
 #include "Program.h"
 #include "Twips.h"
 #include "radio/RadioLink.h"
@@ -71,7 +71,7 @@ bool isEnter(const QKeyEvent& key) {
 }  // namespace
 
 VfoWindow::VfoWindow(Program& program, const Design& design) : radio_(program.radio), design_(design) {
-    SetUpPanel(*this, design.name, design.caption, design.window.left, design.window.top, design.window.width,
+    SetUpToolWindow(*this, design.name, design.caption, design.window.left, design.window.top, design.window.width,
                design.window.height);
     addControls();
     connectHandlers();

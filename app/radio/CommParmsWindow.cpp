@@ -1,12 +1,13 @@
 #include "CommParmsWindow.h"
 
 #include "Program.h"
-#include "ShortcutKeys.h"
 #include "Twips.h"
+#include "WindowControls.h"
 #include "config/ConfigRecord.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,21 +25,15 @@ struct Option {
     int top;
 };
 
-QGroupBox* addFrame(QWidget* parent, const char* name, const char* caption, const QRect& geometry) {
-    auto* frame = new QGroupBox(QString::fromLatin1(caption), parent);
-    frame->setObjectName(QString::fromLatin1(name));
-    frame->setGeometry(geometry);
-    return frame;
-}
-
 // Creates the array's buttons in the frame, each storing its index into `field` when chosen.
 std::vector<QRadioButton*> addOptions(QGroupBox* frame, const char* name, const std::vector<Option>& options,
                                       std::int16_t& field) {
     std::vector<QRadioButton*> buttons(options.size());
     for (const Option& option : options) {
-        auto* button = new QRadioButton(QString::fromLatin1(option.caption), frame);
-        button->setObjectName(QStringLiteral("%1%2").arg(QString::fromLatin1(name)).arg(option.index));
-        button->move(TwipsPoint(option.left, option.top));
+        const std::string buttonName = name + std::to_string(option.index);
+        QRadioButton* button = AddOption(frame, buttonName.c_str(), option.caption,
+                                         QRect(TwipsPoint(option.left, option.top), QSize()));
+        button->adjustSize();
         button->setChecked(option.index == field);
         QObject::connect(button, &QRadioButton::toggled, frame, [&field, index = option.index](bool on) {
             if (on) {
@@ -63,13 +58,9 @@ bool isComPort(const QString& device) {
 }  // namespace
 
 CommParmsWindow::CommParmsWindow(Program& program) : program_(program), copy_(program.radio.Comm) {
-    setObjectName(QStringLiteral("CommParms"));
-    setWindowTitle(QStringLiteral("Communications Parameters"));
-    setWindowFlag(Qt::Tool);
-    EnableKeyPreview(*this);
-    setFixedSize(TwipsSize(4068, 3432));
+    SetUpToolWindow(*this, "CommParms", "Communications Parameters", 2400, 1800, 4068, 3432);
 
-    parity_ = addOptions(addFrame(this, "Parity", "Parity", TwipsRect(120, 120, 1335, 1575)), "ParitySet",
+    parity_ = addOptions(AddFrame(this, "Parity", "Parity", TwipsRect(120, 120, 1335, 1575)), "ParitySet",
                          {{4, "Space", 240, 240},
                           {3, "Odd", 240, 480},
                           {2, "None", 240, 720},
@@ -77,10 +68,10 @@ CommParmsWindow::CommParmsWindow(Program& program) : program_(program), copy_(pr
                           {0, "Even", 240, 1200}},
                          copy_.ParityIndex);
     dataBits_ = addOptions(
-        addFrame(this, "DataBits", "Data Bits", TwipsRect(1560, 120, 1095, 1575)), "DBits",
+        AddFrame(this, "DataBits", "Data Bits", TwipsRect(1560, 120, 1095, 1575)), "DBits",
         {{4, "8", 240, 240}, {3, "7", 240, 480}, {2, "6", 240, 720}, {1, "5", 240, 960}, {0, "4", 240, 1200}},
         copy_.DataBitsIndex);
-    rates_ = addOptions(addFrame(this, "BaudRate", "Baud Rate", TwipsRect(240, 1800, 1935, 1575)), "Rates",
+    rates_ = addOptions(AddFrame(this, "BaudRate", "Baud Rate", TwipsRect(240, 1800, 1935, 1575)), "Rates",
                         {{7, "19200", 120, 360},
                          {6, "9600", 120, 600},
                          {5, "4800", 120, 840},
@@ -91,26 +82,21 @@ CommParmsWindow::CommParmsWindow(Program& program) : program_(program), copy_(pr
                          {0, "110", 1080, 1080}},
                         copy_.BaudIndex);
     stopBits_ =
-        addOptions(addFrame(this, "StopBits", "Stop Bits", TwipsRect(2640, 1800, 1095, 1575)), "SBits",
+        addOptions(AddFrame(this, "StopBits", "Stop Bits", TwipsRect(2640, 1800, 1095, 1575)), "SBits",
                    {{2, "2", 240, 360}, {1, "1.5", 240, 720}, {0, "1", 240, 1080}}, copy_.StopBitsIndex);
 
-    portNum_ = new QComboBox(this);
-    portNum_->setObjectName(QStringLiteral("PortNum"));
-    portNum_->setGeometry(TwipsRect(2880, 240, 1095, 300));
+    portNum_ = Place(new QComboBox(this), "PortNum", TwipsRect(2880, 240, 1095, 300));
     portNum_->setEditable(true);
     portNum_->setInsertPolicy(QComboBox::NoInsert);
     portNum_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     fillPortList();
     selectPort();
+    portNum_->lineEdit()->setCursorPosition(0);  // a long device path shows its beginning
 
-    auto* accept = new QPushButton(QStringLiteral("Accept"), this);
-    accept->setObjectName(QStringLiteral("AcceptButton"));
-    accept->setGeometry(TwipsRect(2880, 720, 1095, 375));
-    connect(accept, &QPushButton::clicked, this, &CommParmsWindow::AcceptButton);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("CancelButton"));
-    cancel->setGeometry(TwipsRect(2880, 1200, 1095, 375));
-    connect(cancel, &QPushButton::clicked, this, &CommParmsWindow::CancelButton);
+    connect(AddButton(this, "AcceptButton", "Accept", TwipsRect(2880, 720, 1095, 375)), &QPushButton::clicked, this,
+            &CommParmsWindow::AcceptButton);
+    connect(AddButton(this, "CancelButton", "Cancel", TwipsRect(2880, 1200, 1095, 375)), &QPushButton::clicked, this,
+            &CommParmsWindow::CancelButton);
 }
 
 void CommParmsWindow::fillPortList() {

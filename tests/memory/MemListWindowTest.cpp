@@ -85,9 +85,9 @@ TEST(MemListWindowTest, AFailedReadKeepsTheRowsReadHidesTheListAndShowsItAgainWi
         radiosim::Fault fault;
     };
     for (const Case& c :
-         {Case{"silent from channel 30 on", Misbehave(FaultKind::Silence, "MR0 30")},
-          Case{"the other half's record", Misbehave(FaultKind::Replace, "MR0 30", 0, otherHalf)},
-          Case{"a short answer", Misbehave(FaultKind::Cut, "MR0 30", 20)}}) {
+         {Case{"silent from channel 30 on", EveryAnswer(FaultKind::Silence, "MR0 30")},
+          Case{"the other half's record", EveryAnswer(FaultKind::Replace, "MR0 30", 0, otherHalf)},
+          Case{"a short answer", EveryAnswer(FaultKind::Cut, "MR0 30", 20)}}) {
         SCOPED_TRACE(c.what);
         MemoryRig m;
         m.showEditor();

@@ -2,6 +2,7 @@
 
 #include "ProgramRig.h"
 #include "RecordingPanels.h"
+#include "SimSupport.h"
 #include "memory/MemListWindow.h"
 #include "memory/MemoryWindow.h"
 
@@ -68,14 +69,3 @@ struct MemoryRig {
 
     ProgramRig rig;
 };
-
-// Every answer to commands that start with `match` misbehaves as `kind` says.
-inline radiosim::Fault Misbehave(radiosim::FaultKind kind, const std::string& match, int amount = 0,
-                                 const std::string& text = {}) {
-    radiosim::Fault fault;
-    fault.kind = kind;
-    fault.match = match;
-    fault.amount = amount;
-    fault.text = text;
-    return fault;
-}

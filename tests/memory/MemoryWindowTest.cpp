@@ -212,11 +212,11 @@ TEST(MemoryWindowTest, AReadWithoutItsRecordReportsOnceAndHides) {
         const char* what;
         radiosim::Fault fault;
     };
-    for (const Case& c : {Case{"no answer", Misbehave(FaultKind::Drop, "MR")},
-                          Case{"short answer", Misbehave(FaultKind::Cut, "MR", 23)},
-                          Case{"long answer", Misbehave(FaultKind::Lengthen, "MR")},
+    for (const Case& c : {Case{"no answer", EveryAnswer(FaultKind::Drop, "MR")},
+                          Case{"short answer", EveryAnswer(FaultKind::Cut, "MR", 23)},
+                          Case{"long answer", EveryAnswer(FaultKind::Lengthen, "MR")},
                           Case{"frequency not a number",
-                               Misbehave(FaultKind::Replace, "MR", 0, "MR0 0500030x0000020008 ;")}}) {
+                               EveryAnswer(FaultKind::Replace, "MR", 0, "MR0 0500030x0000020008 ;")}}) {
         SCOPED_TRACE(c.what);
         MemoryRig m;
         m.showEditor();

@@ -66,17 +66,6 @@ std::string StatusWith(const radiosim::RadioSim& sim, int position, char replace
     return status;
 }
 
-radiosim::Fault NextAnswer(radiosim::FaultKind kind, const std::string& match, int amount,
-                           const std::string& text) {
-    radiosim::Fault fault;
-    fault.kind = kind;
-    fault.match = match;
-    fault.count = 1;
-    fault.amount = amount;
-    fault.text = text;
-    return fault;
-}
-
 long Count(const Strings& sent, const std::string& command) {
     return std::count(sent.begin(), sent.end(), command);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProgramRig.h"
+#include "SimSupport.h"
 #include "panels/PanelHub.h"
 
 #include <QWidget>
@@ -59,10 +60,6 @@ Control& control(const QWidget& window, const char* name) {
 
 // The status answer of the simulated radio as it stands, with character `position` (from 1) replaced.
 std::string StatusWith(const radiosim::RadioSim& sim, int position, char replacement);
-
-// A fault that changes the next answer to `match` only.
-radiosim::Fault NextAnswer(radiosim::FaultKind kind, const std::string& match, int amount = 0,
-                           const std::string& text = {});
 
 // How often `command` occurs in `sent`.
 long Count(const Strings& sent, const std::string& command);

@@ -4,7 +4,7 @@
 #include "RadioSim.h"
 #include "RecordingPanels.h"
 #include "ScriptedDialogs.h"
-#include "SimLog.h"
+#include "SimSupport.h"
 #include "config/ConfigRecord.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
@@ -50,22 +50,3 @@ struct LinkRig {
     RadioLink link{state, port, dialogs, clock, panels, config};
     std::size_t writtenBeforeLog = 0;
 };
-
-// The next answer to commands starting with `match` misbehaves, once.
-inline radiosim::Fault NextAnswer(radiosim::FaultKind kind, const std::string& match, int amount = 0,
-                                  const std::string& text = {}) {
-    radiosim::Fault fault;
-    fault.kind = kind;
-    fault.match = match;
-    fault.count = 1;
-    fault.amount = amount;
-    fault.text = text;
-    return fault;
-}
-
-// Every answer to commands starting with `match` misbehaves.
-inline radiosim::Fault EveryAnswer(radiosim::FaultKind kind, const std::string& match) {
-    radiosim::Fault fault = NextAnswer(kind, match);
-    fault.count = -1;
-    return fault;
-}

@@ -1,6 +1,6 @@
 #include "ProgramRig.h"
 
-#include "SimLog.h"
+#include "SimSupport.h"
 #include "StartUp.h"
 #include "config/ConfigRecord.h"
 #include "platform/SerialPort.h"

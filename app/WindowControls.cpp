@@ -1,4 +1,4 @@
-#include "PanelControls.h"
+#include "WindowControls.h"
 
 #include "ShortcutKeys.h"
 #include "Twips.h"
@@ -12,25 +12,18 @@
 
 namespace {
 
-// Small enough that every caption fits the narrow controls of the panels' layouts.
-constexpr int kPanelFontPoints = 8;
-
-template <typename Control>
-Control* named(Control* control, const char* name, const QRect& geometry) {
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(geometry);
-    return control;
-}
+// Small enough that every caption fits the narrow controls of the layouts.
+constexpr int kToolWindowFontPoints = 8;
 
 }  // namespace
 
-void SetUpPanel(QWidget& window, const char* name, const char* caption, int left, int top, int width,
+void SetUpToolWindow(QWidget& window, const char* name, const char* caption, int left, int top, int width,
                 int height) {
     window.setObjectName(QString::fromLatin1(name));
     window.setWindowTitle(QString::fromLatin1(caption));
     window.setWindowFlag(Qt::Tool);
     QFont font = window.font();
-    font.setPointSize(kPanelFontPoints);
+    font.setPointSize(kToolWindowFontPoints);
     window.setFont(font);
     EnableKeyPreview(window);
     window.move(TwipsPoint(left, top));
@@ -38,30 +31,30 @@ void SetUpPanel(QWidget& window, const char* name, const char* caption, int left
 }
 
 QLabel* AddLabel(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
-    auto* label = named(new QLabel(caption, parent), name, geometry);
+    auto* label = Place(new QLabel(caption, parent), name, geometry);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
 
 QGroupBox* AddFrame(QWidget* parent, const char* name, const char* caption, const QRect& geometry) {
-    return named(new QGroupBox(QString::fromLatin1(caption), parent), name, geometry);
+    return Place(new QGroupBox(QString::fromLatin1(caption), parent), name, geometry);
 }
 
 QPushButton* AddButton(QWidget* parent, const char* name, const char* caption, const QRect& geometry) {
-    return named(new QPushButton(QString::fromLatin1(caption), parent), name, geometry);
+    return Place(new QPushButton(QString::fromLatin1(caption), parent), name, geometry);
 }
 
 QCheckBox* AddCheck(QWidget* parent, const char* name, const char* caption, const QRect& geometry) {
-    return named(new QCheckBox(QString::fromLatin1(caption), parent), name, geometry);
+    return Place(new QCheckBox(QString::fromLatin1(caption), parent), name, geometry);
 }
 
 QRadioButton* AddOption(QWidget* parent, const char* name, const char* caption, const QRect& geometry) {
-    return named(new QRadioButton(QString::fromLatin1(caption), parent), name, geometry);
+    return Place(new QRadioButton(QString::fromLatin1(caption), parent), name, geometry);
 }
 
 QScrollBar* AddBar(QWidget* parent, const char* name, const QRect& geometry, int minimum, int maximum,
                    int smallChange, int largeChange) {
-    auto* bar = named(new QScrollBar(Qt::Horizontal, parent), name, geometry);
+    auto* bar = Place(new QScrollBar(Qt::Horizontal, parent), name, geometry);
     bar->setRange(minimum, maximum);
     bar->setSingleStep(smallChange);
     bar->setPageStep(largeChange);

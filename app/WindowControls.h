@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -9,17 +10,24 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QRect;
 class QScrollBar;
 class QWidget;
 
-// Builders shared by the radio panels. Each creates one named control in its parent at a geometry
+// Builders shared by the tool windows. Each creates one named control in its parent at a geometry
 // already converted from twips; calling them in the window's creation order gives its tab order.
 
 // A modeless tool window with the main menu's shortcut keys, at its initial place (twips) with a fixed
-// client area (twips).
-void SetUpPanel(QWidget& window, const char* name, const char* caption, int left, int top, int width,
+// client area (twips), in a font small enough for the narrow controls of the layouts.
+void SetUpToolWindow(QWidget& window, const char* name, const char* caption, int left, int top, int width,
                 int height);
+
+// Names and places a control created by the caller.
+template <typename Control>
+Control* Place(Control* control, const char* name, const QRect& geometry) {
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(geometry);
+    return control;
+}
 
 QLabel* AddLabel(QWidget* parent, const char* name, const QString& caption, const QRect& geometry);
 QGroupBox* AddFrame(QWidget* parent, const char* name, const char* caption, const QRect& geometry);
