@@ -174,17 +174,13 @@ void TavikWindow::RadioItem(int index) {
     }
 }
 
-void TavikWindow::DisplayItem(int index) {
-    (void)index;
-}
+// The spectrum windows, the voice keyer and the help viewer are not part of this version yet: their
+// items are there, with their shortcut keys and enabled states, and open nothing.
+void TavikWindow::DisplayItem(int) {}
 
-void TavikWindow::VoiceItem(int index) {
-    (void)index;
-}
+void TavikWindow::VoiceItem(int) {}
 
-void TavikWindow::HelpItem(int index) {
-    (void)index;
-}
+void TavikWindow::HelpItem(int) {}
 
 void TavikWindow::ExitProgram() {
     program_.configuration.SaveConfiguration();
