@@ -18,7 +18,7 @@ constexpr int kToolWindowFontPoints = 8;
 }  // namespace
 
 void SetUpToolWindow(QWidget& window, const char* name, const char* caption, int left, int top, int width,
-                int height) {
+                     int height) {
     window.setObjectName(QString::fromLatin1(name));
     window.setWindowTitle(QString::fromLatin1(caption));
     window.setWindowFlag(Qt::Tool);

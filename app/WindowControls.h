@@ -19,7 +19,7 @@ class QWidget;
 // A modeless tool window with the main menu's shortcut keys, at its initial place (twips) with a fixed
 // client area (twips), in a font small enough for the narrow controls of the layouts.
 void SetUpToolWindow(QWidget& window, const char* name, const char* caption, int left, int top, int width,
-                int height);
+                     int height);
 
 // Names and places a control created by the caller.
 template <typename Control>

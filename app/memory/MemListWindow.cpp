@@ -1,6 +1,5 @@
 #include "MemListWindow.h"
 
-#include "HeldLink.h"
 #include "MemoryFormat.h"
 #include "MemoryWindow.h"
 #include "NumberFormat.h"
@@ -8,6 +7,7 @@
 #include "Twips.h"
 #include "WindowControls.h"
 #include "config/ConfigRecord.h"
+#include "radio/HeldLink.h"
 #include "radio/RadioPanels.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,5 @@
 #include "MemoryWindow.h"
 
-#include "HeldLink.h"
 #include "MemListWindow.h"
 #include "MemoryFormat.h"
 #include "NumberFormat.h"
@@ -8,6 +7,7 @@
 #include "Twips.h"
 #include "WindowControls.h"
 #include "config/ConfigRecord.h"
+#include "radio/HeldLink.h"
 
 #include <QComboBox>
 #include <QGroupBox>

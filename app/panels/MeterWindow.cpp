@@ -1,9 +1,9 @@
 #include "MeterWindow.h"
 
 #include "NumberFormat.h"
-#include "WindowControls.h"
 #include "Program.h"
 #include "Twips.h"
+#include "WindowControls.h"
 #include "radio/CatFormat.h"
 #include "radio/RadioLink.h"
 

@@ -1,8 +1,8 @@
 #include "ModesWindow.h"
 
-#include "WindowControls.h"
 #include "Program.h"
 #include "Twips.h"
+#include "WindowControls.h"
 #include "radio/CatFormat.h"
 
 #include <QRadioButton>

@@ -1,9 +1,9 @@
 #include "RitXitWindow.h"
 
 #include "NumberFormat.h"
-#include "WindowControls.h"
 #include "Program.h"
 #include "Twips.h"
+#include "WindowControls.h"
 
 #include <QCheckBox>
 #include <QLabel>

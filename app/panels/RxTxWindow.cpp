@@ -1,8 +1,8 @@
 #include "RxTxWindow.h"
 
-#include "WindowControls.h"
 #include "Program.h"
 #include "Twips.h"
+#include "WindowControls.h"
 
 #include <QGroupBox>
 #include <QLabel>

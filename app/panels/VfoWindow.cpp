@@ -1,9 +1,10 @@
 #include "VfoWindow.h"
 
 #include "NumberFormat.h"
-#include "WindowControls.h"
 #include "Program.h"
 #include "Twips.h"
+#include "WindowControls.h"
+#include "radio/HeldLink.h"
 #include "radio/RadioLink.h"
 
 #include <QCheckBox>
@@ -71,8 +72,8 @@ bool isEnter(const QKeyEvent& key) {
 }  // namespace
 
 VfoWindow::VfoWindow(Program& program, const Design& design) : radio_(program.radio), design_(design) {
-    SetUpToolWindow(*this, design.name, design.caption, design.window.left, design.window.top, design.window.width,
-               design.window.height);
+    SetUpToolWindow(*this, design.name, design.caption, design.window.left, design.window.top,
+                    design.window.width, design.window.height);
     addControls();
     connectHandlers();
     radio_.*design_.refreshRequest = 1;
@@ -261,13 +262,9 @@ bool VfoWindow::boxKey(const QKeyEvent& key) {
 
 void OffsetVfo(RadioLink& link, int vfo, std::int16_t offset) {
     const cat::Vfo which = vfo == 0 ? cat::Vfo::A : cat::Vfo::B;
-    link.AcquireLink();
-    try {
+    ExchangeWithRadio(link, [&](HeldLink&) {
         if (const std::optional<Frequency> read = readVfo(link, which)) {
             link.SendCommand(cat::FrequencyCommand(which, *read + offset));
         }
-    } catch (const LinkFailure&) {
-        // A failed line ends the tuning; the link is given back all the same.
-    }
-    link.ReleaseLink();
+    });
 }

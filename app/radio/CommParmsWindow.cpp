@@ -7,8 +7,8 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSerialPortInfo>
@@ -93,10 +93,10 @@ CommParmsWindow::CommParmsWindow(Program& program) : program_(program), copy_(pr
     selectPort();
     portNum_->lineEdit()->setCursorPosition(0);  // a long device path shows its beginning
 
-    connect(AddButton(this, "AcceptButton", "Accept", TwipsRect(2880, 720, 1095, 375)), &QPushButton::clicked, this,
-            &CommParmsWindow::AcceptButton);
-    connect(AddButton(this, "CancelButton", "Cancel", TwipsRect(2880, 1200, 1095, 375)), &QPushButton::clicked, this,
-            &CommParmsWindow::CancelButton);
+    connect(AddButton(this, "AcceptButton", "Accept", TwipsRect(2880, 720, 1095, 375)), &QPushButton::clicked,
+            this, &CommParmsWindow::AcceptButton);
+    connect(AddButton(this, "CancelButton", "Cancel", TwipsRect(2880, 1200, 1095, 375)),
+            &QPushButton::clicked, this, &CommParmsWindow::CancelButton);
 }
 
 void CommParmsWindow::fillPortList() {

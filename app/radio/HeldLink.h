@@ -1,6 +1,6 @@
 #pragma once
 
-#include "radio/RadioLink.h"
+#include "RadioLink.h"
 
 #include <exception>
 
