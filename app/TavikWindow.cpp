@@ -82,8 +82,8 @@ TavikWindow::TavikWindow(Program& program) : program_(program) {
     }
 }
 
-QMenu* TavikWindow::addMenu(Menu menu, const char* name, const char* caption, int helpContext,
-                            const std::vector<ItemSpec>& items, void (TavikWindow::*handler)(int)) {
+void TavikWindow::addMenu(Menu menu, const char* name, const char* caption, int helpContext,
+                          const std::vector<ItemSpec>& items, void (TavikWindow::*handler)(int)) {
     QMenu* bar = menuBar()->addMenu(QString::fromLatin1(caption));
     bar->setObjectName(QString::fromLatin1(name));
     bar->menuAction()->setProperty("helpContext", helpContext);
@@ -99,7 +99,6 @@ QMenu* TavikWindow::addMenu(Menu menu, const char* name, const char* caption, in
         actions.push_back(action);
     }
     menus_[static_cast<int>(menu)] = bar;
-    return bar;
 }
 
 QMenu* TavikWindow::menu(Menu menu) const {

@@ -56,8 +56,8 @@ private:
         QKeySequence shortcut;
         int helpContext;
     };
-    QMenu* addMenu(Menu menu, const char* name, const char* caption, int helpContext,
-                   const std::vector<ItemSpec>& items, void (TavikWindow::*handler)(int));
+    void addMenu(Menu menu, const char* name, const char* caption, int helpContext,
+                 const std::vector<ItemSpec>& items, void (TavikWindow::*handler)(int));
 
     Program& program_;
     QTimer idTimer_;
