@@ -1,0 +1,173 @@
+// How long the interface thread stalls while the program talks to a slow, silent or busy radio, and
+// what a serial hang-up costs afterwards. The whole program runs with its real windows and poll timer
+// against the simulated radio on a pty paced at 4800 baud; a watchdog timer on the interface thread
+// asks to run every 5 ms and the longest lateness of its ticks is the stall. Side by side in one run:
+// the program idle, the radio silent, the radio answering 400 ms late, the memory list's read of all
+// channels, and RIT Clear from +9990 Hz. Then the line is hung up and the process's CPU share is read.
+//   usage: tavik-bench-stall [SECONDS]   (default 6 for each timed scenario)
+#include "ProgramRig.h"
+#include "SimSupport.h"
+#include "TavikWindow.h"
+#include "memory/MemListWindow.h"
+#include "memory/MemoryWindow.h"
+#include "panels/FilterWindow.h"
+#include "panels/MeterWindow.h"
+#include "panels/ModesWindow.h"
+#include "panels/PanelHub.h"
+#include "panels/RitXitWindow.h"
+#include "panels/RxTxWindow.h"
+#include "panels/VfoAWindow.h"
+#include "panels/VfoBWindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kWatchdogMs = 5;
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// A timer on the interface thread that should tick every kWatchdogMs; remembers how late the latest
+// tick came at most.
+class Watchdog {
+public:
+    Watchdog() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const double ms = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
+            worst_ = std::max(worst_, ms - kWatchdogMs);
+            clock_.restart();
+        });
+    }
+    void start() {
+        worst_ = 0;
+        clock_.start();
+        timer_.start(kWatchdogMs);
+    }
+    // The stall up to now counts too: a scenario may block the thread until its very end.
+    double stop() {
+        timer_.stop();
+        return std::max(worst_, static_cast<double>(clock_.nsecsElapsed()) / 1e6 - kWatchdogMs);
+    }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    double worst_ = 0;
+};
+
+// Runs the event loop until `done` or `seconds` pass; a `done` of nothing runs for the whole time.
+void runUntil(const std::function<bool()>& done, double seconds) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < seconds * 1000 && !(done && done())) {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+struct Bench {
+    Bench() : rig([](Program& p) { return std::make_unique<PanelHub>(p); }, paced()) {
+        rig.startUp();
+        WindowRegistry& windows = rig.program->windows;
+        windows.show<VfoAWindow>();
+        windows.show<VfoBWindow>();
+        windows.show<FilterWindow>();
+        windows.show<MeterWindow>();
+        windows.show<RitXitWindow>();
+        windows.show<ModesWindow>();
+        windows.show<RxTxWindow>();
+        runUntil({}, 2);
+    }
+
+    static radiosim::Options paced() {
+        radiosim::Options options;
+        options.baud = 4800;
+        return options;
+    }
+
+    // The longest stall of the interface thread while `scenario` runs until `done` (or `seconds`).
+    double stall(const std::function<void()>& scenario, const std::function<bool()>& done, double seconds) {
+        watchdog.start();
+        scenario();
+        runUntil(done, seconds);
+        return watchdog.stop();
+    }
+
+    QString ritCaption() {
+        return rig.program->windows.get<RitXitWindow>().findChild<QLabel*>("RITXITFREQ")->text();
+    }
+
+    ProgramRig rig;
+    Watchdog watchdog;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 6.0;
+
+    Bench bench;
+    radiosim::RadioSim& sim = bench.rig.sim;
+    std::printf("%-44s %14s\n", "scenario (all panels open, 4800 baud)", "longest stall");
+    auto row = [](const char* name, double ms) { std::printf("%-44s %11.1f ms\n", name, ms); };
+
+    row("idle, the radio answering", bench.stall([] {}, {}, seconds));
+
+    row("radio silent", bench.stall([&] { sim.addFault(EveryAnswer(radiosim::FaultKind::Silence, "")); }, {},
+                                    seconds));
+    sim.clearFaults();
+    runUntil({}, 2);
+
+    row("radio answering 400 ms late",
+        bench.stall([&] { sim.addFault(EveryAnswer(radiosim::FaultKind::Late, "", 400)); }, {}, seconds));
+    sim.clearFaults();
+    runUntil({}, 2);
+
+    WindowRegistry& windows = bench.rig.program->windows;
+    MemoryWindow& editor = windows.show<MemoryWindow>();
+    auto listRead = [&] {
+        const MemListWindow* list = windows.find<MemListWindow>();
+        return list != nullptr && !list->cellText(MemListWindow::kRows - 1, 1).isEmpty();
+    };
+    row("memory list, all 100 channels",
+        bench.stall([&] { editor.findChild<QPushButton*>("ListButton")->click(); }, listRead, 30));
+
+    sim.update([](radiosim::RadioModel& radio) { radio.ritOffset = 9990; });
+    runUntil([&] { return bench.ritCaption() == "+9990"; }, 10);
+    QPushButton* clear = windows.get<RitXitWindow>().findChild<QPushButton*>("ClearButton");
+    row("RIT Clear from +9990 Hz",
+        bench.stall([&] { clear->click(); }, [&] { return sim.state().ritOffset == 0; }, 30));
+
+    sim.hangUp();
+    runUntil({}, 1);
+    const double cpuBefore = cpuSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
+    runUntil({}, seconds);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    std::printf("%-44s %12.2f %%\n", "CPU of one core after a serial hang-up", (cpuSeconds() - cpuBefore) / wall * 100);
+    std::printf("goals: every stall below 50 ms; CPU after a hang-up below 0.5 %%\n");
+    bench.rig.ended = true;
+    std::fflush(stdout);
+    std::_Exit(0);  // the program's own end: no window is closed one by one
+}
