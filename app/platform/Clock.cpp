@@ -11,20 +11,28 @@ double steadySeconds() {
 }  // namespace
 
 double Clock::seconds() const {
+    const std::lock_guard lock(mutex_);
+    return secondsLocked();
+}
+
+double Clock::secondsLocked() const {
     return frozen_ ? frozenAt_ : steadySeconds() + offset_;
 }
 
 void Clock::advance(double seconds) {
+    const std::lock_guard lock(mutex_);
     offset_ += seconds;
     frozenAt_ += seconds;
 }
 
 void Clock::freeze() {
-    frozenAt_ = seconds();
+    const std::lock_guard lock(mutex_);
+    frozenAt_ = secondsLocked();
     frozen_ = true;
 }
 
 void Clock::thaw() {
+    const std::lock_guard lock(mutex_);
     offset_ = frozenAt_ - steadySeconds();
     frozen_ = false;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <mutex>
+
 // The program's one clock for time-dependent logic (reply time-outs, the status-poll interval, delay
 // calibration): monotonic seconds that never jump back, not the time of day. Tests shift or freeze it.
+// The link's thread reads it while tests move it from theirs, so every member is thread-safe.
 class Clock {
 public:
     double seconds() const;
@@ -13,6 +16,9 @@ public:
     void thaw();
 
 private:
+    double secondsLocked() const;
+
+    mutable std::mutex mutex_;
     double offset_ = 0.0;
     double frozenAt_ = 0.0;
     bool frozen_ = false;

@@ -23,12 +23,3 @@ public:
     virtual std::optional<QString> chooseFile(FileMode mode, const QString& pattern,
                                               const QString& title) = 0;
 };
-
-// Dialogs shown with QMessageBox, QInputDialog and QFileDialog.
-class QtDialogs : public Dialogs {
-public:
-    Answer message(const QString& text, const QString& title, Buttons buttons) override;
-    std::optional<QString> input(const QString& prompt, const QString& title,
-                                 const QString& defaultText) override;
-    std::optional<QString> chooseFile(FileMode mode, const QString& pattern, const QString& title) override;
-};

@@ -2,6 +2,8 @@
 
 #include <QSerialPort>
 
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 
 static_assert(SerialPort::kUnknownError == QSerialPort::UnknownError);
 static_assert(SerialPort::kNotOpenError == QSerialPort::NotOpenError);
+static_assert(SerialPort::kResourceError == QSerialPort::ResourceError);
 
 namespace {
 
@@ -87,10 +90,13 @@ std::optional<LineSettings> ParseLineSettings(std::string_view settings) {
     return line;
 }
 
-QtSerialPort::QtSerialPort() : port_(std::make_unique<QSerialPort>()) {}
+QtSerialPort::QtSerialPort() : stopFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 QtSerialPort::~QtSerialPort() {
     close();
+    if (stopFd_ >= 0) {
+        ::close(stopFd_);
+    }
 }
 
 std::optional<SerialPort::OpenError> QtSerialPort::open(const std::string& device,
@@ -111,17 +117,22 @@ std::optional<SerialPort::OpenError> QtSerialPort::open(const std::string& devic
                                                                      ": Linux serial ports take 5 to 8 data "
                                                                      "bits and 1 or 2 stop bits"};
     }
+    port_ = std::make_unique<QSerialPort>();
     port_->setPortName(QString::fromStdString(device));
     port_->setFlowControl(QSerialPort::NoFlowControl);
     if (!port_->open(QIODevice::ReadWrite)) {
         OpenError error{port_->error(), openFailureReason(*port_, device)};
-        port_->clearError();
+        port_.reset();
         return error;
+    }
+    const int fd = static_cast<int>(port_->handle());
+    {
+        const std::lock_guard lock(lineMutex_);
+        lineFd_ = fd;
     }
     // Opening a tty raises DTR, which keys a transmitter wired to it: lower it before anything else.
     setDtr(false);
 
-    const int fd = static_cast<int>(port_->handle());
     ::ioctl(fd, TIOCEXCL);
     termios attributes{};
     if (::tcgetattr(fd, &attributes) == 0) {
@@ -147,31 +158,36 @@ std::optional<SerialPort::OpenError> QtSerialPort::open(const std::string& devic
 }
 
 void QtSerialPort::close() {
-    if (port_->isOpen()) {
-        port_->close();
+    {
+        const std::lock_guard lock(lineMutex_);
+        lineFd_ = -1;
     }
-    port_->clearError();
+    port_.reset();
+    hungUp_ = false;
 }
 
 bool QtSerialPort::isOpen() const {
-    return port_->isOpen();
+    return port_ != nullptr && port_->isOpen();
 }
 
 SerialPort::OpenError QtSerialPort::lastFailure() const {
-    if (!port_->isOpen()) {
+    if (!isOpen()) {
         return {QSerialPort::NotOpenError, "the port is not open"};
+    }
+    if (hungUp_) {
+        return {QSerialPort::ResourceError, "the line was hung up (adapter unplugged or radio switched off?)"};
     }
     return {port_->error(), port_->errorString().toStdString()};
 }
 
 bool QtSerialPort::lineFailed() const {
     const QSerialPort::SerialPortError error = port_->error();
-    return error == QSerialPort::ResourceError || error == QSerialPort::NotOpenError ||
+    return hungUp_ || error == QSerialPort::ResourceError || error == QSerialPort::NotOpenError ||
            error == QSerialPort::WriteError || error == QSerialPort::ReadError;
 }
 
 bool QtSerialPort::write(std::string_view text) {
-    if (!port_->isOpen() || lineFailed()) {
+    if (!isOpen() || lineFailed()) {
         return false;
     }
     if (port_->write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
@@ -185,15 +201,33 @@ bool QtSerialPort::write(std::string_view text) {
     return !lineFailed();
 }
 
+// A hung-up line stays readable for ever: it is noted as failed at once, so no caller waits in a loop.
+bool QtSerialPort::pollLine(int msecs) {
+    pollfd watched[] = {{static_cast<int>(port_->handle()), POLLIN, 0}, {stopFd_, POLLIN, 0}};
+    if (::poll(watched, 2, std::max(msecs, 0)) <= 0 || watched[1].revents != 0) {
+        return false;
+    }
+    const short events = watched[0].revents;
+    const qint64 before = port_->bytesAvailable();
+    if ((events & POLLIN) != 0) {
+        port_->waitForReadyRead(0);
+        if (port_->error() == QSerialPort::TimeoutError) {
+            port_->clearError();
+        }
+    }
+    const bool arrived = port_->bytesAvailable() > before;
+    if ((events & (POLLHUP | POLLERR | POLLNVAL)) != 0 || ((events & POLLIN) != 0 && !arrived)) {
+        hungUp_ = true;
+    }
+    return arrived;
+}
+
 int QtSerialPort::bufferedCount() {
-    if (!port_->isOpen() || lineFailed()) {
+    if (!isOpen() || lineFailed()) {
         return -1;
     }
     // Take in what the device already holds without waiting.
-    while (port_->waitForReadyRead(0)) {
-    }
-    if (port_->error() == QSerialPort::TimeoutError) {
-        port_->clearError();
+    while (pollLine(0)) {
     }
     return lineFailed() ? -1 : static_cast<int>(port_->bytesAvailable());
 }
@@ -206,41 +240,35 @@ std::string QtSerialPort::readAll() {
 }
 
 bool QtSerialPort::waitForInput(int msecs) {
-    if (!port_->isOpen() || lineFailed()) {
+    if (!isOpen() || lineFailed()) {
         return false;
     }
-    const bool arrived = port_->waitForReadyRead(std::max(msecs, 0));
-    if (port_->error() == QSerialPort::TimeoutError) {
-        port_->clearError();
-    }
-    return arrived;
+    return pollLine(msecs);
 }
 
-namespace {
-
-SerialPort::LineResult lineResult(QSerialPort& port, bool done) {
-    if (done) {
-        return SerialPort::LineResult::Done;
-    }
-    const QSerialPort::SerialPortError error = port.error();
-    port.clearError();
-    // A pseudo-terminal or a bare adapter has no modem lines: the ioctl is refused as unsupported.
-    return error == QSerialPort::UnsupportedOperationError ? SerialPort::LineResult::NoModemLines
-                                                           : SerialPort::LineResult::Failed;
+void QtSerialPort::stopWaits() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(stopFd_, &one, sizeof one);
 }
 
-}  // namespace
-
-SerialPort::LineResult QtSerialPort::setRts(bool on) {
-    if (!port_->isOpen()) {
+// The modem lines are set on the descriptor itself, so any thread can set them while the link's
+// thread waits on the line.
+SerialPort::LineResult QtSerialPort::setModemLine(int line, bool on) {
+    const std::lock_guard lock(lineMutex_);
+    if (lineFd_ < 0) {
         return LineResult::Failed;
     }
-    return lineResult(*port_, port_->setRequestToSend(on));
+    if (::ioctl(lineFd_, on ? TIOCMBIS : TIOCMBIC, &line) == 0) {
+        return LineResult::Done;
+    }
+    // A pseudo-terminal or a bare adapter has no modem lines: the ioctl is refused as unsupported.
+    return errno == ENOTTY || errno == EINVAL ? LineResult::NoModemLines : LineResult::Failed;
+}
+
+SerialPort::LineResult QtSerialPort::setRts(bool on) {
+    return setModemLine(TIOCM_RTS, on);
 }
 
 SerialPort::LineResult QtSerialPort::setDtr(bool on) {
-    if (!port_->isOpen()) {
-        return LineResult::Failed;
-    }
-    return lineResult(*port_, port_->setDataTerminalReady(on));
+    return setModemLine(TIOCM_DTR, on);
 }

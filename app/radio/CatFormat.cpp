@@ -76,42 +76,4 @@ std::string_view Field(std::string_view reply, int first, int last) {
     return reply.substr(first - 1, last - first + 1);
 }
 
-bool IsReply(std::string_view reply, std::string_view letters, int length) {
-    return static_cast<int>(reply.size()) == length && reply.substr(0, letters.size()) == letters;
-}
-
-std::optional<StatusFields> ReadStatus(std::string_view reply) {
-    if (!IsReply(reply, "IF", kStatusReplyLength)) {
-        return std::nullopt;
-    }
-    return StatusFields{
-        Field(reply, 19, 23), reply[23], reply[24], Field(reply, 27, 28), reply[28], reply[29], reply[30]};
-}
-
-std::optional<MemoryReply> ReadMemoryReply(std::string_view reply) {
-    if (static_cast<int>(reply.size()) != kMemoryReplyLength) {
-        return std::nullopt;
-    }
-    const std::optional<long long> frequency = ConvertWholeNumber(Field(reply, 7, 17));
-    const std::optional<long long> mode = ConvertWholeNumber(Field(reply, 18, 18));
-    if (!frequency || !mode) {
-        return std::nullopt;
-    }
-    MemoryReply memory;
-    memory.half = std::string(Field(reply, 1, 3));
-    memory.frequency = *frequency;
-    memory.mode = static_cast<int>(*mode);
-    memory.lockout = reply[18];
-    memory.tone = reply[19];
-    const std::string_view toneNumber = Field(reply, 21, 22);
-    if (toneNumber != "  ") {
-        const std::optional<long long> number = ConvertWholeNumber(toneNumber);
-        if (!number) {
-            return std::nullopt;
-        }
-        memory.toneNumber = static_cast<int>(*number);
-    }
-    return memory;
-}
-
 }  // namespace cat

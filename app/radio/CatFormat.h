@@ -2,7 +2,6 @@
 
 #include "RadioState.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +11,7 @@
 namespace cat {
 
 enum class Vfo { A, B };
+enum class Slope { Low, High };  // the slope-tune values SL and SH
 
 // The mode codes shared by the mode command, the status answer and the memory records.
 struct ModeEntry {
@@ -78,33 +78,5 @@ std::string MemoryReadCommand(MemoryHalf half, int channel);              // MR0
 
 // Characters `first`..`last` of an answer (1-based, inclusive); shorter when the answer is.
 std::string_view Field(std::string_view reply, int first, int last);
-
-// Whether an answer has the exact length and the first two letters the program checks.
-bool IsReply(std::string_view reply, std::string_view letters, int length);
-
-// The characters of a status answer that the program reads.
-struct StatusFields {
-    std::string_view offset;   // 19-23, sign and four digits
-    char rit;                  // 24
-    char xit;                  // 25
-    std::string_view channel;  // 27-28
-    char transmitting;         // 29: '0' receiving, '1' transmitting
-    char mode;                 // 30
-    char source;               // 31: '0' VFO A, '1' VFO B, '2' memory
-};
-// The fields of a 38-character answer that starts with "IF"; nothing for any other answer.
-std::optional<StatusFields> ReadStatus(std::string_view reply);
-
-// A memory-read answer; nothing unless it has 24 characters. `toneNumber` is empty when the radio
-// reports two spaces (no tone number). Digits that do not form numbers give nothing.
-struct MemoryReply {
-    std::string half;  // characters 1-3, "MR0" or "MR1"
-    Frequency frequency = 0;
-    int mode = 0;
-    char lockout = '0';
-    char tone = '0';
-    std::optional<int> toneNumber;
-};
-std::optional<MemoryReply> ReadMemoryReply(std::string_view reply);
 
 }  // namespace cat

@@ -2,8 +2,6 @@
 
 #include "RadioLink.h"
 
-#include <exception>
-
 // The radio link held by one exchange sequence outside the service pass. It is given back when
 // released or, at the latest, when the holder goes.
 class HeldLink {
@@ -25,14 +23,10 @@ private:
     bool held_ = true;
 };
 
-// Runs an event handler's exchange with the radio while holding the link. A failure inside ends the
-// handler silently; the link is free again on every path.
+// Runs a handler's exchange with the radio while holding the link. A failure inside ends the handler
+// silently (a failed line is reported once); the link is free again on every path.
 template <typename Steps>
 void ExchangeWithRadio(RadioLink& link, Steps&& steps) {
     HeldLink held(link);
-    try {
-        steps(held);
-    } catch (const std::exception&) {
-        // Ends silently, as every failure inside a handler does.
-    }
+    link.RunGuarded([&] { steps(held); });
 }

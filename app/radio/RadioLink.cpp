@@ -1,38 +1,28 @@
 #include "RadioLink.h"
 
 #include "CatFormat.h"
-#include "NumberFormat.h"
+#include "CatReplies.h"
 #include "ProgramInfo.h"
-#include "RadioPanels.h"
-#include "RadioService.h"
-#include "config/ConfigRecord.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/SerialPort.h"
 
-#include <QEventLoop>
-#include <QTimer>
-
 #include <chrono>
 #include <cmath>
-#include <thread>
 
-long long RequireNumber(std::string_view field) {
-    const std::optional<long long> value = ConvertWholeNumber(field);
-    if (!value) {
-        throw LinkFailure(SerialPort::kUnknownError,
-                          "the radio's answer \"" + std::string(field) + "\" is not a number");
-    }
-    return *value;
-}
-
-RadioLink::RadioLink(RadioState& state, SerialPort& port, Dialogs& dialogs, Clock& clock, RadioPanels& panels,
-                     const ConfigRecord& config)
-    : state_(state), port_(port), dialogs_(dialogs), clock_(clock), panels_(panels), config_(config) {}
+RadioLink::RadioLink(RadioState& state, SerialPort& port, Dialogs& dialogs, Clock& clock, LinkEvents& events)
+    : state_(state), port_(port), dialogs_(dialogs), clock_(clock), events_(events) {}
 
 void RadioLink::throwLineFailure() const {
     const SerialPort::OpenError failure = port_.lastFailure();
-    throw LinkFailure(failure.number, failure.reason);
+    throw LinkFailure(LinkFailure::Cause::Line, failure.number, failure.reason);
+}
+
+void RadioLink::throwIfStopped() const {
+    const std::lock_guard lock(stopMutex_);
+    if (stopping_) {
+        throw LinkStopped();
+    }
 }
 
 void RadioLink::SendCommand(std::string_view text) {
@@ -51,6 +41,7 @@ std::string RadioLink::ReadInput() {
 int RadioLink::WaitReply(int count, std::string& reply) {
     const double deadline = std::round(clock_.seconds()) + 1.0;
     for (;;) {
+        throwIfStopped();
         const double now = clock_.seconds();
         if (now > deadline) {
             return 0;
@@ -67,8 +58,19 @@ int RadioLink::WaitReply(int count, std::string& reply) {
     }
 }
 
+std::string RadioLink::Exchange(std::string_view query, int count) {
+    ReadInput();
+    SendCommand(query);
+    std::string reply;
+    WaitReply(count, reply);
+    return reply;
+}
+
 void RadioLink::DelayMs(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    std::unique_lock lock(stopMutex_);
+    if (stopped_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping_; })) {
+        throw LinkStopped();
+    }
 }
 
 void RadioLink::CalibrateDelay() {
@@ -84,13 +86,8 @@ void RadioLink::CalibrateDelay() {
     state_.DelayFactor = 100 / elapsed;
 }
 
+// Every sequence runs on the link's one thread, one after the other, so the flag is never found taken.
 void RadioLink::AcquireLink() {
-    while (state_.LinkBusy == -1) {
-        // Let timers and clicks run while the holder finishes, waking at least every 10 ms.
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
     state_.LinkBusy = -1;
 }
 
@@ -98,46 +95,55 @@ void RadioLink::ReleaseLink() {
     state_.LinkBusy = 0;
 }
 
+void RadioLink::tell(const QString& text, const QString& title) {
+    if (!quiet_) {
+        dialogs_.message(text, title);
+    }
+}
+
 void RadioLink::CommError() {
     ++state_.ErrorCount;
-    dialogs_.message(QStringLiteral("Communication error!"), QStringLiteral("Comms"));
+    tell(QStringLiteral("Communication error!"), QStringLiteral("Comms"));
     if (state_.ErrorCount >= 10) {
         state_.LinkUp = 0;
-        panels_.setRadioMenuEnabled(false);
+        events_.radioMenuEnabled(false);
+        setState(LinkState::Stopped);
     }
 }
 
-void RadioLink::KeyTransmitter() {
-    switch (port_.setDtr(true)) {
-        case SerialPort::LineResult::Done:
-            break;
-        case SerialPort::LineResult::NoModemLines:
-            if (!toldCannotKey_) {
-                toldCannotKey_ = true;
-                dialogs_.message(QStringLiteral("This port cannot key the transmitter: %1 has no DTR line.")
-                                     .arg(QString::fromStdString(port_.device())),
-                                 QString::fromLatin1(kProgramTitle));
-            }
-            break;
-        case SerialPort::LineResult::Failed:
-            throwLineFailure();
+void RadioLink::Stop() {
+    {
+        const std::lock_guard lock(stopMutex_);
+        stopping_ = true;
     }
-}
-
-void RadioLink::UnkeyTransmitter() {
-    port_.setDtr(false);
+    stopped_.notify_all();
+    port_.stopWaits();
 }
 
 std::int32_t RadioLink::WholeSecondNow() const {
     return static_cast<std::int32_t>(std::lround(clock_.seconds()));
 }
 
-void RadioLink::openPort() {
-    const std::string device = PortDevice(state_.Comm, SerialDevicePath(config_));
-    if (const auto failure = port_.open(device, BuildSettings(state_.Comm))) {
-        throw LinkFailure(failure->number, failure->reason);
+void RadioLink::setState(LinkState state, const std::string& reason) {
+    const LinkReport report{state, device_, BuildSettings(state_.Comm), reason};
+    if (report != report_) {
+        report_ = report;
+        events_.linkChanged(report_);
     }
-    toldCannotKey_ = false;
+}
+
+void RadioLink::StatusAnswered(bool answered) {
+    if (answered && report_.state == LinkState::NotAnswering) {
+        setState(LinkState::Linked);
+    } else if (!answered && report_.state == LinkState::Linked) {
+        setState(LinkState::NotAnswering);
+    }
+}
+
+void RadioLink::openPort(const std::string& device) {
+    if (const auto failure = port_.open(device, BuildSettings(state_.Comm))) {
+        throw LinkFailure(LinkFailure::Cause::Line, failure->number, failure->reason);
+    }
     // A port without modem lines (a pseudo-terminal) refuses both; that is no reason to fail.
     if (port_.setRts(true) == SerialPort::LineResult::Failed ||
         port_.setDtr(false) == SerialPort::LineResult::Failed) {
@@ -145,25 +151,46 @@ void RadioLink::openPort() {
     }
 }
 
-bool RadioLink::readSlope(RadioPanels::Slope slope) {
-    const bool low = slope == RadioPanels::Slope::Low;
-    ReadInput();
-    SendCommand(low ? cat::kSlopeLowQuery : cat::kSlopeHighQuery);
-    std::string reply;
-    if (WaitReply(cat::kSlopeReplyLength, reply) == 0) {
+void RadioLink::DetectRadio() {
+    state_.LinkUp = 0;
+    const std::string reply = Exchange(cat::kIdQuery, cat::kIdReplyLength);
+    if (static_cast<int>(reply.size()) != cat::kIdReplyLength) {
+        tell(QStringLiteral("Radio not found!"), QStringLiteral("Radio"));
+        events_.radioMenuEnabled(false);
+        setState(LinkState::NotFound, "the radio does not answer its identification");
+        return;
+    }
+    const std::optional<int> model = cat::ReadModelNumber(reply);
+    if (!model) {
+        throw LinkFailure(LinkFailure::Cause::Answer, SerialPort::kUnknownError,
+                          "the radio's answer \"" + reply + "\" is not a model number");
+    }
+    if (*model != 9) {
+        events_.radioMenuEnabled(false);
+        setState(LinkState::NotFound, "a radio of another model (" + std::to_string(*model) + ") answers");
+        return;
+    }
+    tell(QStringLiteral("Radio Model Tavik Located!"), QStringLiteral("RADIO"));
+    state_.LinkUp = 1;
+    events_.radioMenuEnabled(true);
+    setState(LinkState::Linked);
+}
+
+bool RadioLink::readSlope(cat::Slope slope) {
+    const bool low = slope == cat::Slope::Low;
+    const std::optional<int> value = cat::ReadSlopeReply(
+        Exchange(low ? cat::kSlopeLowQuery : cat::kSlopeHighQuery, cat::kSlopeReplyLength), slope);
+    if (!value) {
         CommError();
         return false;
     }
-    const auto value = static_cast<std::int16_t>(RequireNumber(cat::Field(reply, 3, 4)));
-    (low ? state_.SlopeLow : state_.SlopeHigh) = value;
-    if (panels_.slopeBar(slope) != value && !panels_.setSlopeBar(slope, value)) {
-        throw LinkFailure(SerialPort::kUnknownError,
-                          "the slope-tune value " + std::to_string(value) + " is outside the bar's range");
-    }
+    (low ? state_.SlopeLow : state_.SlopeHigh) = static_cast<std::int16_t>(*value);
+    events_.slopeRead(slope, *value);
     return true;
 }
 
-void RadioLink::ConnectRadio() {
+void RadioLink::ConnectRadio(const CommParams& params, const std::string& device, Connection how) {
+    quiet_ = how == Connection::Automatic;
     try {
         if (port_.isOpen()) {
             if (state_.LastConnectFailed == -1) {
@@ -171,27 +198,59 @@ void RadioLink::ConnectRadio() {
             }
             port_.close();
         }
+        state_.Comm = params;
+        device_ = device;
         state_.LastStatusTime = static_cast<std::int32_t>(std::lround(clock_.seconds() - 10.0));
         state_.ErrorCount = 0;
-        openPort();
+        openPort(device);
         ReadInput();
-        DetectRadio(*this);
-        if (state_.LinkUp != 0 && readSlope(RadioPanels::Slope::Low) && readSlope(RadioPanels::Slope::High)) {
+        DetectRadio();
+        if (state_.LinkUp != 0 && readSlope(cat::Slope::Low) && readSlope(cat::Slope::High)) {
             state_.LastConnectFailed = 0;
         }
         ReleaseLink();
     } catch (const LinkFailure& failure) {
         reportConnectFailure(failure);
     }
+    quiet_ = false;
 }
 
 void RadioLink::reportConnectFailure(const LinkFailure& failure) {
-    const std::string device = PortDevice(state_.Comm, SerialDevicePath(config_));
-    const QString where = device.empty() ? QStringLiteral("(no device)") : QString::fromStdString(device);
-    dialogs_.message(QStringLiteral("Comm Initialization Error %1\n%2: %3")
-                         .arg(failure.number())
-                         .arg(where, QString::fromStdString(failure.what())),
-                     QString::fromLatin1(kProgramTitle));
+    const QString where = device_.empty() ? QStringLiteral("(no device)") : QString::fromStdString(device_);
+    tell(QStringLiteral("Comm Initialization Error %1\n%2: %3")
+             .arg(failure.number())
+             .arg(where, QString::fromStdString(failure.what())),
+         QString::fromLatin1(kProgramTitle));
     state_.LastConnectFailed = -1;
     ReleaseLink();
+    if (quiet_) {
+        // Still waiting for the device: the next try comes with the next check.
+        port_.close();
+        state_.LinkUp = 0;
+        setState(LinkState::LineLost, failure.what());
+    } else {
+        setState(port_.isOpen() ? LinkState::NotFound : LinkState::NoPort, failure.what());
+    }
+}
+
+// The line is gone: no pass may touch it again, and the requests not yet performed stay pending for
+// the connection that follows.
+void RadioLink::loseLine(const LinkFailure& failure) {
+    if (!port_.isOpen()) {
+        return;
+    }
+    port_.close();
+    state_.LinkUp = 0;
+    state_.LinkBusy = 0;
+    setState(LinkState::LineLost, failure.what());
+}
+
+void RadioLink::Reconnect() {
+    const LinkReport lost = report_;
+    ConnectRadio(state_.Comm, device_, Connection::Automatic);
+    if (state_.LinkUp == 0 && report_.state != LinkState::LineLost) {
+        // The device is back but the radio does not identify itself yet: try again later.
+        port_.close();
+        setState(LinkState::LineLost, report_.reason.empty() ? lost.reason : report_.reason);
+    }
 }

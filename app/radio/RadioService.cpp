@@ -1,34 +1,12 @@
 #include "RadioService.h"
 
 #include "CatFormat.h"
-#include "NumberFormat.h"
+#include "CatReplies.h"
+#include "PanelRoutines.h"
 #include "RadioLink.h"
-#include "RadioPanels.h"
 #include "platform/Clock.h"
-#include "platform/Dialogs.h"
 
 #include <cstdlib>
-
-using Panel = RadioPanels::Panel;
-
-void DetectRadio(RadioLink& link) {
-    RadioState& state = link.state();
-    state.LinkUp = 0;
-    link.SendCommand(cat::kIdQuery);
-    std::string reply;
-    if (link.WaitReply(cat::kIdReplyLength, reply) != cat::kIdReplyLength) {
-        link.dialogs().message(QStringLiteral("Radio not found!"), QStringLiteral("Radio"));
-        link.panels().setRadioMenuEnabled(false);
-        return;
-    }
-    if (RequireNumber(cat::Field(reply, 3, 5)) != 9) {
-        link.panels().setRadioMenuEnabled(false);
-        return;
-    }
-    link.dialogs().message(QStringLiteral("Radio Model Tavik Located!"), QStringLiteral("RADIO"));
-    state.LinkUp = 1;
-    link.panels().setRadioMenuEnabled(true);
-}
 
 bool StatusPollDue(double now, int lastStatusTime) {
     return now > lastStatusTime + 1.0;
@@ -36,16 +14,10 @@ bool StatusPollDue(double now, int lastStatusTime) {
 
 namespace {
 
-void refuseUnless(bool accepted) {
-    if (!accepted) {
-        throw LinkFailure(0, "a panel refused the radio's value");
-    }
-}
-
 // One pass over the requests and the status, in the order the radio expects them.
 class ServicePass {
 public:
-    explicit ServicePass(RadioLink& link) : link_(link), state_(link.state()), panels_(link.panels()) {}
+    explicit ServicePass(RadioLink& link) : link_(link), state_(link.state()) {}
 
     void run() {
         serviceMeters();
@@ -63,23 +35,24 @@ public:
     }
 
 private:
+    // The meters are read only while their window is open.
     void serviceMeters() {
-        if (state_.MeterReadRequest == 1) {
+        if (state_.MeterReadRequest == 1 && state_.MeterOpen) {
             state_.MeterReadRequest = 0;
-            panels_.MeterRead(link_);
-            panels_.SMeterRead(link_);
+            MeterRead(link_);
+            SMeterRead(link_);
         }
     }
 
     void serviceFilters() {
         if (state_.FilterSendRequest == 1) {
             state_.FilterSendRequest = 0;
-            panels_.FilterSend(link_);
+            FilterSend(link_);
             state_.FilterReadRequest = 1;
         }
         if (state_.FilterReadRequest == 1) {
             state_.FilterReadRequest = 0;
-            panels_.FilterRead(link_);
+            FilterRead(link_);
         }
     }
 
@@ -90,14 +63,14 @@ private:
             setRequest = 0;
         }
         if (refreshRequest == 1) {
-            panels_.RefreshVfo(link_, vfo);
+            RefreshVfo(link_, vfo);
             refreshRequest = 0;
         }
     }
 
     void serviceMode() {
-        if (state_.ModeRequest == 1) {
-            panels_.SendMode(link_);
+        if (state_.ModeRequest != 0) {
+            SendMode(link_);
             state_.ModeRequest = 0;
         }
     }
@@ -113,19 +86,21 @@ private:
         state_.XitRequest = 0;
     }
 
-    // Each step moves the offset 20 Hz; a remainder below that is dropped.
+    // Each step moves the offset 20 Hz; a remainder below that is dropped. The steps sent move the
+    // offset that later wishes are stepped from.
     void serviceOffsetSteps() {
         if (state_.RitOffsetDelta == 0) {
             return;
         }
-        const std::string_view step = state_.RitOffsetDelta > 0 ? cat::kOffsetDown : cat::kOffsetUp;
+        const bool down = state_.RitOffsetDelta > 0;
         const int steps = std::abs(state_.RitOffsetDelta) / cat::kHzPerOffsetStep;
+        state_.RitOffsetDelta = 0;
         for (int i = 0; i < steps; ++i) {
-            link_.SendCommand(step);
+            link_.SendCommand(down ? cat::kOffsetDown : cat::kOffsetUp);
+            state_.SentOffset += down ? -cat::kHzPerOffsetStep : cat::kHzPerOffsetStep;
             link_.DelayMs(10);
             link_.ReadInput();
         }
-        state_.RitOffsetDelta = 0;
     }
 
     void serviceSources() {
@@ -141,72 +116,41 @@ private:
 
     void serviceChannel() {
         if (state_.ChannelRequest == -1) {
-            const int channel = panels_.channelBar();
-            panels_.showMemoryChannel(std::to_string(channel));
-            link_.SendCommand(cat::MemoryChannelCommand(channel));
+            link_.events().channelSelected(state_.RequestedChannel);
+            link_.SendCommand(cat::MemoryChannelCommand(state_.RequestedChannel));
             state_.ChannelRequest = 0;
         }
     }
 
+    // A status answer that fails its check is dropped silently; the next poll comes a second later.
     void pollStatus() {
         state_.LastStatusTime = link_.WholeSecondNow();
-        link_.SendCommand(cat::kStatusQuery);
-        const int count = link_.WaitReply(cat::kStatusReplyLength, state_.StatusReply);
-        const std::optional<cat::StatusFields> status =
-            count == cat::kStatusReplyLength ? cat::ReadStatus(state_.StatusReply) : std::nullopt;
+        state_.StatusReply = link_.Exchange(cat::kStatusQuery, cat::kStatusReplyLength);
+        const std::optional<cat::StatusFields> status = cat::ReadStatus(state_.StatusReply);
         if (!status) {
+            link_.StatusAnswered(!state_.StatusReply.empty());
             link_.DelayMs(100);
             link_.ReadInput();
             return;
         }
-        showSources(*status);
-        panels_.showMemoryChannel(std::string(status->channel));
-        refuseUnless(panels_.setChannelBar(static_cast<int>(RequireNumber(status->channel))));
-        refuseUnless(panels_.setXit(static_cast<int>(RequireNumber(std::string_view(&status->xit, 1)))));
-        refuseUnless(panels_.setRit(static_cast<int>(RequireNumber(std::string_view(&status->rit, 1)))));
-        showOffset(status->offset);
+        link_.StatusAnswered(true);
+        link_.events().statusRead(*status);
+        state_.SentOffset = status->offset;
         link_.ReadInput();
-        state_.ModeCode = static_cast<std::int16_t>(RequireNumber(std::string_view(&status->mode, 1)));
+        state_.ModeCode = static_cast<std::int16_t>(status->mode);
         refreshShownPanels();
     }
 
-    void showSources(const cat::StatusFields& status) {
-        if (status.source < '0' || status.source > '2') {
-            return;
-        }
-        const int source = status.source - '0';
-        if (status.transmitting == '0') {
-            panels_.selectReceiveSource(source);
-        } else if (status.transmitting == '1') {
-            panels_.selectTransmitSource(source);
-        }
-    }
-
-    // An offset beyond the bar's range (the radio reports up to 9,999 Hz) is shown in the label only;
-    // the bar stays where it is and the pass goes on.
-    void showOffset(std::string_view offset) {
-        panels_.showRitXitOffset(std::string(offset));
-        panels_.setRitXitBar(static_cast<int>(RequireNumber(offset)));
-    }
-
     void refreshShownPanels() {
-        if (panels_.isShown(Panel::Modes)) {
-            panels_.ShowMode();
+        if (state_.FilterShown) {
+            FilterRead(link_);
         }
-        if (panels_.isShown(Panel::Filter)) {
-            panels_.FilterRead(link_);
-        }
-        if (panels_.isShown(Panel::VfoA)) {
-            panels_.RefreshVfo(link_, cat::Vfo::A);
-        }
-        if (panels_.isShown(Panel::VfoB)) {
-            panels_.RefreshVfo(link_, cat::Vfo::B);
-        }
+        RefreshVfo(link_, cat::Vfo::A);
+        RefreshVfo(link_, cat::Vfo::B);
     }
 
     RadioLink& link_;
     RadioState& state_;
-    RadioPanels& panels_;
 };
 
 }  // namespace
@@ -217,10 +161,6 @@ void ServiceRadio(RadioLink& link) {
         return;
     }
     state.LinkBusy = -1;
-    try {
-        ServicePass(link).run();
-    } catch (const std::exception&) {
-        // A failure ends the pass silently; requests not yet reached stay pending.
-    }
+    link.RunGuarded([&] { ServicePass(link).run(); });
     state.LinkBusy = 0;
 }

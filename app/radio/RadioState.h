@@ -9,6 +9,7 @@ using Frequency = std::int64_t;  // Hz, at most 11 digits
 
 // The radio-link record: link flags, the serial parameters, the radio's last reported state and every
 // request that the panels raise and the service pass consumes. A request is 0 when nothing is pending.
+// It belongs to the link's thread: windows change it only through posted requests that carry values.
 struct RadioState {
     // Link state.
     std::int16_t LinkUp = 0;             // 1 once the supported radio was identified
@@ -22,26 +23,32 @@ struct RadioState {
 
     // Mode.
     std::int16_t ModeCode = 0;
-    std::int16_t ModeRequest = 0;
+    std::int16_t ModeRequest = 0;  // the mode code to send
 
-    // Meters.
-    std::int16_t MeterSelectRequest = 0;
+    // Meters, read only while the meter window is open.
+    bool MeterOpen = false;
+    std::int16_t MeterSelectRequest = 0;  // 1: send MeterSelection before the next read
+    std::int16_t MeterSelection = 0;      // 0 none, 1 SWR, 2 COMP, 3 ALC
     std::int16_t MeterReadRequest = 0;
 
-    // Filters, API and slope tune.
+    // Filters, API and slope tune. A send request carries the whole setting of the window.
+    bool FilterShown = false;
     std::int16_t FilterSendRequest = 0;
     std::int16_t FilterReadRequest = 0;
     std::int16_t MxState = 0;
     std::int16_t FilterCode883 = 0;
     std::int16_t FilterCode455 = 0;
-    std::int16_t SlopeLow = 0;
+    std::int16_t ApiSetting = 0;  // the API switch to send, 0 off, 1 on
+    std::int16_t SlopeLowSetting = 0;
+    std::int16_t SlopeHighSetting = 0;
+    std::int16_t SlopeLow = 0;  // last sent or read
     std::int16_t SlopeHigh = 0;
 
-    // VFOs.
-    Frequency FreqA = 0;
+    // VFOs. A VFO is read only while its window is shown and nobody types in its box.
+    bool VfoAShown = false;
+    bool VfoBShown = false;
+    Frequency FreqA = 0;  // as last read
     Frequency FreqB = 0;
-    Frequency CentreA = 0;
-    Frequency CentreB = 0;
     std::int16_t TypingA = 0;
     std::int16_t TypingB = 0;
     Frequency SetFreqA = 0;
@@ -55,9 +62,13 @@ struct RadioState {
     std::int16_t RitRequest = 0;  // 1 off, 2 on
     std::int16_t XitRequest = 0;
     std::int16_t RitOffsetDelta = 0;  // Hz still to step: positive steps down
+    // The offset the radio has once every step sent so far is done: the last status answer's, moved by
+    // the steps sent since. A wanted offset is stepped from here.
+    int SentOffset = 0;
 
     // Receive and transmit source, memory channel.
     std::int16_t RxVfoRequest = 0;  // 1 VFO A, 2 VFO B, 3 memory
     std::int16_t TxVfoRequest = 0;
-    std::int16_t ChannelRequest = 0;  // -1: select the channel of the RX/TX window's bar
+    std::int16_t ChannelRequest = 0;    // -1: select RequestedChannel
+    std::int16_t RequestedChannel = 0;  // the RX/TX window's channel bar as the operator left it
 };

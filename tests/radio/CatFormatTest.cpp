@@ -50,78 +50,11 @@ TEST(CatCommandTest, MemoryCommands) {
     EXPECT_EQ(MemoryReadCommand(MemoryHalf::Transmit, 42), "MR1 42;");
 }
 
-TEST(CatReplyTest, StatusNeedsExactLengthAndLetters) {
-    // Frequency, spaces, offset, RIT, XIT, 0, channel, transmitting, mode, source, scan, split, tone,
-    // tone number, 0, terminator.
-    const std::string good =
-        "IF"
-        "00014195000"
-        "     "
-        "+0120"
-        "1"
-        "0"
-        "0"
-        "07"
-        "1"
-        "2"
-        "1"
-        "0"
-        "0"
-        "0"
-        "00"
-        "0"
-        ";";
-    ASSERT_EQ(good.size(), 38u);
-    const std::optional<StatusFields> status = ReadStatus(good);
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(status->offset, "+0120");
-    EXPECT_EQ(status->rit, '1');
-    EXPECT_EQ(status->xit, '0');
-    EXPECT_EQ(status->channel, "07");
-    EXPECT_EQ(status->transmitting, '1');
-    EXPECT_EQ(status->mode, '2');
-    EXPECT_EQ(status->source, '1');
-
-    EXPECT_FALSE(ReadStatus("XY" + good.substr(2)).has_value());
-    EXPECT_FALSE(ReadStatus(good.substr(0, 37)).has_value());
-    EXPECT_FALSE(ReadStatus(good + ";").has_value());
-    EXPECT_FALSE(ReadStatus("?;").has_value());
-    EXPECT_FALSE(ReadStatus("").has_value());
-}
-
 TEST(CatReplyTest, FieldsCountFromOne) {
     EXPECT_EQ(Field("ID009;", 3, 5), "009");
     EXPECT_EQ(Field("SL05;", 3, 4), "05");
     EXPECT_EQ(Field("SL", 3, 4), "");
     EXPECT_EQ(Field("S", 1, 4), "S");
-    EXPECT_TRUE(IsReply("FA00014195000;", "FA", kFrequencyReplyLength));
-    EXPECT_FALSE(IsReply("FB00014195000;", "FA", kFrequencyReplyLength));
-    EXPECT_FALSE(IsReply("FA0001419500;", "FA", kFrequencyReplyLength));
-}
-
-TEST(CatReplyTest, MemoryReply) {
-    const std::optional<MemoryReply> withTone = ReadMemoryReply(
-        "MR0 0500030000000210"
-        "12 ;");
-    ASSERT_TRUE(withTone.has_value());
-    EXPECT_EQ(withTone->half, "MR0");
-    EXPECT_EQ(withTone->frequency, 30000000);
-    EXPECT_EQ(withTone->mode, 2);
-    EXPECT_EQ(withTone->lockout, '1');
-    EXPECT_EQ(withTone->tone, '0');
-    EXPECT_EQ(withTone->toneNumber, 12);
-
-    const std::optional<MemoryReply> noTone = ReadMemoryReply("MR1 9900007074000300   ;");
-    ASSERT_TRUE(noTone.has_value());
-    EXPECT_FALSE(noTone->toneNumber.has_value());
-
-    EXPECT_FALSE(ReadMemoryReply("MR0 0500030000000210"
-                                 "12;")
-                     .has_value());
-    EXPECT_FALSE(ReadMemoryReply("MR0 05000300x0000210"
-                                 "12 ;")
-                     .has_value());
-    EXPECT_FALSE(ReadMemoryReply("?;").has_value());
 }
 
 TEST(ModeTableTest, NamesByCode) {

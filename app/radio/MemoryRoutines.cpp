@@ -1,0 +1,64 @@
+#include "MemoryRoutines.h"
+
+#include "CatReplies.h"
+#include "HeldLink.h"
+#include "RadioLink.h"
+
+namespace {
+
+constexpr int kChannels = 100;
+constexpr int kWriteSettleMs = 100;
+
+std::optional<cat::MemoryReply> readChannel(RadioLink& link, cat::MemoryHalf half, int channel) {
+    return cat::ReadMemoryReply(link.Exchange(cat::MemoryReadCommand(half, channel), cat::kMemoryReplyLength));
+}
+
+}  // namespace
+
+void ReadMemoryChannel(RadioLink& link, cat::MemoryHalf half, int channel) {
+    ExchangeWithRadio(link, [&](HeldLink& held) {
+        const std::optional<cat::MemoryReply> memory = readChannel(link, half, channel);
+        held.release();
+        if (!memory) {
+            link.CommError();
+            link.events().memoryReadFailed();
+            return;
+        }
+        link.events().memoryRead(*memory);
+    });
+}
+
+void WriteMemoryChannel(RadioLink& link, const MemoryWrite& write) {
+    ExchangeWithRadio(link, [&](HeldLink&) {
+        link.ReadInput();
+        if (write.receiveHalf) {
+            link.SendCommand(cat::MemoryWriteCommand(cat::MemoryHalf::Receive, write.data));
+        }
+        if (write.transmitHalf) {
+            link.SendCommand(cat::MemoryWriteCommand(cat::MemoryHalf::Transmit, write.data));
+        }
+        link.events().memoryWritten(write);
+        link.DelayMs(kWriteSettleMs);
+        link.ReadInput();
+    });
+}
+
+void ReadMemoryList(RadioLink& link, const std::atomic<bool>& stop) {
+    ListEnd end = ListEnd::Failed;  // also when the line fails in the middle
+    ExchangeWithRadio(link, [&](HeldLink&) {
+        for (int channel = 0; channel < kChannels; ++channel) {
+            if (stop) {
+                end = ListEnd::Stopped;
+                return;
+            }
+            const std::optional<cat::MemoryReply> memory = readChannel(link, cat::MemoryHalf::Receive, channel);
+            if (!memory || memory->half != 0) {
+                link.CommError();
+                return;
+            }
+            link.events().memoryListed(channel, *memory);
+        }
+        end = ListEnd::Complete;
+    });
+    link.events().memoryListEnded(end);
+}
