@@ -272,3 +272,17 @@ std::optional<long long> ConvertWholeNumber(std::string_view text) {
     }
     return static_cast<long long>(*value);
 }
+
+std::optional<long long> ReadTypedFrequency(std::string_view text) {
+    constexpr double kHighest = 99'999'999'999.0;
+    constexpr double kHzPerMHz = 1e6;
+    const std::optional<double> value = ConvertWholeText(text);
+    if (!value) {
+        return std::nullopt;
+    }
+    const double hz = std::round(text.find('.') == std::string_view::npos ? *value : *value * kHzPerMHz);
+    if (hz < 0 || hz > kHighest) {
+        return std::nullopt;
+    }
+    return static_cast<long long>(hz);
+}

@@ -28,3 +28,8 @@ std::optional<double> ConvertWholeText(std::string_view text);
 
 // The whole-text conversion to a whole number; fails on text that is not a number or has a fraction.
 std::optional<long long> ConvertWholeNumber(std::string_view text);
+
+// A frequency the operator typed, in whole Hz: a number without a decimal point is Hz, digit-group
+// commas allowed ("7,074,000"); one with a decimal point is MHz ("7.074"). Nothing for other text, a
+// negative number, or one the frequency commands cannot carry in their 11 digits.
+std::optional<long long> ReadTypedFrequency(std::string_view text);

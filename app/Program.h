@@ -3,8 +3,8 @@
 #include "WindowRegistry.h"
 #include "config/Configuration.h"
 #include "platform/Clock.h"
-#include "radio/RadioLink.h"
-#include "radio/RadioState.h"
+#include "radio/CommParams.h"
+#include "radio/LinkThread.h"
 #include "spectrum/WaveFormat.h"
 
 #include <functional>
@@ -12,33 +12,35 @@
 
 class Dialogs;
 class KeyPreview;
-class RadioPanels;
+class PanelHub;
 class SerialPort;
 class WaveIn;
 
 // Everything the program shares for its whole run: the global records, the components the main window
 // owns (the serial port, the dialogs, the sound input), the configuration, the window registry, the
-// panels as the radio link reaches them, and the link itself. The real program and the tests build
-// one each, with real or test components.
+// link on its own thread, and the hub that brings the link's reports to the panels. The real program
+// and the tests build one each, with real or test components.
 struct Program {
-    using PanelsFactory = std::function<std::unique_ptr<RadioPanels>(Program&)>;
-
     Program(std::unique_ptr<SerialPort> serialPort, std::unique_ptr<Dialogs> dialogBoxes,
-            std::unique_ptr<WaveIn> soundInput, const PanelsFactory& makePanels);
+            std::unique_ptr<WaveIn> soundInput);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
+    // (Re)connects with the current serial parameters and the configured device; `then` runs on the
+    // interface thread once the connection has ended, whatever its outcome.
+    void connectRadio(std::function<void()> then = {});
+
     Clock clock;
-    RadioState radio;
+    CommParams comm;  // the serial parameters, as the configuration and the Comm... window keep them
     WaveFormat wave;
     std::unique_ptr<SerialPort> port;  // the main window's COMM
     std::unique_ptr<Dialogs> dialogs;  // message boxes and FileSelect
     std::unique_ptr<WaveIn> waveIn;
     Configuration configuration;
     WindowRegistry windows;
-    std::unique_ptr<RadioPanels> panels;
-    RadioLink link;
+    LinkThread link;
+    std::unique_ptr<PanelHub> panels;
     // Ends the run at once, after the configuration was saved; quits the event loop unless replaced.
     std::function<void()> endProgram;
 

@@ -7,14 +7,19 @@
 
 #include <cstring>
 
-void StartUp(Program& program) {
+void StartUp(Program& program, std::function<void()> started) {
     program.configuration.LoadConfiguration();
-    program.link.CalibrateDelay();
-    TavikWindow& main = program.windows.get<TavikWindow>();
-    program.link.ConnectRadio();
-    main.show();
-    CheckWaveDevice(program);
-    main.startPolling();
+    program.link.post([](RadioLink& link) { link.CalibrateDelay(); });
+    program.windows.get<TavikWindow>();
+    program.connectRadio([&program, started = std::move(started)] {
+        TavikWindow& main = program.windows.get<TavikWindow>();
+        main.show();
+        CheckWaveDevice(program);
+        main.startPolling();
+        if (started) {
+            started();
+        }
+    });
 }
 
 void CheckWaveDevice(Program& program) {

@@ -1,5 +1,6 @@
 #include "TavikWindow.h"
 
+#include "LinkStatusLine.h"
 #include "Program.h"
 #include "ProgramIcon.h"
 #include "Twips.h"
@@ -13,7 +14,7 @@
 #include "panels/VfoAWindow.h"
 #include "panels/VfoBWindow.h"
 #include "radio/CommParmsWindow.h"
-#include "radio/RadioService.h"
+#include "platform/Dialogs.h"
 
 #include <QCloseEvent>
 #include <QMenu>
@@ -32,7 +33,10 @@ TavikWindow::TavikWindow(Program& program) : program_(program) {
     setWindowIcon(ProgramIcon());
     idTimer_.setObjectName(QStringLiteral("IDTimer"));
     pollTimer_.setObjectName(QStringLiteral("PollTimer"));
-    connect(&pollTimer_, &QTimer::timeout, this, [this] { ServiceRadio(program_.link); });
+    connect(&pollTimer_, &QTimer::timeout, &program_.link, &LinkThread::Tick);
+    connect(&program_.link, &LinkThread::radioMenuEnabled, this,
+            [this](bool enabled) { setMenuEnabled(Menu::Radio, enabled); });
+    connect(&program_.link, &LinkThread::linkChanged, this, &TavikWindow::linkChanged);
 
     const QKeySequence none;
     addMenu(Menu::File, "file", "&File", 200,
@@ -69,12 +73,11 @@ TavikWindow::TavikWindow(Program& program) : program_(program) {
             {{"&On Help", none, 0}, {"&General", none, 0}, {"&Contents", none, 0}, {"&Keyboard", none, 0}},
             &TavikWindow::HelpItem);
 
-    // Title bar and menu bar only.
-    auto* client = new QWidget(this);
-    client->setFixedHeight(0);
-    setCentralWidget(client);
+    // Title bar, menu bar and the status line.
+    statusLine_ = new LinkStatusLine(program_.link, this);
+    setCentralWidget(statusLine_);
     move(TwipsPoint(492, 720));
-    setFixedSize(Twips(4272), menuBar()->sizeHint().height());
+    setFixedSize(Twips(4272), menuBar()->sizeHint().height() + statusLine_->sizeHint().height());
 
     if (program_.configuration.Record().MessageSlots[1].IdEnabled == 1) {
         idTimer_.setInterval(kIdTimerInterval);
@@ -185,6 +188,21 @@ void TavikWindow::ExitProgram() {
     program_.configuration.SaveConfiguration();
     program_.link.UnkeyTransmitter();
     program_.endProgram();
+}
+
+// A lost line is told once; the status line follows the reconnection.
+void TavikWindow::linkChanged(const LinkReport& report) {
+    const bool lost = report.state == LinkState::LineLost;
+    if (lost && !lineLost_) {
+        lineLost_ = true;
+        program_.dialogs->message(QStringLiteral("The serial line to the radio is lost: %1\n%2\n"
+                                                 "Tavik connects again by itself when the device is back.")
+                                      .arg(QString::fromStdString(report.device),
+                                           QString::fromStdString(report.reason)),
+                                  QStringLiteral("Comms"));
+    } else if (!lost) {
+        lineLost_ = false;
+    }
 }
 
 void TavikWindow::closeEvent(QCloseEvent* event) {

@@ -6,13 +6,15 @@
 #include <array>
 #include <vector>
 
+class LinkStatusLine;
 class QAction;
 class QMenu;
+struct LinkReport;
 struct Program;
 
-// The main window "Tavik": a narrow title-and-menu bar. It owns the poll and station-ID timers, opens the
-// other windows from its menus, and carries every way out of the program (each saves the configuration
-// first and ends the run at once).
+// The main window "Tavik": a narrow title-and-menu bar with the link's status line under it. It owns the
+// poll and station-ID timers, opens the other windows from its menus, and carries every way out of the
+// program (each saves the configuration first and ends the run at once).
 class TavikWindow : public QMainWindow {
     Q_OBJECT
 
@@ -33,6 +35,7 @@ public:
     void setMenuEnabled(Menu menu, bool enabled);
 
     QTimer& PollTimer() { return pollTimer_; }
+    LinkStatusLine& StatusLine() const { return *statusLine_; }
     QTimer& IDTimer() { return idTimer_; }
     // The last step of start-up: the service pass from now on every 250 ms.
     void startPolling();
@@ -58,10 +61,13 @@ private:
     };
     void addMenu(Menu menu, const char* name, const char* caption, int helpContext,
                  const std::vector<ItemSpec>& items, void (TavikWindow::*handler)(int));
+    void linkChanged(const LinkReport& report);
 
     Program& program_;
     QTimer idTimer_;
     QTimer pollTimer_;
     std::array<QMenu*, 5> menus_{};
     std::array<std::vector<QAction*>, 5> items_;
+    LinkStatusLine* statusLine_ = nullptr;
+    bool lineLost_ = false;
 };

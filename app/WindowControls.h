@@ -4,7 +4,9 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
+class LinkThread;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -12,6 +14,7 @@ class QPushButton;
 class QRadioButton;
 class QScrollBar;
 class QWidget;
+struct RadioState;
 
 // Builders shared by the tool windows. Each creates one named control in its parent at a geometry
 // already converted from twips; calling them in the window's creation order gives its tab order.
@@ -39,5 +42,18 @@ QScrollBar* AddBar(QWidget* parent, const char* name, const QRect& geometry, int
                    int smallChange, int largeChange);
 
 // Runs `chosen` whenever the option button becomes the selected one of its group, by a click or set by
-// the program: the option button's click handler.
+// the program.
 void OnChosen(QRadioButton* button, const std::function<void()>& chosen);
+
+// Sets the bar to a value the radio reported, without running its change handler: the radio already has
+// that value. A bar the operator holds, or a value outside its range, is left alone; false then.
+bool MirrorBar(QScrollBar* bar, int value);
+
+// The panels' controls take edits only while the radio is linked, so nothing done while the link is
+// down is sent minutes later. Applies now and whenever the link's state changes; `ready` adds a
+// condition of the window's own. Returns the function that applies it again, for when `ready` changes.
+std::function<void()> EnableWhileLinked(QWidget& window, LinkThread& link, std::vector<QWidget*> controls,
+                                        std::function<bool()> ready = {});
+
+// Tells the link whether the window is shown, in the field of RadioState that the service pass reads.
+void ReportShown(QWidget& window, LinkThread& link, bool RadioState::*shown);

@@ -2,8 +2,7 @@
 #include "Program.h"
 #include "ProgramIcon.h"
 #include "StartUp.h"
-#include "panels/PanelHub.h"
-#include "platform/Dialogs.h"
+#include "platform/QtDialogs.h"
 #include "platform/SerialPort.h"
 #include "platform/WaveIn.h"
 
@@ -14,8 +13,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tavik"));
     QApplication::setWindowIcon(ProgramIcon());
     Program program(std::make_unique<QtSerialPort>(), std::make_unique<QtDialogs>(),
-                    std::make_unique<PulseWaveIn>(),
-                    [](Program& p) { return std::make_unique<PanelHub>(p); });
+                    std::make_unique<PulseWaveIn>());
     StartUp(program);
     return QApplication::exec();
 }

@@ -7,12 +7,14 @@
 #include "Twips.h"
 #include "WindowControls.h"
 #include "config/ConfigRecord.h"
-#include "radio/HeldLink.h"
-#include "radio/RadioPanels.h"
+#include "panels/RxTxWindow.h"
+#include "radio/MemoryRoutines.h"
 
 #include <QAbstractButton>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QStylePainter>
@@ -65,6 +67,12 @@ MemListWindow::MemListWindow(Program& program) : program_(program) {
     memories_->setGeometry(TwipsRect(0, 0, 7275, 3855));
     setUpGrid();
     connect(memories_, &QTableWidget::activated, this, &MemListWindow::GoToChannel);
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("Progress"));
+    progress_->setRange(0, kChannels);
+    progress_->setFormat(QStringLiteral("Reading channel %v of %m; Esc stops"));
+    const int progressHeight = progress_->sizeHint().height();
+    progress_->setGeometry(0, height() - progressHeight, width(), progressHeight);
 
     for (int channel = 0; channel < kChannels; ++channel) {
         setCell(channel + 1, 0, QString::fromStdString(FormatNumber(channel, "##0")));
@@ -72,13 +80,23 @@ MemListWindow::MemListWindow(Program& program) : program_(program) {
     for (int column = 0; column < kColumns; ++column) {
         setCell(0, column, QString::fromLatin1(kHeaders[column]));
     }
-    memories_->setColumnWidth(kFrequencyColumn, Twips(1000));
-    memories_->setColumnWidth(kCommentColumn, Twips(10000));
-    readChannels();
     // Frequencies are not cut off where the program's font is wider than the 1000 twips allow.
-    memories_->resizeColumnToContents(kFrequencyColumn);
-    memories_->setColumnWidth(kFrequencyColumn,
-                              std::max(memories_->columnWidth(kFrequencyColumn), Twips(1000)));
+    const int widestFrequency =
+        memories_->fontMetrics().horizontalAdvance(QStringLiteral("99,999,999,999")) +
+        memories_->style()->pixelMetric(QStyle::PM_HeaderMargin) * 4;
+    memories_->setColumnWidth(kFrequencyColumn, std::max(Twips(1000), widestFrequency));
+    memories_->setColumnWidth(kCommentColumn, Twips(10000));
+
+    LinkThread& link = program.link;
+    connect(&link, &LinkThread::memoryListed, this, &MemListWindow::channelListed);
+    connect(&link, &LinkThread::memoryListEnded, this, &MemListWindow::listEnded);
+    connect(&link, &LinkThread::memoryWritten, this, &MemListWindow::channelWritten);
+    link.post([stop = stop_](RadioLink& radio) { ReadMemoryList(radio, *stop); });
+}
+
+// A read still going on ends after the channel in hand.
+MemListWindow::~MemListWindow() {
+    *stop_ = true;
 }
 
 // The fixed row and column are shown as the table's headers, which do not scroll away; the cells
@@ -118,37 +136,51 @@ QString MemListWindow::cellText(int row, int column) const {
     return cell == nullptr ? QString() : cell->text();
 }
 
-void MemListWindow::readChannels() {
-    ExchangeWithRadio(program_.link, [this](HeldLink&) {
-        for (int channel = 0; channel < kChannels; ++channel) {
-            if (!readChannel(channel)) {
-                program_.link.CommError();
-                readFailed_ = true;
-                return;
-            }
-        }
-    });
-}
-
-// Reads the receive half of one channel into its row; false when the answer is not its memory record.
-bool MemListWindow::readChannel(int channel) {
-    RadioLink& link = program_.link;
-    link.ReadInput();
-    link.SendCommand(cat::MemoryReadCommand(cat::MemoryHalf::Receive, channel));
-    std::string reply;
-    const int count = link.WaitReply(cat::kMemoryReplyLength, reply);
-    const std::optional<cat::MemoryReply> memory =
-        count == cat::kMemoryReplyLength ? cat::ReadMemoryReply(reply) : std::nullopt;
-    if (!memory || memory->half != "MR0") {
-        return false;
-    }
+void MemListWindow::showChannel(int channel, Frequency frequency, int mode) {
     const int row = channel + 1;
     setCell(row, kFrequencyColumn,
-            QString::fromStdString(
-                FormatNumber(static_cast<double>(memory->frequency), kChannelFrequencyFormat)));
-    setCell(row, kModeColumn, QString::fromLatin1(cat::ModeName(memory->mode)));
+            QString::fromStdString(FormatNumber(static_cast<double>(frequency), kChannelFrequencyFormat)));
+    setCell(row, kModeColumn, QString::fromLatin1(cat::ModeName(mode)));
     setCell(row, kCommentColumn, ChannelComment(program_.configuration.Record(), channel));
-    return true;
+}
+
+void MemListWindow::channelListed(int channel, const cat::MemoryReply& memory) {
+    if (!reading_) {
+        return;
+    }
+    showChannel(channel, memory.frequency, memory.mode);
+    progress_->setValue(channel + 1);
+}
+
+// A failed read hides the list with the rows it has; the next LIST shows it again without reading.
+void MemListWindow::listEnded(ListEnd end) {
+    if (!reading_) {
+        return;
+    }
+    reading_ = false;
+    progress_->hide();
+    if (end == ListEnd::Failed) {
+        hide();
+    }
+}
+
+// The receive half is what the list shows; the comment is the channel's whatever half was written.
+void MemListWindow::channelWritten(const MemoryWrite& write) {
+    const cat::MemoryData& data = write.data;
+    if (write.receiveHalf) {
+        showChannel(data.channel, data.frequency, data.mode);
+    } else {
+        setCell(data.channel + 1, kCommentColumn, ChannelComment(program_.configuration.Record(), data.channel));
+    }
+}
+
+void MemListWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && reading_) {
+        *stop_ = true;
+        progress_->setFormat(QStringLiteral("Stopping after channel %v"));
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void MemListWindow::GoToChannel() {
@@ -157,9 +189,7 @@ void MemListWindow::GoToChannel() {
         return;
     }
     const int channel = row - 1;
-    MemoryWindow& editor = program_.windows.get<MemoryWindow>();
-    editor.MEMScroll().setValue(channel);
-    editor.ReadButton();
-    // The RX/TX panel raises its channel request when the bar moves; the next pass sends "MC-nn;".
-    program_.panels->setChannelBar(channel);
+    program_.windows.get<MemoryWindow>().GoToChannel(channel);
+    // The RX/TX panel raises its channel request when its bar moves; the next pass sends "MC-nn;".
+    program_.windows.get<RxTxWindow>().ChooseChannel(channel);
 }

@@ -1,13 +1,23 @@
 #pragma once
 
+#include "radio/CatReplies.h"
+#include "radio/LinkEvents.h"
+
 #include <QWidget>
 
+#include <atomic>
+#include <memory>
+
+class QProgressBar;
 class QTableWidget;
 struct Program;
 
 // The memory list "Memory List": a grid of all 100 channels (number, frequency, mode, comment), read
-// from the radio while the window loads, holding the link for the whole read. Picking a row loads
-// that channel into the memory editor and moves the RX/TX panel's channel bar to it.
+// from the radio when the window opens, holding the link for the whole read. The rows fill as the
+// channels arrive, with the read's progress under the grid; Esc, or closing the window, stops the read
+// after the channel in hand. A write in the memory editor shows in the list as it goes to the radio.
+// Picking a row loads that channel into the memory editor and selects it on the radio through the
+// RX/TX panel's channel bar.
 // Row 0 and column 0 of the grid `Memories` are its fixed header cells; they stay in view as the
 // table's column and row headers.
 class MemListWindow : public QWidget {
@@ -18,23 +28,31 @@ public:
     static constexpr int kColumns = 4;
 
     explicit MemListWindow(Program& program);
+    ~MemListWindow() override;
 
     QTableWidget& Memories() const { return *memories_; }
     // The grid's text at (row, column); empty for a cell never written.
     QString cellText(int row, int column) const;
-    // Whether the read while loading stopped at a channel the radio did not answer properly.
-    bool readFailed() const { return readFailed_; }
+    // Whether the read is still going on.
+    bool reading() const { return reading_; }
 
     // The row pick: goes to the channel of the grid's current row.
     void GoToChannel();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void setUpGrid();
     void setCell(int row, int column, const QString& text);
-    void readChannels();
-    bool readChannel(int channel);
+    void showChannel(int channel, Frequency frequency, int mode);
+    void channelListed(int channel, const cat::MemoryReply& memory);
+    void listEnded(ListEnd end);
+    void channelWritten(const MemoryWrite& write);
 
     Program& program_;
     QTableWidget* memories_ = nullptr;
-    bool readFailed_ = false;
+    QProgressBar* progress_ = nullptr;
+    std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
+    bool reading_ = true;
 };

@@ -7,7 +7,7 @@
 #include "Twips.h"
 #include "WindowControls.h"
 #include "config/ConfigRecord.h"
-#include "radio/HeldLink.h"
+#include "radio/MemoryRoutines.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -34,18 +34,6 @@ int WrittenModeCode(int listIndex) {
     return code == kTuneCode ? kCwCode : code;
 }
 
-// The window's pointer is the hourglass while this lives.
-class Hourglass {
-public:
-    explicit Hourglass(QWidget& window) : window_(window) { window_.setCursor(Qt::WaitCursor); }
-    ~Hourglass() { window_.unsetCursor(); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-
-private:
-    QWidget& window_;
-};
-
 }  // namespace
 
 MemoryWindow::MemoryWindow(Program& program) : program_(program) {
@@ -55,12 +43,22 @@ MemoryWindow::MemoryWindow(Program& program) : program_(program) {
     fillLists();
     memNum_->setNum(memScroll_->value());
     ssRx_->setChecked(true);
+
+    LinkThread& link = program.link;
+    connect(&link, &LinkThread::memoryRead, this, &MemoryWindow::showChannel);
+    connect(&link, &LinkThread::memoryReadFailed, this, &QWidget::hide);
+    connect(&link, &LinkThread::memoryListEnded, this, &MemoryWindow::listEnded);
 }
 
 void MemoryWindow::createControls() {
-    auto button = [this](const char* name, const char* caption, const QRect& geometry,
-                         void (MemoryWindow::*handler)()) {
-        connect(AddButton(this, name, caption, geometry), &QPushButton::clicked, this, handler);
+    std::vector<QWidget*> exchanges;  // the buttons that talk to the radio
+    auto button = [this, &exchanges](const char* name, const char* caption, const QRect& geometry,
+                                     void (MemoryWindow::*handler)()) {
+        QPushButton* added = AddButton(this, name, caption, geometry);
+        connect(added, &QPushButton::clicked, this, handler);
+        if (handler != &MemoryWindow::CancelButton) {
+            exchanges.push_back(added);
+        }
     };
     auto frame = [this](const char* name, const char* caption, const QRect& geometry) {
         return AddFrame(this, name, caption, geometry);
@@ -95,6 +93,7 @@ void MemoryWindow::createControls() {
     label("Label1", "FREQUENCY", TwipsRect(1560, 120, 1215, 255));
     memNum_ = label("MEMNUM", "", TwipsRect(120, 360, 1095, 255));
     label("Label2", "Memory #", TwipsRect(240, 120, 975, 255));
+    EnableWhileLinked(*this, program_.link, exchanges);
 }
 
 // The mode names in mode-code order and the sub-tones in tone-number order, nothing chosen.
@@ -112,31 +111,23 @@ void MemoryWindow::fillLists() {
 }
 
 void MemoryWindow::ReadButton() {
-    ExchangeWithRadio(program_.link, [this](HeldLink& held) {
-        // A read addresses one half only.
-        if (ssBoth_->isChecked()) {
-            ssRx_->setChecked(true);
-        }
-        const cat::MemoryHalf half =
-            ssRx_->isChecked() ? cat::MemoryHalf::Receive : cat::MemoryHalf::Transmit;
-        RadioLink& link = program_.link;
-        link.ReadInput();
-        link.SendCommand(cat::MemoryReadCommand(half, memScroll_->value()));
-        std::string reply;
-        const int count = link.WaitReply(cat::kMemoryReplyLength, reply);
-        held.release();
-        const std::optional<cat::MemoryReply> memory =
-            count == cat::kMemoryReplyLength ? cat::ReadMemoryReply(reply) : std::nullopt;
-        if (!memory) {
-            link.CommError();
-            hide();
-            return;
-        }
-        showChannel(*memory);
-    });
+    // A read addresses one half only.
+    if (ssBoth_->isChecked()) {
+        ssRx_->setChecked(true);
+    }
+    const cat::MemoryHalf half = ssRx_->isChecked() ? cat::MemoryHalf::Receive : cat::MemoryHalf::Transmit;
+    program_.link.post(
+        [half, channel = memScroll_->value()](RadioLink& link) { ReadMemoryChannel(link, half, channel); });
 }
 
+void MemoryWindow::GoToChannel(int channel) {
+    memScroll_->setValue(channel);
+    ReadButton();
+}
+
+// The fields show the channel that was read, so the bar is brought to it if it moved meanwhile.
 void MemoryWindow::showChannel(const cat::MemoryReply& memory) {
+    memScroll_->setValue(memory.channel);
     frequency_->setText(
         QString::fromStdString(FormatNumber(static_cast<double>(memory.frequency), kChannelFrequencyFormat)));
     (memory.lockout == '1' ? memLock_ : memUnlock_)->setChecked(true);
@@ -146,33 +137,24 @@ void MemoryWindow::showChannel(const cat::MemoryReply& memory) {
         tones_->setCurrentIndex(*memory.toneNumber - 1);
         (memory.tone == '0' ? toneOff_ : toneOn_)->setChecked(true);
     }
-    memComment_->setText(ChannelComment(program_.configuration.Record(), memScroll_->value()));
+    memComment_->setText(ChannelComment(program_.configuration.Record(), memory.channel));
 }
 
 void MemoryWindow::WriteButton() {
     // A frequency the write command cannot carry would reach the radio as a malformed command.
-    const std::optional<Frequency> frequency = TypedChannelFrequency(frequency_->text().toStdString());
+    const std::optional<Frequency> frequency = ReadTypedFrequency(frequency_->text().toStdString());
     if (!frequency) {
         program_.dialogs->message(
             QStringLiteral("The frequency must be a number of Hz with at most 11 digits."),
             QStringLiteral("Memory"));
         return;
     }
-    const cat::MemoryData data = channelData(*frequency);
-    ExchangeWithRadio(program_.link, [this, &data](HeldLink&) {
-        RadioLink& link = program_.link;
-        link.ReadInput();
-        if (ssRx_->isChecked() || ssBoth_->isChecked()) {
-            link.SendCommand(cat::MemoryWriteCommand(cat::MemoryHalf::Receive, data));
-        }
-        if (ssTx_->isChecked() || ssBoth_->isChecked()) {
-            link.SendCommand(cat::MemoryWriteCommand(cat::MemoryHalf::Transmit, data));
-        }
-        SetChannelComment(program_.configuration.Record(), data.channel, memComment_->text());
-        // The radio's answers to the writes are thrown away.
-        link.DelayMs(kWriteSettleMs);
-        link.ReadInput();
-    });
+    MemoryWrite write;
+    write.data = channelData(*frequency);
+    write.receiveHalf = ssRx_->isChecked() || ssBoth_->isChecked();
+    write.transmitHalf = ssTx_->isChecked() || ssBoth_->isChecked();
+    SetChannelComment(program_.configuration.Record(), write.data.channel, memComment_->text());
+    program_.link.post([write](RadioLink& link) { WriteMemoryChannel(link, write); });
 }
 
 cat::MemoryData MemoryWindow::channelData(Frequency frequency) const {
@@ -190,13 +172,16 @@ void MemoryWindow::CancelButton() {
     hide();
 }
 
+// A list hidden by a failed read is shown again as it is; a new one reads every channel while it is
+// shown, with the hourglass on this window until the read ends.
 void MemoryWindow::ListButton() {
-    const Hourglass hourglass(*this);
     WindowRegistry& windows = program_.windows;
-    // A list hidden by a failed read is shown again as it is; a new one reads every channel first and
-    // stays hidden when that read failed.
-    const bool existed = windows.find<MemListWindow>() != nullptr;
-    if (existed || !windows.get<MemListWindow>().readFailed()) {
-        windows.show<MemListWindow>();
+    if (windows.find<MemListWindow>() == nullptr) {
+        setCursor(Qt::WaitCursor);
     }
+    windows.show<MemListWindow>();
+}
+
+void MemoryWindow::listEnded() {
+    unsetCursor();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "radio/CatFormat.h"
+#include "radio/CatReplies.h"
 
 #include <QWidget>
 
@@ -13,8 +14,9 @@ struct Program;
 
 // The memory editor "Memory": reads one half of a memory channel from the radio into the window,
 // lets the operator edit it and writes it back, and keeps the channel's comment in the configuration
-// record. READ and WRITE talk to the radio themselves, holding the link outside the service pass.
-// LIST opens the memory list, which drives this window through MEMScroll and ReadButton.
+// record. READ and WRITE are exchanges of their own on the link's thread, holding the link outside the
+// service pass; the window shows what the read brings when it comes. LIST opens the memory list, which
+// asks this window to go to the channel of a picked row.
 class MemoryWindow : public QWidget {
     Q_OBJECT
 
@@ -27,12 +29,15 @@ public:
     void WriteButton();
     void CancelButton();
     void ListButton();
+    // Shows the channel on the bar and reads it, as a row picked in the memory list asks.
+    void GoToChannel(int channel);
 
 private:
     void createControls();
     void fillLists();
     void showChannel(const cat::MemoryReply& memory);
     cat::MemoryData channelData(Frequency frequency) const;
+    void listEnded();
 
     Program& program_;
     QLineEdit* memComment_ = nullptr;

@@ -1,11 +1,9 @@
 #include "FilterWindow.h"
 
-#include "NumberFormat.h"
+#include "PanelHub.h"
 #include "Program.h"
 #include "Twips.h"
 #include "WindowControls.h"
-#include "radio/CatFormat.h"
-#include "radio/RadioLink.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -25,11 +23,6 @@ struct FilterWindow::FilterOption {
 namespace {
 
 constexpr int kSlopeMax = 20;
-constexpr int kFilterSettleMs = 500;
-
-int fieldValue(std::string_view reply, int first, int last) {
-    return static_cast<int>(ReadLeadingNumber(cat::Field(reply, first, last)));
-}
 
 using FilterOption = FilterWindow::FilterOption;
 
@@ -48,92 +41,104 @@ const std::vector<FilterOption> kFilters883 = {
 
 }  // namespace
 
-FilterWindow::FilterWindow(Program& program) : radio_(program.radio) {
+FilterWindow::FilterWindow(Program& program) : program_(program) {
     SetUpToolWindow(*this, "FILTER", "FILTERS", 3048, 3312, 4536, 1512);
 
     // SH runs from 20 at its left end to 0 at its right end: its value is kSlopeMax minus the bar's.
     sh_ = AddBar(this, "SH", TwipsRect(2760, 840, 1692, 252), 0, kSlopeMax, 1, 1);
     sl_ = AddBar(this, "SL", TwipsRect(2760, 240, 1692, 252), 0, kSlopeMax, 1, 1);
-    filters455_ = addFilters(AddFrame(this, "Frame2", "455 KHz", TwipsRect(1440, 0, 1215, 1455)), kFilters455,
-                             radio_.FilterCode455);
+    QGroupBox* frame455 = AddFrame(this, "Frame2", "455 KHz", TwipsRect(1440, 0, 1215, 1455));
+    filters455_ = addFilters(frame455, kFilters455, code455_);
     api_ = AddCheck(this, "API", "API", TwipsRect(3240, 1200, 612, 192));
-    filters883_ = addFilters(AddFrame(this, "Frame1", "8.83 MHz", TwipsRect(120, 0, 1215, 1455)), kFilters883,
-                             radio_.FilterCode883);
+    QGroupBox* frame883 = AddFrame(this, "Frame1", "8.83 MHz", TwipsRect(120, 0, 1215, 1455));
+    filters883_ = addFilters(frame883, kFilters883, code883_);
     AddLabel(this, "Label2", QStringLiteral("SLOPE TUNE HIGH"), TwipsRect(2760, 600, 1815, 255));
     AddLabel(this, "Label1", QStringLiteral("SLOPE TUNE LOW"), TwipsRect(2760, 0, 1815, 255));
 
-    const auto changed = [this] { radio_.FilterSendRequest = 1; };
-    connect(api_, &QCheckBox::toggled, this, changed);
-    connect(sl_, &QScrollBar::valueChanged, this, changed);
-    connect(sh_, &QScrollBar::valueChanged, this, changed);
+    for (QScrollBar* slope : {sl_, sh_}) {
+        slope->setTracking(false);  // a drag sends once, where it is let go
+        connect(slope, &QScrollBar::valueChanged, this, &FilterWindow::Changed);
+    }
+    connect(api_, &QCheckBox::clicked, this, &FilterWindow::Changed);
+    connect(&program.link, &LinkThread::filtersRead, this, &FilterWindow::ShowFilters);
+    connect(&program.link, &LinkThread::filterReadFailed, this, &QWidget::hide);
+    updateEnabled_ =
+        EnableWhileLinked(*this, program.link, {sh_, sl_, frame455, api_, frame883}, [this] { return read_; });
+    ReportShown(*this, program.link, &RadioState::FilterShown);
 
-    SetSlope(RadioPanels::Slope::High, radio_.SlopeHigh);
-    SetSlope(RadioPanels::Slope::Low, radio_.SlopeLow);
-    radio_.FilterReadRequest = 1;
+    ShowSlope(cat::Slope::High, program.panels->SlopeHigh());
+    ShowSlope(cat::Slope::Low, program.panels->SlopeLow());
+    program.link.request([](RadioState& state) { state.FilterReadRequest = 1; });
 }
 
 std::vector<FilterWindow::FilterButton> FilterWindow::addFilters(QWidget* frame,
                                                                  const std::vector<FilterOption>& options,
-                                                                 std::int16_t& selectedCode) {
+                                                                 int& selectedCode) {
     std::vector<FilterButton> buttons;
     for (const FilterOption& option : options) {
         QRadioButton* button = AddOption(frame, option.name, option.caption,
                                          TwipsRect(option.left, option.top, option.width, option.height));
-        OnChosen(button, [this, &selectedCode, code = option.code] {
-            selectedCode = static_cast<std::int16_t>(code);
-            radio_.FilterSendRequest = 1;
+        connect(button, &QRadioButton::clicked, this, [this, &selectedCode, code = option.code] {
+            selectedCode = code;
+            Changed();
         });
         buttons.push_back({option.code, button});
     }
     return buttons;
 }
 
-QScrollBar* FilterWindow::bar(RadioPanels::Slope slope) const {
-    return slope == RadioPanels::Slope::Low ? sl_ : sh_;
+QScrollBar* FilterWindow::bar(cat::Slope slope) const {
+    return slope == cat::Slope::Low ? sl_ : sh_;
 }
 
-int FilterWindow::Slope(RadioPanels::Slope slope) const {
+int FilterWindow::Slope(cat::Slope slope) const {
     const int value = bar(slope)->value();
-    return slope == RadioPanels::Slope::Low ? value : kSlopeMax - value;
+    return slope == cat::Slope::Low ? value : kSlopeMax - value;
 }
 
-bool FilterWindow::SetSlope(RadioPanels::Slope slope, int value) {
+bool FilterWindow::ShowSlope(cat::Slope slope, int value) {
     if (value < 0 || value > kSlopeMax) {
         return false;
     }
-    bar(slope)->setValue(slope == RadioPanels::Slope::Low ? value : kSlopeMax - value);
-    return true;
+    return MirrorBar(bar(slope), slope == cat::Slope::Low ? value : kSlopeMax - value);
 }
 
-void FilterWindow::FilterSend(RadioLink& link) {
-    link.SendCommand(cat::FilterCommand(radio_.FilterCode883, radio_.FilterCode455));
-    const int api = api_->isChecked() ? 1 : 0;
-    if (api != radio_.MxState) {
-        link.SendCommand(cat::ApiCommand(api));
-    }
-    radio_.SlopeLow = static_cast<std::int16_t>(Slope(RadioPanels::Slope::Low));
-    link.SendCommand(cat::SlopeLowCommand(radio_.SlopeLow));
-    radio_.SlopeHigh = static_cast<std::int16_t>(Slope(RadioPanels::Slope::High));
-    link.SendCommand(cat::SlopeHighCommand(radio_.SlopeHigh));
-    link.DelayMs(kFilterSettleMs);
-    link.ReadInput();
+// Any change of the operator sends the whole setting as the window shows it now.
+void FilterWindow::Changed() {
+    const auto code883 = static_cast<std::int16_t>(code883_);
+    const auto code455 = static_cast<std::int16_t>(code455_);
+    const auto api = static_cast<std::int16_t>(api_->isChecked() ? 1 : 0);
+    const auto slopeLow = static_cast<std::int16_t>(Slope(cat::Slope::Low));
+    const auto slopeHigh = static_cast<std::int16_t>(Slope(cat::Slope::High));
+    lastRequest_ = program_.link.request([=](RadioState& state) {
+        state.FilterCode883 = code883;
+        state.FilterCode455 = code455;
+        state.ApiSetting = api;
+        state.SlopeLowSetting = slopeLow;
+        state.SlopeHighSetting = slopeHigh;
+        state.FilterSendRequest = 1;
+    });
 }
 
-void FilterWindow::FilterRead(RadioLink& link) {
-    link.ReadInput();
-    link.SendCommand(cat::kFilterQuery);
-    std::string reply;
-    if (link.WaitReply(cat::kFilterReplyLength, reply) == 0) {
-        return;
+void FilterWindow::ShowFilters(const FilterReading& reading, quint64 appliedThrough) {
+    if (appliedThrough < lastRequest_) {
+        return;  // read before the operator's last change was sent
     }
-    radio_.FilterCode883 = static_cast<std::int16_t>(fieldValue(reply, 3, 5));
-    radio_.FilterCode455 = static_cast<std::int16_t>(fieldValue(reply, 6, 8));
-    select(filters883_, radio_.FilterCode883);
-    select(filters455_, radio_.FilterCode455);
-    if (!readApi(link)) {
-        link.CommError();
-        hide();
+    code883_ = reading.codes.code883;
+    code455_ = reading.codes.code455;
+    select(filters883_, code883_);
+    select(filters455_, code455_);
+    if (reading.api) {
+        api_->setChecked(*reading.api == 1);
     }
+    if (reading.slopeLow) {
+        ShowSlope(cat::Slope::Low, *reading.slopeLow);
+    }
+    if (reading.slopeHigh) {
+        ShowSlope(cat::Slope::High, *reading.slopeHigh);
+    }
+    read_ = read_ || reading.api.has_value();
+    updateEnabled_();
 }
 
 // A code no button has leaves the frame's selection as it is.
@@ -143,16 +148,4 @@ void FilterWindow::select(const std::vector<FilterButton>& buttons, int code) {
             entry.button->setChecked(true);
         }
     }
-}
-
-bool FilterWindow::readApi(RadioLink& link) {
-    link.ReadInput();
-    link.SendCommand(cat::kApiQuery);
-    std::string reply;
-    if (link.WaitReply(cat::kApiReplyLength, reply) == 0) {
-        return false;
-    }
-    radio_.MxState = static_cast<std::int16_t>(fieldValue(reply, 3, 3));
-    api_->setChecked(radio_.MxState == 1);
-    return true;
 }

@@ -1,21 +1,23 @@
 #pragma once
 
-#include "radio/RadioPanels.h"
+#include "radio/CatFormat.h"
+#include "radio/LinkEvents.h"
 
 #include <QWidget>
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 class QCheckBox;
 class QRadioButton;
 class QScrollBar;
-class RadioLink;
 struct Program;
-struct RadioState;
 
 // The "FILTERS" window: the IF filter of each IF, the API switch and the two slope-tune values. Every
-// change asks the service pass for FilterSend, which sends the whole setting and reads it back; while
-// the window is shown, the status poll reads the radio's filters into it with FilterRead.
+// change of the operator asks the service pass for FilterSend, which sends the whole setting and reads
+// it back; while the window is shown, the status poll reads the radio's setting into it. It mirrors what
+// it reads without sending it back, and takes no change before it has read the radio once.
 class FilterWindow : public QWidget {
 public:
     // One filter option button: name, caption, filter code and place in its frame.
@@ -24,12 +26,9 @@ public:
     explicit FilterWindow(Program& program);
 
     // The slope-tune value of the SL or SH bar, 0..20.
-    int Slope(RadioPanels::Slope slope) const;
-    // False for a value outside 0..20; the bar then keeps its value.
-    bool SetSlope(RadioPanels::Slope slope, int value);
-
-    void FilterSend(RadioLink& link);
-    void FilterRead(RadioLink& link);
+    int Slope(cat::Slope slope) const;
+    // Shows a slope-tune value the radio reported; false for one outside 0..20.
+    bool ShowSlope(cat::Slope slope, int value);
 
 private:
     struct FilterButton {
@@ -38,15 +37,21 @@ private:
     };
 
     std::vector<FilterButton> addFilters(QWidget* frame, const std::vector<FilterOption>& options,
-                                         std::int16_t& selectedCode);
-    QScrollBar* bar(RadioPanels::Slope slope) const;
+                                         int& selectedCode);
+    QScrollBar* bar(cat::Slope slope) const;
     static void select(const std::vector<FilterButton>& buttons, int code);
-    bool readApi(RadioLink& link);
+    void Changed();
+    void ShowFilters(const FilterReading& reading, quint64 appliedThrough);
 
-    RadioState& radio_;
+    Program& program_;
     QScrollBar* sh_ = nullptr;
     QScrollBar* sl_ = nullptr;
     std::vector<FilterButton> filters455_;
     QCheckBox* api_ = nullptr;
     std::vector<FilterButton> filters883_;
+    int code883_ = 0;  // the codes to send: the radio's as read, or the operator's choice
+    int code455_ = 0;
+    bool read_ = false;  // the radio's setting was read at least once
+    std::function<void()> updateEnabled_;
+    std::uint64_t lastRequest_ = 0;
 };

@@ -1,11 +1,8 @@
 #include "MeterWindow.h"
 
-#include "NumberFormat.h"
 #include "Program.h"
 #include "Twips.h"
 #include "WindowControls.h"
-#include "radio/CatFormat.h"
-#include "radio/RadioLink.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -93,10 +90,6 @@ void lightUpTo(const std::array<MeterLamp*, MeterWindow::kLamps>& lamps, int lev
     }
 }
 
-int levelOf(std::string_view reply, int first, int last) {
-    return static_cast<int>(ReadLeadingNumber(cat::Field(reply, first, last)));
-}
-
 }  // namespace
 
 MeterLamp::MeterLamp(QWidget* parent) : QWidget(parent) {}
@@ -117,18 +110,31 @@ void MeterLamp::paintEvent(QPaintEvent*) {
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-MeterWindow::MeterWindow(Program& program) : radio_(program.radio) {
+MeterWindow::MeterWindow(Program& program) : program_(program) {
     SetUpToolWindow(*this, "METER", "METER", 2700, 3168, 5400, 1908);
     meterTimer_.setObjectName(QStringLiteral("MeterTimer"));
     addChoices();
     addPowerBar();
     addSBar();
     addTransmitScales();
+    // The scale captions overlap the option buttons: the buttons stay on top, so a click on a button's
+    // circle selects it.
+    for (QRadioButton* choice : choices_) {
+        choice->raise();
+    }
+    EnableWhileLinked(*this, program.link, {choices_.begin(), choices_.end()});
 
-    connect(&meterTimer_, &QTimer::timeout, this, [this] { radio_.MeterReadRequest = 1; });
+    LinkThread& link = program.link;
+    connect(&link, &LinkThread::meterRead, this, &MeterWindow::ShowMeter);
+    connect(&link, &LinkThread::sMeterRead, this, &MeterWindow::ShowSMeter);
+    connect(&meterTimer_, &QTimer::timeout, this,
+            [&link] { link.request([](RadioState& state) { state.MeterReadRequest = 1; }); });
     meterTimer_.setInterval(kMeterInterval);
     meterTimer_.start();
-    radio_.MeterReadRequest = 1;
+    link.request([](RadioState& state) {
+        state.MeterOpen = true;
+        state.MeterReadRequest = 1;
+    });
 }
 
 void MeterWindow::addChoices() {
@@ -137,7 +143,7 @@ void MeterWindow::addChoices() {
     choices_[SwrMeter] = AddOption(this, "SWR", "SWR", TwipsRect(4560, 720, 972, 252));
     choices_[NoMeter] = AddOption(this, "None", "None", TwipsRect(4560, 360, 972, 192));
     for (int choice = NoMeter; choice < kChoices; ++choice) {
-        OnChosen(choices_[choice], [this, choice] { Chosen(static_cast<Choice>(choice)); });
+        connect(choices_[choice], &QRadioButton::clicked, this, [this, choice] { Chosen(static_cast<Choice>(choice)); });
     }
 }
 
@@ -182,7 +188,14 @@ void MeterWindow::addTransmitScales() {
 
 // The scale of the chosen meter is shown at once; the radio hears of the choice with the next read.
 void MeterWindow::Chosen(Choice choice) {
-    radio_.MeterSelectRequest = 1;
+    showScale(choice);
+    lastChoice_ = program_.link.request([choice](RadioState& state) {
+        state.MeterSelectRequest = 1;
+        state.MeterSelection = static_cast<std::int16_t>(choice);
+    });
+}
+
+void MeterWindow::showScale(int choice) {
     for (int other = NoMeter; other < kChoices; ++other) {
         if (scales_[other] != nullptr) {
             scales_[other]->setVisible(other == choice);
@@ -190,43 +203,26 @@ void MeterWindow::Chosen(Choice choice) {
     }
 }
 
-void MeterWindow::MeterRead(RadioLink& link) {
-    if (radio_.MeterSelectRequest == 1) {
-        radio_.MeterSelectRequest = 0;
-        for (const Choice choice : {AlcMeter, CompMeter, SwrMeter, NoMeter}) {
-            if (choices_[choice]->isChecked()) {
-                link.SendCommand(cat::MeterSelectCommand(choice));
-            }
-        }
+// The radio's meter choice is shown with its scale; a reading taken before the operator's last choice
+// went out does not undo it.
+void MeterWindow::ShowMeter(const cat::MeterReading& reading, quint64 appliedThrough) {
+    if (appliedThrough >= lastChoice_ && reading.selection >= NoMeter && reading.selection < kChoices) {
+        choices_[reading.selection]->setChecked(true);
+        showScale(reading.selection);
     }
-    link.ReadInput();
-    link.SendCommand(cat::kMeterQuery);
-    std::string reply;
-    link.WaitReply(cat::kMeterReplyLength, reply);
-    if (!cat::IsReply(reply, "RM", cat::kMeterReplyLength)) {
-        return;
-    }
-    const int selection = reply[2] - '0';
-    if (selection >= NoMeter && selection < kChoices) {
-        choices_[selection]->setChecked(true);
-    }
-    lightUpTo(meter_, levelOf(reply, 4, 8), [](int) { return kCyan; });
+    lightUpTo(meter_, reading.level, [](int) { return kCyan; });
 }
 
-void MeterWindow::SMeterRead(RadioLink& link) {
-    link.ReadInput();
-    link.SendCommand(cat::kSMeterQuery);
-    std::string reply;
-    link.WaitReply(cat::kSMeterReplyLength, reply);
-    if (!cat::IsReply(reply, "SM", cat::kSMeterReplyLength)) {
-        return;
-    }
-    lightUpTo(smeter_, levelOf(reply, 3, 6), [](int index) { return index < kFirstRedLamp ? kCyan : kRed; });
+void MeterWindow::ShowSMeter(int level) {
+    lightUpTo(smeter_, level, [](int index) { return index < kFirstRedLamp ? kCyan : kRed; });
 }
 
 // Closing stops the meter traffic: no read is asked for until the window is opened again.
 void MeterWindow::closeEvent(QCloseEvent* event) {
     meterTimer_.stop();
-    radio_.MeterReadRequest = 0;
+    program_.link.request([](RadioState& state) {
+        state.MeterOpen = false;
+        state.MeterReadRequest = 0;
+    });
     QWidget::closeEvent(event);
 }

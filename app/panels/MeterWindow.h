@@ -4,14 +4,15 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "radio/CatReplies.h"
+
 #include <array>
+#include <cstdint>
 #include <optional>
 
 class QLabel;
 class QRadioButton;
-class RadioLink;
 struct Program;
-struct RadioState;
 
 // One element of a meter bar: lit with a solid colour, or dark with only its outline.
 class MeterLamp : public QWidget {
@@ -30,15 +31,17 @@ private:
 
 // The "METER" window: the S-meter and the transmit meter the radio has selected, as bars of 30 lamps,
 // and the choice of that transmit meter. Its one-second timer asks the service pass for MeterRead and
-// SMeterRead, so the meters are read only while the window exists.
+// SMeterRead, so the meters are read only while the window exists. The radio's choice is shown without
+// being sent back.
 class MeterWindow : public QWidget {
 public:
     static constexpr int kLamps = 30;
 
     explicit MeterWindow(Program& program);
 
-    void MeterRead(RadioLink& link);
-    void SMeterRead(RadioLink& link);
+    // What the radio's meters read.
+    void ShowMeter(const cat::MeterReading& reading, quint64 appliedThrough);
+    void ShowSMeter(int level);
 
     const MeterLamp& Meter(int index) const { return *meter_.at(index); }
     const MeterLamp& Smeter(int index) const { return *smeter_.at(index); }
@@ -55,11 +58,13 @@ private:
     void addSBar();
     void addTransmitScales();
     void Chosen(Choice choice);
+    void showScale(int choice);
 
-    RadioState& radio_;
+    Program& program_;
     QTimer meterTimer_;
     std::array<QRadioButton*, kChoices> choices_{};
     std::array<QLabel*, kChoices> scales_{};  // the scale shown for each choice; none for NoMeter
     std::array<MeterLamp*, kLamps> meter_{};
     std::array<MeterLamp*, kLamps> smeter_{};
+    std::uint64_t lastChoice_ = 0;
 };

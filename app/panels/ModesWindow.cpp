@@ -1,9 +1,9 @@
 #include "ModesWindow.h"
 
+#include "PanelHub.h"
 #include "Program.h"
 #include "Twips.h"
 #include "WindowControls.h"
-#include "radio/CatFormat.h"
 
 #include <QRadioButton>
 
@@ -28,40 +28,39 @@ constexpr ModeButton kButtons[] = {
 };
 constexpr int kButtonHeight = 255;
 
-// The order in which SendMode looks for the selected button, by mode code.
-constexpr int kSendOrder[] = {3, 1, 6, 2, 5, 9, 7, 4, 8};
-
 }  // namespace
 
-ModesWindow::ModesWindow(Program& program) : radio_(program.radio) {
+ModesWindow::ModesWindow(Program& program) : program_(program) {
     SetUpToolWindow(*this, "Modes", "Mode", 3744, 4368, 2676, 768);
 
-    std::array<QRadioButton*, kModes + 1> byCode{};  // by mode code 1..9
-    for (const ModeButton& mode : kButtons) {
+    std::vector<QWidget*> controls;
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        const ModeButton& mode = kButtons[i];
         QRadioButton* button = AddOption(this, mode.name, mode.caption,
                                          TwipsRect(mode.left, mode.top, mode.width, kButtonHeight));
-        OnChosen(button, [this] { radio_.ModeRequest = 1; });
-        byCode.at(mode.code) = button;
+        connect(button, &QRadioButton::clicked, this, [this, code = mode.code] { ModeChosen(code); });
+        buttons_[i] = {mode.code, button};
+        controls.push_back(button);
     }
-    for (std::size_t i = 0; i < buttons_.size(); ++i) {
-        buttons_[i] = {kSendOrder[i], byCode.at(kSendOrder[i])};
-    }
-    ShowMode();
+    EnableWhileLinked(*this, program.link, controls);
+    select(program.panels->ModeCode());
 }
 
-void ModesWindow::ShowMode() {
+void ModesWindow::ModeChosen(int code) {
+    lastRequest_ = program_.link.request(
+        [code](RadioState& state) { state.ModeRequest = static_cast<std::int16_t>(code); });
+}
+
+void ModesWindow::ShowMode(int modeCode, quint64 appliedThrough) {
+    if (appliedThrough >= lastRequest_) {
+        select(modeCode);
+    }
+}
+
+void ModesWindow::select(int modeCode) {
     for (const Button& entry : buttons_) {
-        if (entry.code == radio_.ModeCode) {
+        if (entry.code == modeCode) {
             entry.button->setChecked(true);
-        }
-    }
-}
-
-void ModesWindow::SendMode(RadioLink& link) {
-    for (const Button& entry : buttons_) {
-        if (entry.button->isChecked()) {
-            link.SendCommand(cat::ModeCommand(entry.code));
-            radio_.ModeCode = static_cast<std::int16_t>(entry.code);
         }
     }
 }

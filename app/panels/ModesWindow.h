@@ -3,31 +3,32 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 
 class QRadioButton;
-class RadioLink;
 struct Program;
-struct RadioState;
 
-// The "Mode" window: nine option buttons, one per mode code. A click asks the service pass to send the
-// selected mode; the status poll selects the radio's mode while the window is shown.
+// The "Mode" window: nine option buttons, one per mode code. A click asks the service pass to send that
+// mode; the status poll selects the radio's mode without sending anything back.
 class ModesWindow : public QWidget {
 public:
     static constexpr int kModes = 9;
 
     explicit ModesWindow(Program& program);
 
-    // Selects the button of ModeCode; any other code changes nothing.
-    void ShowMode();
-    // Sends the selected button's mode command and makes it ModeCode.
-    void SendMode(RadioLink& link);
+    // Selects the button of the mode code the radio reported; any other code changes nothing. A status
+    // taken before the operator's last click is not shown.
+    void ShowMode(int modeCode, quint64 appliedThrough);
 
 private:
     struct Button {
         int code;
         QRadioButton* button;
     };
+    void select(int modeCode);
+    void ModeChosen(int code);
 
-    RadioState& radio_;
-    std::array<Button, kModes> buttons_{};  // in the order SendMode looks at them
+    Program& program_;
+    std::array<Button, kModes> buttons_{};
+    std::uint64_t lastRequest_ = 0;
 };

@@ -1,41 +1,35 @@
 #pragma once
 
-#include "radio/RadioPanels.h"
+#include "radio/CatReplies.h"
+
+#include <QObject>
+
+#include <optional>
 
 struct Program;
 
-// The panels as the radio link reaches them: forwards each call to its window through the window
-// registry, which creates a window hidden when it does not exist yet. The meter routines are the
-// exception: they run only while the meter window exists, so a closed meter costs no traffic.
-class PanelHub : public RadioPanels {
+// Brings the link's reports that belong to no single window to the panels. The status poll's values go
+// into the RX/TX and RIT/XIT windows whether or not anyone opened them (one that does not exist is
+// created hidden and keeps them), and the mode, filter and VFO windows are created hidden too, which
+// runs their load. The slope tune read at connection goes into the filter window. What the radio last
+// reported is kept, so a window created later starts from it.
+class PanelHub : public QObject {
 public:
-    explicit PanelHub(Program& program) : program_(program) {}
+    explicit PanelHub(Program& program);
 
-    void setRadioMenuEnabled(bool enabled) override;
-    bool isShown(Panel panel) override;
-
-    void selectReceiveSource(int source) override;
-    void selectTransmitSource(int source) override;
-    void showMemoryChannel(const std::string& caption) override;
-    int channelBar() override;
-    bool setChannelBar(int channel) override;
-
-    bool setXit(int value) override;
-    bool setRit(int value) override;
-    void showRitXitOffset(const std::string& caption) override;
-    bool setRitXitBar(int hz) override;
-
-    int slopeBar(Slope slope) override;
-    bool setSlopeBar(Slope slope, int value) override;
-
-    void ShowMode() override;
-    void SendMode(RadioLink& link) override;
-    void FilterSend(RadioLink& link) override;
-    void FilterRead(RadioLink& link) override;
-    void RefreshVfo(RadioLink& link, cat::Vfo vfo) override;
-    void MeterRead(RadioLink& link) override;
-    void SMeterRead(RadioLink& link) override;
+    // The mode code the radio last reported, 0 before the first status answer.
+    int ModeCode() const { return modeCode_; }
+    // The slope tune last read, as the filter window's load shows it.
+    int SlopeLow() const { return slopeLow_; }
+    int SlopeHigh() const { return slopeHigh_; }
 
 private:
+    void statusRead(const cat::StatusFields& status, quint64 appliedThrough);
+    void slopeRead(cat::Slope slope, int value);
+    void channelSelected(int channel);
+
     Program& program_;
+    int modeCode_ = 0;
+    int slopeLow_ = 0;
+    int slopeHigh_ = 20;
 };

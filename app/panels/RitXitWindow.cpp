@@ -1,6 +1,5 @@
 #include "RitXitWindow.h"
 
-#include "NumberFormat.h"
 #include "Program.h"
 #include "Twips.h"
 #include "WindowControls.h"
@@ -19,63 +18,55 @@ std::int16_t requestCode(bool on) {
     return static_cast<std::int16_t>(on ? 2 : 1);
 }
 
-bool setCheck(QCheckBox* box, int value) {
-    if (value != 0 && value != 1) {
-        return false;
-    }
-    box->setChecked(value == 1);
-    return true;
-}
-
 }  // namespace
 
-RitXitWindow::RitXitWindow(Program& program) : radio_(program.radio) {
+RitXitWindow::RitXitWindow(Program& program) : program_(program) {
     SetUpToolWindow(*this, "RITXIT", "RIT/XIT", 3396, 4464, 3060, 648);
 
     QPushButton* clear = AddButton(this, "ClearButton", "Clear", TwipsRect(2400, 120, 615, 495));
     offsetBar_ =
         AddBar(this, "HScroll1", TwipsRect(840, 360, 1455, 240), -kOffsetLimit, kOffsetLimit, 20, 200);
+    offsetBar_->setTracking(false);  // a drag steps once, to where it is let go
     xit_ = AddCheck(this, "XIT", "XIT", TwipsRect(120, 360, 612, 252));
     rit_ = AddCheck(this, "RIT", "RIT", TwipsRect(120, 120, 612, 252));
     offset_ = AddLabel(this, "RITXITFREQ", QString(), TwipsRect(840, 120, 1455, 255));
 
     connect(clear, &QPushButton::clicked, this, &RitXitWindow::ClearButton);
     connect(offsetBar_, &QScrollBar::valueChanged, this, &RitXitWindow::OffsetChanged);
-    connect(xit_, &QCheckBox::toggled, this, [this](bool on) { radio_.XitRequest = requestCode(on); });
-    connect(rit_, &QCheckBox::toggled, this, [this](bool on) { radio_.RitRequest = requestCode(on); });
+    connect(xit_, &QCheckBox::clicked, this, [this](bool on) {
+        lastRequest_ = program_.link.request([on](RadioState& state) { state.XitRequest = requestCode(on); });
+    });
+    connect(rit_, &QCheckBox::clicked, this, [this](bool on) {
+        lastRequest_ = program_.link.request([on](RadioState& state) { state.RitRequest = requestCode(on); });
+    });
+    EnableWhileLinked(*this, program.link, {clear, offsetBar_, xit_, rit_});
 }
 
-// The bar stands for the offset wanted: step from the reported one to it.
+// Steps from the offset the radio will have once the steps already sent are done, so quick clicks add
+// up to what was clicked and a drag ends where it was let go.
+void RitXitWindow::requestOffset(int hz) {
+    lastRequest_ = program_.link.request([hz](RadioState& state) {
+        state.RitOffsetDelta = static_cast<std::int16_t>(state.SentOffset - hz);
+    });
+}
+
 void RitXitWindow::OffsetChanged(int hz) {
-    const auto reported = static_cast<int>(ReadLeadingNumber(offset_->text().toStdString()));
-    radio_.RitOffsetDelta = static_cast<std::int16_t>(reported - hz);
+    requestOffset(hz);
 }
 
 // Back to zero, also when the bar already stands at 0 while the radio reports an offset beyond its range.
 void RitXitWindow::ClearButton() {
-    if (offsetBar_->value() == 0) {
-        OffsetChanged(0);
+    MirrorBar(offsetBar_, 0);
+    requestOffset(0);
+}
+
+// An offset beyond the bar's range (the radio reports up to 9,999 Hz) is shown in the label only.
+void RitXitWindow::ShowStatus(const cat::StatusFields& status, quint64 appliedThrough) {
+    if (appliedThrough < lastRequest_) {
         return;
     }
-    offsetBar_->setValue(0);
-}
-
-bool RitXitWindow::SetXit(int value) {
-    return setCheck(xit_, value);
-}
-
-bool RitXitWindow::SetRit(int value) {
-    return setCheck(rit_, value);
-}
-
-void RitXitWindow::ShowOffset(const std::string& caption) {
-    offset_->setText(QString::fromStdString(caption));
-}
-
-bool RitXitWindow::SetOffsetBar(int hz) {
-    if (hz < offsetBar_->minimum() || hz > offsetBar_->maximum()) {
-        return false;
-    }
-    offsetBar_->setValue(hz);
-    return true;
+    xit_->setChecked(status.xit == 1);
+    rit_->setChecked(status.rit == 1);
+    offset_->setText(QString::fromStdString(status.offsetText));
+    MirrorBar(offsetBar_, status.offset);
 }

@@ -1,37 +1,35 @@
 #pragma once
 
+#include "radio/CatReplies.h"
+
 #include <QWidget>
 
-#include <string>
+#include <cstdint>
 
 class QCheckBox;
 class QLabel;
 class QScrollBar;
 struct Program;
-struct RadioState;
 
-// The "RIT/XIT" window: switches RIT and XIT and moves the radio's offset. The label shows the offset
-// the radio last reported; the bar is the offset wanted, and their difference is what the service pass
-// steps. Its controls follow every status answer, shown or not.
+// The "RIT/XIT" window: switches RIT and XIT and moves the radio's offset. The label shows the offset the
+// radio last reported; the bar is the offset wanted, and the service pass steps the radio to it from
+// the offset the steps already sent will have given. Its controls follow every status answer, shown or
+// not, without sending anything back.
 class RitXitWindow : public QWidget {
 public:
     explicit RitXitWindow(Program& program);
 
-    // Check box values 0 off, 1 on; false for any other value, which the box refuses.
-    bool SetXit(int value);
-    bool SetRit(int value);
-    // The RITXITFREQ label, exactly as the radio reported the offset.
-    void ShowOffset(const std::string& caption);
-    // False for an offset beyond the bar's range; the bar then stays where it is.
-    bool SetOffsetBar(int hz);
+    void ShowStatus(const cat::StatusFields& status, quint64 appliedThrough);
 
 private:
     void OffsetChanged(int hz);
     void ClearButton();
+    void requestOffset(int hz);
 
-    RadioState& radio_;
+    Program& program_;
     QScrollBar* offsetBar_ = nullptr;
     QCheckBox* xit_ = nullptr;
     QCheckBox* rit_ = nullptr;
     QLabel* offset_ = nullptr;
+    std::uint64_t lastRequest_ = 0;
 };

@@ -21,10 +21,11 @@ std::int16_t requestCode(int source) {
 
 }  // namespace
 
-RxTxWindow::RxTxWindow(Program& program) : radio_(program.radio) {
+RxTxWindow::RxTxWindow(Program& program) : program_(program) {
     SetUpToolWindow(*this, "RXTX", "RX TX", 4128, 3432, 2748, 1740);
 
     channelBar_ = AddBar(this, "HScroll1", TwipsRect(1440, 1440, 1215, 255), kChannelMin, kChannelMax, 1, 10);
+    channelBar_->setTracking(false);  // a drag selects the channel where it is let go
     QGroupBox* txBox = AddFrame(this, "TXbox", "TX", TwipsRect(1440, 0, 1215, 1095));
     transmit_[2] = AddOption(txBox, "TXMEM", "Memory", TwipsRect(120, 720, 975, 255));
     transmit_[1] = AddOption(txBox, "TXVFOB", "VFO B", TwipsRect(120, 480, 975, 255));
@@ -36,55 +37,63 @@ RxTxWindow::RxTxWindow(Program& program) : radio_(program.radio) {
     AddLabel(this, "Label1", QStringLiteral("Memory"), TwipsRect(360, 1320, 735, 255));
     memNum_ = AddLabel(this, "MEMNUM", QString(), TwipsRect(1440, 1200, 1215, 255));
 
+    // A click always sends, also on the button shown as selected: while receiving, the radio does not
+    // say which VFO transmits, so the one shown may be stale.
     for (int source = 0; source < kSources; ++source) {
-        OnChosen(receive_[source], [this, source] { ReceiveChosen(source); });
-        OnChosen(transmit_[source], [this, source] { TransmitChosen(source); });
+        connect(receive_[source], &QRadioButton::clicked, this, [this, source] { ReceiveChosen(source); });
+        connect(transmit_[source], &QRadioButton::clicked, this, [this, source] { TransmitChosen(source); });
     }
-    connect(channelBar_, &QScrollBar::valueChanged, this, [this] { radio_.ChannelRequest = -1; });
+    connect(channelBar_, &QScrollBar::valueChanged, this, &RxTxWindow::ChannelChanged);
+    EnableWhileLinked(*this, program.link, {channelBar_, txBox, rxBox});
 }
 
 // Choosing a receive source makes the transmit source the same one (simplex).
 void RxTxWindow::ReceiveChosen(int source) {
-    if (mirroring_) {
-        return;
-    }
     transmit_[source]->setChecked(true);
-    radio_.RxVfoRequest = requestCode(source);
+    lastRequest_ = program_.link.request([code = requestCode(source)](RadioState& state) {
+        state.RxVfoRequest = code;
+        state.TxVfoRequest = code;
+    });
 }
 
 void RxTxWindow::TransmitChosen(int source) {
-    if (mirroring_) {
+    lastRequest_ =
+        program_.link.request([code = requestCode(source)](RadioState& state) { state.TxVfoRequest = code; });
+}
+
+void RxTxWindow::ChannelChanged(int channel) {
+    lastRequest_ = program_.link.request([channel](RadioState& state) {
+        state.ChannelRequest = -1;
+        state.RequestedChannel = static_cast<std::int16_t>(channel);
+    });
+}
+
+void RxTxWindow::ChooseChannel(int channel) {
+    channelBar_->setValue(channel);
+}
+
+void RxTxWindow::ShowStatus(const cat::StatusFields& status, quint64 appliedThrough) {
+    if (appliedThrough < lastRequest_) {
+        return;  // taken before the operator's last choice reached the radio
+    }
+    showSources(status.transmitting, status.source);
+    ShowChannel(status.channelText);
+    MirrorBar(channelBar_, status.channel);
+}
+
+// While receiving the radio reports its receive source, while transmitting its transmit source.
+void RxTxWindow::showSources(char transmitting, char source) {
+    if (source < '0' || source > '2') {
         return;
     }
-    radio_.TxVfoRequest = requestCode(source);
-}
-
-void RxTxWindow::mirror(QRadioButton* button) {
-    mirroring_ = true;
-    button->setChecked(true);
-    mirroring_ = false;
-}
-
-void RxTxWindow::ShowReceiveSource(int source) {
-    mirror(receive_.at(source));
-}
-
-void RxTxWindow::ShowTransmitSource(int source) {
-    mirror(transmit_.at(source));
+    const int index = source - '0';
+    if (transmitting == '0') {
+        receive_[index]->setChecked(true);
+    } else if (transmitting == '1') {
+        transmit_[index]->setChecked(true);
+    }
 }
 
 void RxTxWindow::ShowChannel(const std::string& caption) {
     memNum_->setText(QString::fromStdString(caption));
-}
-
-int RxTxWindow::ChannelBar() const {
-    return channelBar_->value();
-}
-
-bool RxTxWindow::SetChannelBar(int channel) {
-    if (channel < channelBar_->minimum() || channel > channelBar_->maximum()) {
-        return false;
-    }
-    channelBar_->setValue(channel);
-    return true;
 }

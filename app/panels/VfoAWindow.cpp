@@ -4,12 +4,11 @@ namespace {
 
 const VfoWindow::Design kVfoA = {
     cat::Vfo::A,
-    &RadioState::FreqA,
-    &RadioState::CentreA,
     &RadioState::TypingA,
     &RadioState::SetFreqA,
     &RadioState::SetFreqARequest,
     &RadioState::RefreshARequest,
+    &RadioState::VfoAShown,
     "VFOA",
     "VFO A",
     {492, 1140, 3216, 1152},

@@ -2,16 +2,15 @@
 
 namespace {
 
-// The box follows the bar only when its value changes, and a bar move leaves FreqB to the radio's
-// read-back.
+// The box follows the bar only when its value changes, and a bar move leaves the VFO's frequency to the
+// radio's read-back.
 const VfoWindow::Design kVfoB = {
     cat::Vfo::B,
-    &RadioState::FreqB,
-    &RadioState::CentreB,
     &RadioState::TypingB,
     &RadioState::SetFreqB,
     &RadioState::SetFreqBRequest,
     &RadioState::RefreshBRequest,
+    &RadioState::VfoBShown,
     "VFOB",
     "VFOB",
     {492, 2664, 3216, 1140},

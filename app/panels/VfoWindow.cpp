@@ -4,8 +4,6 @@
 #include "Program.h"
 #include "Twips.h"
 #include "WindowControls.h"
-#include "radio/HeldLink.h"
-#include "radio/RadioLink.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QWindow>
 
 #include <algorithm>
@@ -27,7 +26,6 @@ constexpr int kFineLimit = 2500;
 constexpr int kFineHz = 10;
 constexpr Frequency kLowest = 100000;
 constexpr Frequency kHighest = 30000000;
-constexpr Frequency kLargestSendable = 99999999999;  // eleven digits
 constexpr int kSavedFrequencies = 5;
 constexpr double kFontPoints = 9.6;
 
@@ -35,34 +33,8 @@ QRect twips(const VfoWindow::Box& box) {
     return TwipsRect(box.left, box.top, box.width, box.height);
 }
 
-// A frequency the operator typed: a whole number of Hz, digit-group commas allowed, that fits the
-// frequency command; nothing for any other text.
 std::optional<Frequency> readTyped(const QString& text) {
-    const std::optional<double> value = ConvertWholeText(text.toStdString());
-    if (!value || *value < 0 || *value > static_cast<double>(kLargestSendable)) {
-        return std::nullopt;
-    }
-    return std::llround(*value);
-}
-
-// The frequency of a "FA"/"FB" answer: exactly 14 characters with 11 digits after the letters.
-std::optional<Frequency> readAnswer(std::string_view reply, cat::Vfo vfo) {
-    if (!cat::IsReply(reply, vfo == cat::Vfo::A ? "FA" : "FB", cat::kFrequencyReplyLength)) {
-        return std::nullopt;
-    }
-    const std::string_view digits = cat::Field(reply, 3, 13);
-    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return std::nullopt;
-    }
-    return ConvertWholeNumber(digits);
-}
-
-std::optional<Frequency> readVfo(RadioLink& link, cat::Vfo vfo) {
-    link.ReadInput();
-    link.SendCommand(cat::FrequencyQuery(vfo));
-    std::string reply;
-    link.WaitReply(cat::kFrequencyReplyLength, reply);
-    return readAnswer(reply, vfo);
+    return ReadTypedFrequency(text.toStdString());
 }
 
 bool isEnter(const QKeyEvent& key) {
@@ -71,12 +43,14 @@ bool isEnter(const QKeyEvent& key) {
 
 }  // namespace
 
-VfoWindow::VfoWindow(Program& program, const Design& design) : radio_(program.radio), design_(design) {
+VfoWindow::VfoWindow(Program& program, const Design& design) : program_(program), design_(design) {
     SetUpToolWindow(*this, design.name, design.caption, design.window.left, design.window.top,
                     design.window.width, design.window.height);
     addControls();
     connectHandlers();
-    radio_.*design_.refreshRequest = 1;
+    EnableWhileLinked(*this, program.link, {frequency_, bar_, fineTune_, save_});
+    ReportShown(*this, program.link, design.shown);
+    requestRefresh();
 }
 
 void VfoWindow::addControls() {
@@ -94,6 +68,8 @@ void VfoWindow::addControls() {
     bar_ = AddBar(this, "HScroll1", TwipsRect(120, 600, 3015, 240), 0, kCoarseMax, 1, 10);
     // A drag changes the value only when the thumb is let go.
     bar_->setTracking(false);
+    // The wheel turned up tunes up, as on the radio's knob.
+    bar_->setInvertedControls(true);
     fineTune_ = AddCheck(this, "FINETUNE", "Fine Tune", twips(design_.fineTune));
     save_ = AddButton(this, "SAVE", "SAVE", twips(design_.save));
 }
@@ -105,8 +81,13 @@ void VfoWindow::connectHandlers() {
     if (design_.showsWhileDragging) {
         connect(bar_, &QScrollBar::sliderMoved, this, &VfoWindow::BarDragged);
     }
-    connect(fineTune_, &QCheckBox::toggled, this, &VfoWindow::FineTuneClicked);
+    connect(fineTune_, &QCheckBox::clicked, this, &VfoWindow::FineTuneClicked);
     connect(save_, &QPushButton::clicked, this, &VfoWindow::SaveClicked);
+    connect(&program_.link, &LinkThread::vfoRead, this, [this](cat::Vfo vfo, qint64 hz, quint64 applied) {
+        if (vfo == design_.vfo) {
+            RefreshVfo(hz, applied);
+        }
+    });
 }
 
 bool VfoWindow::fine() const {
@@ -118,45 +99,61 @@ void VfoWindow::ShowFrequency(Frequency hz) {
 }
 
 void VfoWindow::RequestFrequency(Frequency hz) {
-    radio_.*design_.setFreq = hz;
-    radio_.*design_.setFreqRequest = 1;
+    lastRequest_ = program_.link.request([hz, design = design_](RadioState& state) {
+        state.*design.setFreq = hz;
+        state.*design.setFreqRequest = 1;
+    });
+}
+
+void VfoWindow::requestRefresh() {
+    program_.link.request([field = design_.refreshRequest](RadioState& state) { state.*field = 1; });
+}
+
+void VfoWindow::setTyping(bool typing) {
+    if (typing != typing_) {
+        typing_ = typing;
+        program_.link.request([field = design_.typing, typing](RadioState& state) {
+            state.*field = static_cast<std::int16_t>(typing ? 1 : 0);
+        });
+    }
+}
+
+// A value set by the window itself: the bar's change handler, which requests a frequency, does not run.
+void VfoWindow::setBar(int value) {
+    const QSignalBlocker updating(bar_);
+    bar_->setValue(value);
 }
 
 // A list entry chosen, or Enter in the box: the box's frequency becomes the VFO's and the bar's centre.
 // A text that is no frequency is refused and the box shows the VFO's frequency again.
 void VfoWindow::FrequencyChosen(bool enter) {
     if (enter) {
-        typing() = 0;
+        setTyping(false);
     }
     const std::optional<Frequency> typed = readTyped(frequency_->currentText());
     if (!typed) {
-        ShowFrequency(freq());
+        ShowFrequency(freq_);
         return;
     }
-    updating_ = true;
-    freq() = *typed;
-    centre() = freq();
-    bar_->setValue(fine() ? 0 : static_cast<int>(freq() / kCoarseHz));
-    ShowFrequency(freq());
-    RequestFrequency(freq());
-    updating_ = false;
+    freq_ = *typed;
+    centre_ = freq_;
+    setBar(fine() ? 0 : static_cast<int>(freq_ / kCoarseHz));
+    ShowFrequency(freq_);
+    RequestFrequency(freq_);
 }
 
 // Coarse: the bar's 3 kHz steps keep the part of the frequency below a multiple of 3 kHz. Fine: 10 Hz
 // steps about the centre. Held within the radio's range.
-Frequency VfoWindow::barFrequency(int value) {
+Frequency VfoWindow::barFrequency(int value) const {
     const Frequency hz =
-        fine() ? centre() + Frequency{value} * kFineHz : Frequency{value} * kCoarseHz + freq() % kCoarseHz;
+        fine() ? centre_ + Frequency{value} * kFineHz : Frequency{value} * kCoarseHz + freq_ % kCoarseHz;
     return std::clamp(hz, kLowest, kHighest);
 }
 
 void VfoWindow::BarChanged(int value) {
-    if (updating_) {
-        return;
-    }
     const Frequency hz = barFrequency(value);
     if (design_.keepsBarFrequency) {
-        freq() = hz;
+        freq_ = hz;
     }
     ShowFrequency(hz);
     RequestFrequency(hz);
@@ -167,16 +164,16 @@ void VfoWindow::BarDragged(int value) {
 }
 
 void VfoWindow::FineTuneClicked(bool on) {
-    updating_ = true;
     if (on) {
-        centre() = freq();
+        centre_ = freq_;
+        const QSignalBlocker updating(bar_);
         bar_->setRange(-kFineLimit, kFineLimit);
         bar_->setValue(0);
     } else {
+        const QSignalBlocker updating(bar_);
         bar_->setRange(0, kCoarseMax);
-        bar_->setValue(static_cast<int>(std::lround(static_cast<double>(freq()) / kCoarseHz)));
+        bar_->setValue(static_cast<int>(std::lround(static_cast<double>(freq_) / kCoarseHz)));
     }
-    updating_ = false;
 }
 
 // The text goes to the top of the list as it was typed; the box shows it formatted.
@@ -184,7 +181,7 @@ void VfoWindow::SaveClicked() {
     const QString taken = frequency_->currentText();
     const std::optional<Frequency> typed = readTyped(taken);
     if (!typed) {
-        ShowFrequency(freq());
+        ShowFrequency(freq_);
         return;
     }
     ShowFrequency(*typed);
@@ -196,39 +193,29 @@ void VfoWindow::SaveClicked() {
     frequency_->setEditText(shown);
 }
 
-// A value the bar cannot take leaves it where it is.
-void VfoWindow::setBar(int value) {
-    if (value >= bar_->minimum() && value <= bar_->maximum()) {
-        bar_->setValue(value);
-    }
-}
-
-// Not guarded by Updating: a bar that moves requests the frequency it now stands for.
-void VfoWindow::RefreshVfo(RadioLink& link) {
-    if (!isVisible() || typing() == 1) {
+// The bar mirrors the radio's frequency: coarse, at its 3 kHz step; fine, about the centre, which moves
+// to the radio's frequency when that lies beyond the bar's reach.
+void VfoWindow::RefreshVfo(Frequency hz, quint64 appliedThrough) {
+    if (typing_ || appliedThrough < lastRequest_) {
         return;
     }
-    const std::optional<Frequency> read = readVfo(link, design_.vfo);
-    if (!read) {
-        return;
-    }
-    freq() = *read;
-    ShowFrequency(freq());
+    freq_ = hz;
+    ShowFrequency(freq_);
     if (!fine()) {
-        setBar(static_cast<int>(freq() / kCoarseHz));
+        MirrorBar(bar_, static_cast<int>(freq_ / kCoarseHz));
         return;
     }
-    double steps = static_cast<double>(freq() - centre()) / kFineHz;
+    double steps = static_cast<double>(freq_ - centre_) / kFineHz;
     if (steps > kFineLimit || steps < -kFineLimit) {
         steps = 0;
-        centre() = freq();
+        centre_ = freq_;
     }
-    setBar(static_cast<int>(std::lround(steps)));
+    MirrorBar(bar_, static_cast<int>(std::lround(steps)));
 }
 
 // Shown, uncovered or restored: read the radio's frequency on the next pass.
 void VfoWindow::showEvent(QShowEvent* event) {
-    radio_.*design_.refreshRequest = 1;
+    requestRefresh();
     if (!watchingExposure_ && windowHandle() != nullptr) {
         windowHandle()->installEventFilter(this);
         watchingExposure_ = true;
@@ -238,33 +225,24 @@ void VfoWindow::showEvent(QShowEvent* event) {
 
 bool VfoWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
-        radio_.*design_.refreshRequest = 1;
+        requestRefresh();
     } else if (watched == frequency_ && event->type() == QEvent::KeyPress) {
         return boxKey(static_cast<const QKeyEvent&>(*event));
     } else if (watched == frequency_ && event->type() == QEvent::FocusOut) {
-        typing() = 0;
+        setTyping(false);
     }
     return QWidget::eventFilter(watched, event);
 }
 
-// Enter takes the typed frequency; any other key that types marks the box as being edited, so
-// RefreshVfo leaves it alone.
+// Enter takes the typed frequency; any other key that types marks the box as being edited, so the
+// radio's read-back leaves it alone.
 bool VfoWindow::boxKey(const QKeyEvent& key) {
     if (isEnter(key)) {
         FrequencyChosen(true);
         return true;
     }
     if (!key.text().isEmpty()) {
-        typing() = 1;
+        setTyping(true);
     }
     return false;
-}
-
-void OffsetVfo(RadioLink& link, int vfo, std::int16_t offset) {
-    const cat::Vfo which = vfo == 0 ? cat::Vfo::A : cat::Vfo::B;
-    ExchangeWithRadio(link, [&](HeldLink&) {
-        if (const std::optional<Frequency> read = readVfo(link, which)) {
-            link.SendCommand(cat::FrequencyCommand(which, *read + offset));
-        }
-    });
 }

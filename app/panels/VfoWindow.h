@@ -12,13 +12,12 @@ class QComboBox;
 class QKeyEvent;
 class QPushButton;
 class QScrollBar;
-class RadioLink;
 struct Program;
 
 // What the VFO A and VFO B windows share: a frequency box with the five most recently saved
 // frequencies, a tuning bar that works coarse (3 kHz a unit over the whole range) or fine (10 Hz a unit
 // about a centre), "Fine Tune" and "SAVE". The window asks the service pass to send a frequency and to
-// read the VFO back; RefreshVfo shows what the radio reports.
+// read the VFO back; what the radio reports is shown without being sent back.
 class VfoWindow : public QWidget {
 public:
     // A place in twips.
@@ -31,12 +30,11 @@ public:
     // What tells the two windows apart: the VFO with its fields of RadioState, and the layout.
     struct Design {
         cat::Vfo vfo;
-        Frequency RadioState::*freq;
-        Frequency RadioState::*centre;
         std::int16_t RadioState::*typing;
         Frequency RadioState::*setFreq;
         std::int16_t RadioState::*setFreqRequest;
         std::int16_t RadioState::*refreshRequest;
+        bool RadioState::*shown;
         const char* name;
         const char* caption;
         Box window;
@@ -44,15 +42,21 @@ public:
         Box fineTune;
         Box save;
         bool showsWhileDragging;  // the box follows the thumb during a drag
-        bool keepsBarFrequency;   // a bar move becomes the VFO's frequency field
+        bool keepsBarFrequency;   // a bar move becomes the VFO's frequency
     };
 
     // Writes the frequency into the box with digit-group commas.
     void ShowFrequency(Frequency hz);
     // Asks the next service pass to send the frequency.
     void RequestFrequency(Frequency hz);
-    // Reads the VFO and shows it, unless the window is hidden or the operator is typing in the box.
-    void RefreshVfo(RadioLink& link);
+    // The VFO's frequency as the radio reported it, unless the operator is typing in the box or has
+    // asked for another frequency since.
+    void RefreshVfo(Frequency hz, quint64 appliedThrough);
+
+    // The frequency the window stands for, and the centre of the fine bar.
+    Frequency Freq() const { return freq_; }
+    Frequency Centre() const { return centre_; }
+    bool Typing() const { return typing_; }
 
 protected:
     VfoWindow(Program& program, const Design& design);
@@ -61,9 +65,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Frequency& freq() { return radio_.*design_.freq; }
-    Frequency& centre() { return radio_.*design_.centre; }
-    std::int16_t& typing() { return radio_.*design_.typing; }
     bool fine() const;
     void addControls();
     void connectHandlers();
@@ -73,20 +74,21 @@ private:
     void BarDragged(int value);
     void FineTuneClicked(bool on);
     void SaveClicked();
-    Frequency barFrequency(int value);
+    Frequency barFrequency(int value) const;
     void setBar(int value);
+    void setTyping(bool typing);
+    void requestRefresh();
     bool boxKey(const QKeyEvent& key);
 
-    RadioState& radio_;
+    Program& program_;
     const Design design_;
     QComboBox* frequency_ = nullptr;
     QScrollBar* bar_ = nullptr;
     QCheckBox* fineTune_ = nullptr;
     QPushButton* save_ = nullptr;
-    bool updating_ = false;  // Updating: the window sets its own bar, which its change handler ignores
+    Frequency freq_ = 0;
+    Frequency centre_ = 0;
+    bool typing_ = false;  // the operator edits the box, which the radio's read-back then leaves alone
     bool watchingExposure_ = false;
+    std::uint64_t lastRequest_ = 0;
 };
-
-// Shifts VFO A (vfo 0) or VFO B (any other value) by `offset` Hz outside the service pass: reads the
-// VFO and sends the sum. Retunes only from a well-formed answer; a failure changes nothing.
-void OffsetVfo(RadioLink& link, int vfo, std::int16_t offset);

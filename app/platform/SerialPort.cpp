@@ -190,15 +190,16 @@ bool QtSerialPort::write(std::string_view text) {
     if (!isOpen() || lineFailed()) {
         return false;
     }
-    if (port_->write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+    bool written =
+        port_->write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
+    while (written && port_->bytesToWrite() > 0) {
+        written = port_->waitForBytesWritten(1000);
+    }
+    if (!written || lineFailed()) {
+        pollLine(0);  // a write fails on a hung-up line: say so
         return false;
     }
-    while (port_->bytesToWrite() > 0) {
-        if (!port_->waitForBytesWritten(1000)) {
-            return false;
-        }
-    }
-    return !lineFailed();
+    return true;
 }
 
 // A hung-up line stays readable for ever: it is noted as failed at once, so no caller waits in a loop.

@@ -57,7 +57,7 @@ bool isComPort(const QString& device) {
 
 }  // namespace
 
-CommParmsWindow::CommParmsWindow(Program& program) : program_(program), copy_(program.radio.Comm) {
+CommParmsWindow::CommParmsWindow(Program& program) : program_(program), copy_(program.comm) {
     SetUpToolWindow(*this, "CommParms", "Communications Parameters", 2400, 1800, 4068, 3432);
 
     parity_ = addOptions(AddFrame(this, "Parity", "Parity", TwipsRect(120, 120, 1335, 1575)), "ParitySet",
@@ -144,10 +144,10 @@ void CommParmsWindow::AcceptButton() {
     if (copy_.PortIndex == kNamedDevicePort) {
         SetSerialDevicePath(program_.configuration.Record(), chosen.toStdString());
     }
-    program_.radio.Comm = copy_;
+    program_.comm = copy_;
     hide();
     close();
-    program_.link.ConnectRadio();
+    program_.connectRadio();
 }
 
 void CommParmsWindow::CancelButton() {

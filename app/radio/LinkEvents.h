@@ -70,3 +70,8 @@ public:
     virtual void memoryListed(int channel, const cat::MemoryReply& memory) = 0;
     virtual void memoryListEnded(ListEnd end) = 0;
 };
+
+// Whether the panels take the operator's edits: only while the radio is linked.
+inline bool TakesEdits(LinkState state) {
+    return state == LinkState::Linked || state == LinkState::NotAnswering;
+}

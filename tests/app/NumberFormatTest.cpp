@@ -86,4 +86,23 @@ TEST(WholeTextConversionTest, WholeNumbersRefuseFractions) {
     EXPECT_FALSE(ConvertWholeNumber(" ").has_value());
 }
 
+// Hz as typed, digit groups allowed; a decimal point makes it MHz. What the 11-digit frequency
+// commands cannot carry is refused.
+TEST(TypedFrequencyTest, HzOrMHzWithinElevenDigits) {
+    struct Case {
+        const char* typed;
+        std::optional<long long> hz;
+    };
+    for (const Case& c :
+         {Case{"30,000,000", 30000000}, Case{"7074000", 7074000}, Case{" 14,195,000 ", 14195000},
+          Case{"0", 0}, Case{"7.074", 7074000}, Case{"14.1955", 14195500}, Case{"0.5", 500000},
+          Case{"7.0741234", 7074123}, Case{"30.", 30000000}, Case{"99,999,999,999", 99999999999},
+          Case{"99999.999999", 99999999999}, Case{"100000", 100000}, Case{"100,000,000,000", std::nullopt},
+          Case{"100000.0", std::nullopt}, Case{"-1", std::nullopt}, Case{"-7.074", std::nullopt},
+          Case{"", std::nullopt}, Case{"abc", std::nullopt}, Case{"7.07.4", std::nullopt},
+          Case{"14 MHz", std::nullopt}, Case{"7,074,000;", std::nullopt}}) {
+        EXPECT_EQ(ReadTypedFrequency(c.typed), c.hz) << c.typed;
+    }
+}
+
 }  // namespace

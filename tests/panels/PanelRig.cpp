@@ -1,6 +1,7 @@
 #include "PanelRig.h"
 
 #include "radio/CatFormat.h"
+#include "radio/RadioService.h"
 
 #include <algorithm>
 
@@ -19,26 +20,33 @@ bool isQuery(const std::string& command) {
 
 }  // namespace
 
-PanelRig::PanelRig(Link link) : rig([](Program& program) { return std::make_unique<PanelHub>(program); }) {
+PanelRig::PanelRig(Link link) {
     if (link == Link::Connected) {
         connect();
     }
 }
 
 void PanelRig::connect() {
-    program().link.ConnectRadio();
+    rig.connect();
     clearLog();
     rig.dialogs->shown.clear();
 }
 
+// A pass is run with what the windows asked for in reply to the previous one already applied.
 void PanelRig::poll() {
-    radio().LastStatusTime = program().link.WholeSecondNow() - 10;
-    rig.servicePass();
+    rig.drain();
+    rig.onLink([](RadioLink& link) {
+        link.state().LastStatusTime = link.WholeSecondNow() - 10;
+        ServiceRadio(link);
+    });
 }
 
 void PanelRig::pass() {
-    radio().LastStatusTime = program().link.WholeSecondNow() + 3600;
-    rig.servicePass();
+    rig.drain();
+    rig.onLink([](RadioLink& link) {
+        link.state().LastStatusTime = link.WholeSecondNow() + 3600;
+        ServiceRadio(link);
+    });
 }
 
 void PanelRig::settle() {

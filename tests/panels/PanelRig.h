@@ -2,7 +2,6 @@
 
 #include "ProgramRig.h"
 #include "SimSupport.h"
-#include "panels/PanelHub.h"
 
 #include <QWidget>
 
@@ -12,8 +11,9 @@
 
 using Strings = std::vector<std::string>;
 
-// The whole program with the real panels on the simulated radio, connected unless asked not to, with
-// service passes on demand: with the status poll due or not.
+// The whole program with the real panels and the link on its own thread, on the simulated radio,
+// connected unless asked not to, with service passes on demand: with the status poll due or not. Each
+// pass returns once it has run and what it reported has reached the windows.
 class PanelRig {
 public:
     enum class Link { Connected, Down };
@@ -21,12 +21,20 @@ public:
     explicit PanelRig(Link link = Link::Connected);
 
     Program& program() { return *rig.program; }
-    RadioState& radio() { return rig.program->radio; }
+    // A copy of the link's state, taken on its thread.
+    RadioState radio() { return rig.radio(); }
+    // Changes the link's state on its thread, as a request would.
+    void change(const LinkThread::Change& change) {
+        rig.onLink([&change](RadioLink& link) { change(link.state()); });
+    }
     radiosim::RadioSim& sim() { return rig.sim; }
 
+    // The window shown, with what its load asked of the link done.
     template <typename W>
     W& open() {
-        return program().windows.show<W>();
+        W& window = program().windows.show<W>();
+        rig.drain();
+        return window;
     }
 
     // Connects to the radio, then forgets what the connection sent and showed.

@@ -37,16 +37,11 @@ TEST(RitXitWindowTest, ACheckBoxClickIsSentOnceAndConfirmedByTheRadio) {
     EXPECT_TRUE(control<QCheckBox>(rig.window(), "RIT").isChecked());
 }
 
-TEST(RitXitWindowTest, XitSwitchedOnTheRadioIsShownAndEchoedOnce) {
+TEST(RitXitWindowTest, XitSwitchedOnTheRadioIsShownWithoutSendingIt) {
     RitXitRig rig;
     rig.sim().update([](RadioModel& radio) { radio.xit = 1; });
     rig.poll();
     EXPECT_TRUE(control<QCheckBox>(rig.window(), "XIT").isChecked());
-    rig.pass();
-    EXPECT_EQ(rig.changes(), Strings{"XT1;"});
-
-    rig.clearLog();
-    rig.poll();
     rig.pass();
     EXPECT_TRUE(rig.changes().empty());
 }
@@ -84,6 +79,42 @@ TEST(RitXitWindowTest, BarMovesAndClearStepTheDifference) {
         EXPECT_EQ(static_cast<long>(sent.size()), c.steps) << c.radioOffset << " to " << c.bar;
         EXPECT_EQ(rig.radio().RitOffsetDelta, 0);
     }
+}
+
+// Steps are counted from what was already sent, not from the last status: clicks add up to what was
+// clicked whether or not passes come between them, and a drag steps once, to where it is let go.
+TEST(RitXitWindowTest, ClicksAndDragsStepExactlyWhatTheOperatorDid) {
+    struct Case {
+        const char* name;
+        bool passBetweenClicks;
+    };
+    for (const Case& c : {Case{"clicks within one interval", false}, Case{"a pass after each click", true}}) {
+        SCOPED_TRACE(c.name);
+        RitXitRig rig;
+        for (int click = 0; click < 5; ++click) {
+            rig.bar().triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            if (c.passBetweenClicks) {
+                rig.pass();
+            }
+        }
+        rig.pass();
+        EXPECT_EQ(Count(rig.sent(), "RU;"), 5);
+        EXPECT_EQ(rig.sim().state().ritOffset, 100);
+    }
+
+    RitXitRig rig;
+    rig.bar().setSliderDown(true);
+    for (const int hz : {200, 600, 1000, 400}) {
+        rig.bar().setSliderPosition(hz);
+        rig.poll();
+        EXPECT_EQ(rig.bar().sliderPosition(), hz) << "the status leaves a held thumb alone";
+    }
+    EXPECT_TRUE(rig.changes().empty());
+    rig.clearLog();
+    rig.bar().setSliderDown(false);
+    rig.pass();
+    EXPECT_EQ(Count(rig.sent(), "RU;"), 20);
+    EXPECT_EQ(rig.sim().state().ritOffset, 400);
 }
 
 TEST(RitXitWindowTest, AMoveBelowOneStepIsUndoneByTheNextStatus) {

@@ -104,20 +104,56 @@ TEST(RxTxWindowTest, TheChannelBarSelectsItsLastValueOnce) {
     EXPECT_TRUE(rig.changes().empty());
 }
 
-// The channel the radio shows is selected back once, as the echo of the bar that followed it.
-TEST(RxTxWindowTest, AChannelChangedOnTheRadioIsShownAndEchoedOnce) {
+// The channel the radio shows is mirrored, not selected back.
+TEST(RxTxWindowTest, AChannelChangedOnTheRadioIsShownWithoutSendingIt) {
     RxTxRig rig;
     rig.sim().update([](RadioModel& radio) { radio.channel = 12; });
     rig.poll();
     EXPECT_EQ(rig.memNum(), "12");
     EXPECT_EQ(rig.bar().value(), 12);
     rig.pass();
-    EXPECT_EQ(rig.changes(), Strings{"MC-12;"});
+    EXPECT_TRUE(rig.changes().empty());
+}
+
+// While receiving, the radio does not say which VFO transmits: a click on the transmit button shown as
+// selected still sends it.
+TEST(RxTxWindowTest, AClickOnTheSelectedTransmitButtonStillSends) {
+    RxTxRig rig;
+    rig.button("TXVFOA").click();
+    rig.pass();
+    rig.clearLog();
+    rig.sim().update([](RadioModel& radio) { radio.txSource = 1; });
+    rig.poll();
+    ASSERT_TRUE(rig.button("TXVFOA").isChecked());  // the status shows the receive VFO only
+    rig.clearLog();
+    rig.button("TXVFOA").click();
+    rig.pass();
+    EXPECT_EQ(rig.sent(), Strings{"FT0;"});
+    EXPECT_EQ(rig.sim().state().txSource, 0);
+}
+
+// The bar acts once: a drag selects the channel where it is let go, each arrow or page click one channel.
+TEST(RxTxWindowTest, TheChannelBarActsWhenLetGoAndOncePerClick) {
+    RxTxRig rig;
+    rig.bar().setSliderDown(true);
+    for (const int channel : {4, 9, 23}) {
+        rig.bar().setSliderPosition(channel);
+        rig.pass();
+    }
+    rig.poll();  // the status does not pull the thumb from under the operator's pointer
+    EXPECT_EQ(rig.bar().sliderPosition(), 23);
+    EXPECT_TRUE(rig.changes().empty());
+    rig.clearLog();
+    rig.bar().setSliderDown(false);
+    rig.pass();
+    EXPECT_EQ(rig.sent(), Strings{"MC-23;"});
 
     rig.clearLog();
-    rig.poll();
+    rig.bar().triggerAction(QAbstractSlider::SliderSingleStepAdd);
     rig.pass();
-    EXPECT_TRUE(rig.changes().empty());
+    rig.bar().triggerAction(QAbstractSlider::SliderPageStepAdd);
+    rig.pass();
+    EXPECT_EQ(rig.sent(), (Strings{"MC-24;", "MC-34;"}));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "ModemLineRecorder.h"
 #include "RadioSim.h"
-#include "RecordingPanels.h"
+#include "RecordingEvents.h"
 #include "ScriptedDialogs.h"
 #include "SimSupport.h"
 #include "config/ConfigRecord.h"
@@ -14,20 +14,19 @@
 #include <string>
 #include <vector>
 
-// The link as the program builds it, on a real pseudo-terminal served by the simulated radio, with
-// recorded panels and modem lines and scripted dialogs. The port is the configuration's named device.
+// The link alone, run on the test's own thread, on a real pseudo-terminal served by the simulated radio,
+// with recorded events and modem lines and scripted dialogs.
 struct LinkRig {
-    explicit LinkRig(radiosim::Options options = {}) : sim(options) {
-        state.Comm.PortIndex = kNamedDevicePort;
-        SetSerialDevicePath(config, sim.devicePath());
-    }
+    explicit LinkRig(radiosim::Options options = {}) : sim(options) { params.PortIndex = kNamedDevicePort; }
 
-    // Connects, then forgets what the connection sent and showed.
+    void connect() { link.ConnectRadio(params, sim.devicePath()); }
+    // Connects, then forgets what the connection sent, showed and reported.
     void connectQuietly() {
-        link.ConnectRadio();
+        connect();
         clearLog();
         dialogs.shown.clear();
-        panels.calls.clear();
+        events.calls.clear();
+        events.reports.clear();
     }
 
     // The commands the radio received since the log was last cleared, once it has taken in everything
@@ -40,13 +39,13 @@ struct LinkRig {
     }
 
     radiosim::RadioSim sim;
+    CommParams params;
     QtSerialPort serial;
     ModemLineRecorder port{serial};
     RadioState state;
     ScriptedDialogs dialogs;
     Clock clock;
-    RecordingPanels panels;
-    ConfigRecord config;
-    RadioLink link{state, port, dialogs, clock, panels, config};
+    RecordingEvents events;
+    RadioLink link{state, port, dialogs, clock, events};
     std::size_t writtenBeforeLog = 0;
 };

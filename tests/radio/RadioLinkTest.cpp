@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QTimer>
+#include <QTemporaryDir>
 
 #include <chrono>
-#include <thread>
 
 namespace {
 
@@ -26,18 +25,18 @@ TEST(ConnectRadioTest, IdentifiesTheRadioAndReadsTheSlopeTune) {
         radio.slopeLow = 7;
         radio.slopeHigh = 20;
     });
-    rig.link.ConnectRadio();
+    rig.connect();
 
     EXPECT_EQ(rig.sent(), (Strings{"ID;", "SL;", "SH;"}));
     EXPECT_EQ(rig.dialogs.messages(), QStringList{"Radio Model Tavik Located!"});
     EXPECT_EQ(rig.dialogs.titles(), QStringList{"RADIO"});
     EXPECT_EQ(rig.state.LinkUp, 1);
-    EXPECT_TRUE(rig.panels.radioMenuEnabled);
+    EXPECT_EQ(rig.events.calls, (Strings{"radioMenuEnabled 1", "linkChanged Linked", "slopeRead Low 7",
+                                         "slopeRead High 20"}));
+    EXPECT_EQ(rig.link.report().device, rig.sim.devicePath());
+    EXPECT_EQ(rig.link.report().settings, "4800,N,8,1");
     EXPECT_EQ(rig.state.SlopeLow, 7);
     EXPECT_EQ(rig.state.SlopeHigh, 20);
-    // Only the bar that differs is set.
-    EXPECT_EQ(rig.panels.slopeLow, 7);
-    EXPECT_EQ(std::count(rig.panels.calls.begin(), rig.panels.calls.end(), "setSlopeBar High 20"), 0);
     EXPECT_EQ(rig.state.LastConnectFailed, 0);
     EXPECT_EQ(rig.state.LinkBusy, 0);
     EXPECT_EQ(rig.state.ErrorCount, 0);
@@ -45,13 +44,14 @@ TEST(ConnectRadioTest, IdentifiesTheRadioAndReadsTheSlopeTune) {
 
 TEST(ConnectRadioTest, LowersDtrBeforeAnythingIsSentAndRaisesRts) {
     LinkRig rig;
-    rig.link.ConnectRadio();
-    ASSERT_FALSE(rig.port.changes.empty());
-    EXPECT_EQ(rig.port.changes.front().line, ModemLineRecorder::LineChange::Line::Dtr);
-    EXPECT_FALSE(rig.port.changes.front().on);
+    rig.connect();
+    const std::vector<ModemLineRecorder::LineChange> changes = rig.port.changes();
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.front().line, ModemLineRecorder::LineChange::Line::Dtr);
+    EXPECT_FALSE(changes.front().on);
     EXPECT_EQ(rig.port.writtenWhileKeyed, 0u);
     EXPECT_FALSE(rig.port.dtr());
-    const bool rtsOn = std::any_of(rig.port.changes.begin(), rig.port.changes.end(), [](const auto& change) {
+    const bool rtsOn = std::any_of(changes.begin(), changes.end(), [](const auto& change) {
         return change.line == ModemLineRecorder::LineChange::Line::Rts && change.on;
     });
     EXPECT_TRUE(rtsOn);
@@ -60,11 +60,12 @@ TEST(ConnectRadioTest, LowersDtrBeforeAnythingIsSentAndRaisesRts) {
 TEST(ConnectRadioTest, AnotherModelIsNotLinkedAndShowsNothing) {
     LinkRig rig;
     rig.sim.update([](radiosim::RadioModel& radio) { radio.modelNumber = 8; });
-    rig.link.ConnectRadio();
+    rig.connect();
     EXPECT_EQ(rig.sent(), Strings{"ID;"});
     EXPECT_TRUE(rig.dialogs.messages().isEmpty());
     EXPECT_EQ(rig.state.LinkUp, 0);
-    EXPECT_FALSE(rig.panels.radioMenuEnabled);
+    EXPECT_FALSE(rig.events.radioMenu);
+    EXPECT_EQ(rig.link.report().state, LinkState::NotFound);
     EXPECT_EQ(rig.state.LinkBusy, 0);
 }
 
@@ -78,18 +79,19 @@ TEST(ConnectRadioTest, AnAnswerOfTheWrongLengthIsNoRadio) {
                           Case{"cut short", NextAnswer(FaultKind::Cut, "ID;", 5)}}) {
         LinkRig rig;
         rig.sim.addFault(c.fault);
-        rig.link.ConnectRadio();
+        rig.connect();
         EXPECT_EQ(rig.dialogs.messages(), QStringList{"Radio not found!"}) << c.name;
         EXPECT_EQ(rig.dialogs.titles(), QStringList{"Radio"}) << c.name;
         EXPECT_EQ(rig.state.LinkUp, 0) << c.name;
-        EXPECT_FALSE(rig.panels.radioMenuEnabled) << c.name;
+        EXPECT_FALSE(rig.events.radioMenu) << c.name;
+        EXPECT_EQ(rig.link.report().state, LinkState::NotFound) << c.name;
     }
 }
 
 TEST(ConnectRadioTest, AModelNumberThatIsNotANumberIsAnInitialisationError) {
     LinkRig rig;
     rig.sim.addFault(NextAnswer(FaultKind::Replace, "ID;", 0, "ID0A9;"));
-    rig.link.ConnectRadio();
+    rig.connect();
     ASSERT_EQ(rig.dialogs.messages().size(), 1);
     const QString text = rig.dialogs.messages().front();
     EXPECT_TRUE(text.startsWith("Comm Initialization Error 8\n")) << text.toStdString();
@@ -123,9 +125,7 @@ TEST(ConnectRadioTest, PortFailuresNameTheDeviceAndTheReason) {
                    Case{"no device configured", "", CommParams{kNamedDevicePort, 5, 4, 0, 2},
                         "Comm Initialization Error 1\n", "no serial device"}}) {
         LinkRig target;
-        target.state.Comm = c.params;
-        SetSerialDevicePath(target.config, c.device);
-        target.link.ConnectRadio();
+        target.link.ConnectRadio(c.params, c.device);
         ASSERT_EQ(target.dialogs.messages().size(), 1) << c.name;
         const std::string text = target.dialogs.messages().front().toStdString();
         EXPECT_EQ(text.rfind(c.first, 0), 0u) << c.name << ": " << text;
@@ -133,33 +133,40 @@ TEST(ConnectRadioTest, PortFailuresNameTheDeviceAndTheReason) {
         EXPECT_NE(text.find(c.device.empty() ? "(no device)" : c.device), std::string::npos) << c.name;
         EXPECT_EQ(target.state.LastConnectFailed, -1) << c.name;
         EXPECT_EQ(target.state.LinkBusy, 0) << c.name;
+        EXPECT_EQ(target.link.report().state, LinkState::NoPort) << c.name;
+        EXPECT_EQ(target.link.report().reason.find(c.reason) != std::string::npos, true) << c.name;
     }
 }
 
+// A slope answer that does not come, or is not one, counts an error; the radio stays linked.
 TEST(ConnectRadioTest, NoSlopeAnswerCountsAnErrorAndKeepsTheLink) {
-    LinkRig rig;
-    rig.sim.addFault(EveryAnswer(FaultKind::Drop, "SL;"));
-    rig.link.ConnectRadio();
-    EXPECT_EQ(rig.sent(), (Strings{"ID;", "SL;"}));
-    EXPECT_EQ(rig.dialogs.messages(), (QStringList{"Radio Model Tavik Located!", "Communication error!"}));
-    EXPECT_EQ(rig.dialogs.titles().back(), "Comms");
-    EXPECT_EQ(rig.state.ErrorCount, 1);
-    EXPECT_EQ(rig.state.LinkUp, 1);
-    EXPECT_EQ(rig.state.LinkBusy, 0);
+    for (const Fault& fault : {EveryAnswer(FaultKind::Drop, "SL;"), NextAnswer(FaultKind::Noise, "SL;", 1),
+                               NextAnswer(FaultKind::Replace, "SL;", 0, "SL25;")}) {
+        LinkRig rig;
+        rig.sim.addFault(fault);
+        rig.connect();
+        EXPECT_EQ(rig.sent(), (Strings{"ID;", "SL;"}));
+        EXPECT_EQ(rig.dialogs.messages(), (QStringList{"Radio Model Tavik Located!", "Communication error!"}));
+        EXPECT_EQ(rig.dialogs.titles().back(), "Comms");
+        EXPECT_EQ(rig.state.ErrorCount, 1);
+        EXPECT_EQ(rig.state.LinkUp, 1);
+        EXPECT_EQ(rig.state.LinkBusy, 0);
+        EXPECT_EQ(std::count(rig.events.calls.begin(), rig.events.calls.end(), "slopeRead Low 0"), 0);
+    }
 }
 
 TEST(ConnectRadioTest, ReconnectsAndRecoversAfterFailures) {
     LinkRig rig;
     rig.sim.addFault(NextAnswer(FaultKind::Replace, "ID;", 0, "IDabc;"));
-    rig.link.ConnectRadio();
+    rig.connect();
     ASSERT_EQ(rig.state.LastConnectFailed, -1);
     // A radio of another model after a failed connection: the link must come free again ...
     rig.sim.update([](radiosim::RadioModel& radio) { radio.modelNumber = 8; });
-    rig.link.ConnectRadio();
+    rig.connect();
     EXPECT_EQ(rig.state.LinkBusy, 0);
     // ... so that the next connection does not wait for ever.
     rig.sim.update([](radiosim::RadioModel& radio) { radio.modelNumber = 9; });
-    rig.link.ConnectRadio();
+    rig.connect();
     EXPECT_EQ(rig.state.LinkUp, 1);
     EXPECT_EQ(rig.state.LastConnectFailed, 0);
     EXPECT_EQ(rig.state.LinkBusy, 0);
@@ -169,7 +176,7 @@ TEST(ConnectRadioTest, ReconnectsAndRecoversAfterFailures) {
 TEST(ConnectRadioTest, SetsTheLastStatusTimeTenSecondsBack) {
     LinkRig rig;
     rig.clock.freeze();
-    rig.link.ConnectRadio();
+    rig.connect();
     EXPECT_EQ(rig.state.LastStatusTime, std::lround(rig.clock.seconds() - 10));
 }
 
@@ -220,14 +227,15 @@ TEST(CommErrorTest, TheTenthErrorStopsTheLink) {
         rig.link.CommError();
     }
     EXPECT_EQ(rig.state.LinkUp, 1);
-    EXPECT_TRUE(rig.panels.radioMenuEnabled);
+    EXPECT_TRUE(rig.events.radioMenu);
     rig.link.CommError();
     EXPECT_EQ(rig.state.LinkUp, 0);
-    EXPECT_FALSE(rig.panels.radioMenuEnabled);
+    EXPECT_FALSE(rig.events.radioMenu);
+    EXPECT_EQ(rig.link.report().state, LinkState::Stopped);
     EXPECT_EQ(rig.dialogs.messages().size(), 10);
     EXPECT_EQ(rig.dialogs.messages().back(), "Communication error!");
     // Connecting again starts the count afresh.
-    rig.link.ConnectRadio();
+    rig.connect();
     EXPECT_EQ(rig.state.ErrorCount, 0);
     EXPECT_EQ(rig.state.LinkUp, 1);
 }
@@ -242,35 +250,91 @@ TEST(DelayTest, CalibrationThatMeasuresNoTimeGivesOneHundred) {
     EXPECT_GT(rig.state.DelayFactor, 100);
 }
 
-TEST(AcquireLinkTest, WaitsForTheHolderWhileEventsRun) {
-    LinkRig rig;
-    rig.state.LinkBusy = -1;
-    QTimer::singleShot(50, [&] { rig.link.ReleaseLink(); });
-    rig.link.AcquireLink();
-    EXPECT_EQ(rig.state.LinkBusy, -1);
-}
-
-TEST(KeyTransmitterTest, RaisesAndLowersDtr) {
+// An unplugged adapter: the pass that meets the dead line closes the port and reports it once; the
+// requests it had not reached stay pending; no pass touches the line until it is back.
+TEST(LostLineTest, AHangUpClosesThePortAndKeepsThePendingRequests) {
     LinkRig rig;
     rig.connectQuietly();
-    rig.link.KeyTransmitter();
-    EXPECT_TRUE(rig.port.dtr());
-    rig.link.UnkeyTransmitter();
-    EXPECT_FALSE(rig.port.dtr());
+    rig.state.SetFreqA = 14000000;
+    rig.state.SetFreqARequest = 1;
+    rig.state.RxVfoRequest = 2;
+    rig.sim.hangUp();
+    ServiceRadio(rig.link);
+    EXPECT_FALSE(rig.port.isOpen());
+    EXPECT_EQ(rig.state.LinkUp, 0);
+    EXPECT_EQ(rig.state.LinkBusy, 0);
+    EXPECT_EQ(rig.state.SetFreqARequest, 1);
+    EXPECT_EQ(rig.state.RxVfoRequest, 2);
+    EXPECT_TRUE(rig.dialogs.shown.empty());
+    ASSERT_EQ(rig.events.reports.size(), 1u);
+    EXPECT_EQ(rig.events.reports.back().state, LinkState::LineLost);
+    EXPECT_EQ(rig.events.reports.back().device, rig.sim.devicePath());
+    EXPECT_NE(rig.events.reports.back().reason.find("hung up"), std::string::npos);
+
+    ServiceRadio(rig.link);
+    EXPECT_EQ(rig.events.reports.size(), 1u);
 }
 
-TEST(KeyTransmitterTest, APortWithoutModemLinesSaysSoOnce) {
-    LinkRig rig;
-    RadioLink direct(rig.state, rig.serial, rig.dialogs, rig.clock, rig.panels, rig.config);
-    direct.ConnectRadio();  // the pseudo-terminal's refused modem lines are no connection failure
+// The reconnection after a lost line shows no boxes: while the device is away it stays lost; once it is
+// back the radio is identified again and the pending requests go out with the next pass.
+TEST(LostLineTest, ReconnectsSilentlyOnceTheDeviceIsBack) {
+    QTemporaryDir folder;
+    radiosim::Options options;
+    options.linkPath = folder.filePath("radio").toStdString();
+    LinkRig rig(options);
+    rig.connectQuietly();
+    rig.state.ModeRequest = 9;
+    rig.sim.hangUp();
+    ServiceRadio(rig.link);
+    ASSERT_TRUE(rig.link.lineLost());
+
+    rig.link.Reconnect();
+    EXPECT_TRUE(rig.link.lineLost());
+    EXPECT_FALSE(rig.port.isOpen());
+
+    rig.sim.replug();
+    rig.clearLog();
+    rig.link.Reconnect();
+    EXPECT_EQ(rig.link.report().state, LinkState::Linked);
     EXPECT_EQ(rig.state.LinkUp, 1);
-    rig.dialogs.shown.clear();
-    direct.KeyTransmitter();
-    direct.UnkeyTransmitter();
-    direct.KeyTransmitter();
-    ASSERT_EQ(rig.dialogs.messages().size(), 1);
-    EXPECT_TRUE(rig.dialogs.messages().front().contains("cannot key the transmitter"));
-    EXPECT_TRUE(rig.dialogs.messages().front().contains(QString::fromStdString(rig.sim.devicePath())));
+    EXPECT_TRUE(rig.dialogs.shown.empty());
+    ServiceRadio(rig.link);
+    EXPECT_EQ(rig.sent(), (Strings{"ID;", "SL;", "SH;", "MD9;", "IF;"}));
+}
+
+// A device back but a radio that does not identify itself yet (still switched off): the port is given
+// up again and the next check tries once more.
+TEST(LostLineTest, ADeviceWithoutItsRadioIsTriedAgain) {
+    QTemporaryDir folder;
+    radiosim::Options options;
+    options.linkPath = folder.filePath("radio").toStdString();
+    LinkRig rig(options);
+    rig.connectQuietly();
+    rig.sim.hangUp();
+    ServiceRadio(rig.link);
+    rig.sim.addFault(EveryAnswer(FaultKind::Drop, "ID;"));
+    rig.sim.replug();
+    rig.link.Reconnect();
+    EXPECT_TRUE(rig.link.lineLost());
+    EXPECT_FALSE(rig.port.isOpen());
+    EXPECT_TRUE(rig.dialogs.shown.empty());
+
+    rig.sim.clearFaults();
+    rig.link.Reconnect();
+    EXPECT_EQ(rig.link.report().state, LinkState::Linked);
+}
+
+TEST(LinkStateTest, TheStatusPollTellsWhetherTheRadioAnswers) {
+    LinkRig rig;
+    rig.connectQuietly();
+    rig.sim.addFault(EveryAnswer(FaultKind::Silence, ""));
+    ServiceRadio(rig.link);
+    EXPECT_EQ(rig.link.report().state, LinkState::NotAnswering);
+    rig.sim.clearFaults();
+    rig.state.LastStatusTime -= 10;
+    ServiceRadio(rig.link);
+    EXPECT_EQ(rig.link.report().state, LinkState::Linked);
+    EXPECT_EQ(rig.events.calls.front(), "linkChanged NotAnswering");
 }
 
 }  // namespace

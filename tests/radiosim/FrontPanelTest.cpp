@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(FrontPanel, PanelError,
                                            "slope 21 0", "smeter -1", "tonenumber 39", "tone on 12",
                                            "memory 100", "memory 5 rx 1", "memory 5 both 1 2 0 0 1",
                                            "fault nonsense", "fault drop when=FA", "fault drop count=x",
-                                           "fault silence match=\"MR0 30", "log purge"));
+                                           "fault silence match=\"MR0 30", "log purge", "plug in"));
 
 TEST(FrontPanel, FaultLinesAddAndClearFaults) {
     RadioSim sim;
@@ -126,6 +126,28 @@ TEST(FrontPanel, LogShowsCommandsWithTheirTimes) {
               std::to_string(log[0].time) + " FA;\n" + std::to_string(log[1].time) + " ID;");
     EXPECT_EQ(sim.frontPanel("log clear"), "ok");
     EXPECT_TRUE(sim.log().empty());
+}
+
+// `plug` is replug(): after a hang-up and while the line is up alike, the old port fails and the device
+// it names answers.
+TEST(FrontPanel, PlugGivesAFreshLineAndNamesItsDevice) {
+    RadioSim sim;
+    SlaveLine first(sim.devicePath());
+    EXPECT_EQ(first.ask("ID;"), "ID009;");
+    EXPECT_EQ(sim.frontPanel("hangup"), "ok");
+    EXPECT_TRUE(first.failsWithin(kPatience));
+
+    const std::string device = sim.frontPanel("plug");
+    EXPECT_EQ(device, sim.devicePath());
+    SlaveLine second(device);
+    EXPECT_EQ(second.ask("ID;"), "ID009;");
+
+    const std::string again = sim.frontPanel("PLUG");
+    EXPECT_EQ(again, sim.devicePath());
+    EXPECT_TRUE(second.failsWithin(kPatience));
+    SlaveLine third(again);
+    EXPECT_EQ(third.ask("ID;"), "ID009;");
+    EXPECT_EQ(sim.commands().size(), 3U);
 }
 
 }  // namespace

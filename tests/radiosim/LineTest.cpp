@@ -125,6 +125,79 @@ TEST_F(Line, HangUpMakesTheLineFail) {
     EXPECT_THROW(line.write("ID;"), std::system_error);
 }
 
+// A folder of its own for a link, as the adapter's udev name; removed with what is left in it.
+class LinkFolder {
+public:
+    explicit LinkFolder(const std::string& name)
+        : path(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(path);
+    }
+    ~LinkFolder() { std::filesystem::remove_all(path); }
+
+    bool empty() const { return std::filesystem::is_empty(path); }
+
+    const std::filesystem::path path;
+};
+
+// Unplugged and plugged in again, round after round: each time the old port fails, the same path leads to
+// a line that answers, and the radio, its faults and its log are as they were.
+TEST(Replug, HungUpLineComesBackAtTheSamePathWithTheRadioAsItWas) {
+    const LinkFolder folder("radiosim-replug");
+    const std::string link = (folder.path / "radio").string();
+    {
+        RadioSim sim(Options{.linkPath = link});
+        sim.update([](RadioModel& r) { r.freqA = 7074000; });
+        sim.addFault({FaultKind::Replace, "ID", 0, -1, 0, "IDx9;"});
+        std::vector<std::string> sent;
+        std::string frequency = "00007074000";
+        for (int round = 0; round < 3; ++round) {
+            SlaveLine line(link);
+            EXPECT_EQ(line.ask("FA;"), "FA" + frequency + ";") << "round " << round;
+            frequency = "0001400000" + std::to_string(round);
+            EXPECT_EQ(line.ask("FA" + frequency + ";ID;"), "IDx9;");
+            sent.insert(sent.end(), {"FA;", "FA" + frequency + ";", "ID;"});
+
+            sim.hangUp();
+            EXPECT_TRUE(line.failsWithin(kPatience));
+            sim.replug();
+            EXPECT_THROW(line.write("ID;"), std::system_error);  // the old port stays dead
+            EXPECT_EQ(sim.devicePath(), link);
+        }
+        EXPECT_EQ(sim.state().freqA, 14000002);
+        EXPECT_EQ(sim.commands(), sent);
+        EXPECT_EQ(sim.faults().size(), 1U);
+    }
+    EXPECT_TRUE(folder.empty());  // the link is gone, and no stand-in was left behind
+}
+
+struct ReplugCase {
+    const char* name;
+    bool linked;
+    int answerLatencyMs;
+};
+
+// Plugging in a line that is still up pulls it out first; the device path then leads to the new line,
+// which keeps the line's options.
+TEST(Replug, LineThatIsUpFailsFirst) {
+    const LinkFolder folder("radiosim-replug-up");
+    const ReplugCase cases[] = {{"linked", true, 0}, {"pty alone, latency", false, 150}};
+    for (const ReplugCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RadioSim sim(Options{.answerLatencyMs = c.answerLatencyMs,
+                             .linkPath = c.linked ? (folder.path / "radio").string() : ""});
+        SlaveLine old(sim.devicePath());
+        EXPECT_EQ(old.ask("FA00007000000;ID;"), "ID009;");
+
+        sim.replug();
+        EXPECT_TRUE(old.failsWithin(kPatience));
+        SlaveLine fresh(sim.devicePath());
+        const double asked = RadioSim::now();
+        EXPECT_EQ(fresh.ask("FA;"), "FA00007000000;");
+        EXPECT_GE(RadioSim::now() - asked, c.answerLatencyMs / 1000.0);
+        EXPECT_EQ(sim.commands(), (std::vector<std::string>{"FA00007000000;", "ID;", "FA;"}));
+    }
+}
+
 TEST_F(Line, UnsolicitedTextArrivesUnasked) {
     sim.sendUnsolicited("IF;");
     sim.frontPanel("send \"MR0 ;\"");

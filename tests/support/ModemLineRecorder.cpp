@@ -5,10 +5,17 @@ std::optional<SerialPort::OpenError> ModemLineRecorder::open(const std::string& 
     auto failure = port_.open(device, settings);
     if (!failure) {
         // Opening a tty raises DTR; the real layer lowers it at once, which shows as the first change.
+        open_ = true;
         dtr_ = true;
         setDtr(false);
     }
     return failure;
+}
+
+void ModemLineRecorder::close() {
+    const std::lock_guard lock(mutex_);
+    open_ = false;
+    port_.close();
 }
 
 bool ModemLineRecorder::write(std::string_view text) {
@@ -19,16 +26,27 @@ bool ModemLineRecorder::write(std::string_view text) {
     return port_.write(text);
 }
 
+std::vector<ModemLineRecorder::LineChange> ModemLineRecorder::changes() const {
+    const std::lock_guard lock(mutex_);
+    return changes_;
+}
+
+SerialPort::LineResult ModemLineRecorder::change(LineChange::Line line, bool on) {
+    const std::lock_guard lock(mutex_);
+    changes_.push_back({line, on, open_});
+    if (!open_) {
+        return LineResult::Failed;
+    }
+    if (line == LineChange::Line::Dtr) {
+        dtr_ = on;
+    }
+    return LineResult::Done;
+}
+
 SerialPort::LineResult ModemLineRecorder::setRts(bool on) {
-    changes.push_back({LineChange::Line::Rts, on, port_.isOpen()});
-    return port_.isOpen() ? LineResult::Done : LineResult::Failed;
+    return change(LineChange::Line::Rts, on);
 }
 
 SerialPort::LineResult ModemLineRecorder::setDtr(bool on) {
-    changes.push_back({LineChange::Line::Dtr, on, port_.isOpen()});
-    if (!port_.isOpen()) {
-        return LineResult::Failed;
-    }
-    dtr_ = on;
-    return LineResult::Done;
+    return change(LineChange::Line::Dtr, on);
 }

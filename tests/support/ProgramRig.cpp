@@ -7,11 +7,14 @@
 #include "platform/WaveIn.h"
 #include "radio/RadioService.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QTimer>
 
-ProgramRig::ProgramRig(const Program::PanelsFactory& makePanels, radiosim::Options options)
+#include <gtest/gtest.h>
+
+ProgramRig::ProgramRig(radiosim::Options options)
     : sim(std::move(options)), previousFolder_(QDir::currentPath()) {
     QDir::setCurrent(folder_.path());
     auto scriptedDialogs = std::make_unique<ScriptedDialogs>();
@@ -19,10 +22,10 @@ ProgramRig::ProgramRig(const Program::PanelsFactory& makePanels, radiosim::Optio
     auto recorder = std::make_unique<ModemLineRecorder>(std::make_unique<QtSerialPort>());
     port = recorder.get();
     program = std::make_unique<Program>(std::move(recorder), std::move(scriptedDialogs),
-                                        std::make_unique<PulseWaveIn>(), makePanels);
+                                        std::make_unique<PulseWaveIn>());
     program->endProgram = [this] { ended = true; };
     // The radio's pty as the configured named device, saved where StartUp will look for it.
-    program->radio.Comm.PortIndex = kNamedDevicePort;
+    program->comm.PortIndex = kNamedDevicePort;
     SetSerialDevicePath(program->configuration.Record(), sim.devicePath());
     program->configuration.SaveConfiguration();
 }
@@ -32,8 +35,46 @@ ProgramRig::~ProgramRig() {
     QDir::setCurrent(previousFolder_);
 }
 
+bool ProgramRig::waitFor(const std::function<bool()>& done, double seconds) {
+    QDeadlineTimer deadline(static_cast<qint64>(seconds * 1000));
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            ADD_FAILURE() << "a condition the test waits for did not come within " << seconds << " s";
+            return false;
+        }
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
 void ProgramRig::startUp() {
-    StartUp(*program);
+    bool started = false;
+    StartUp(*program, [&started] { started = true; });
+    waitFor([&started] { return started; });
+}
+
+void ProgramRig::connect() {
+    bool connected = false;
+    program->connectRadio([&connected] { connected = true; });
+    waitFor([&connected] { return connected; });
+}
+
+void ProgramRig::onLink(const LinkThread::Job& job) {
+    bool done = false;
+    program->link.post(job, [&done] { done = true; });
+    waitFor([&done] { return done; });
+}
+
+void ProgramRig::drain() {
+    onLink([](RadioLink&) {});
+}
+
+RadioState ProgramRig::radio() {
+    RadioState state;
+    onLink([&state](RadioLink& link) { state = link.state(); });
+    return state;
 }
 
 void ProgramRig::runEvents(int ms) {
@@ -47,10 +88,11 @@ std::vector<std::string> ProgramRig::sent() {
 }
 
 void ProgramRig::clearLog() {
+    drain();
     sim.clearLog();
     writtenBeforeLog_ = port->written;
 }
 
 void ProgramRig::servicePass() {
-    ServiceRadio(program->link);
+    onLink([](RadioLink& link) { ServiceRadio(link); });
 }

@@ -7,29 +7,41 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-// The whole program as StartUp builds it, for tests of its windows: a real serial port on a
-// pseudo-terminal served by the simulated radio (its modem lines recorded), scripted dialogs, the real
-// PulseAudio sound input, the real window registry, and the panels the factory makes. It works in a
+// The whole program as StartUp builds it, for tests of its windows: the link on its own thread with a
+// real serial port on a pseudo-terminal served by the simulated radio (its modem lines recorded),
+// scripted dialogs, the real PulseAudio sound input, the real window registry and panels. It works in a
 // temporary folder whose TAVIK.CFG names the radio's pty, so the configuration never touches the
 // developer's files.
 class ProgramRig {
 public:
-    explicit ProgramRig(const Program::PanelsFactory& makePanels, radiosim::Options options = {});
+    explicit ProgramRig(radiosim::Options options = {});
     ~ProgramRig();
 
-    // StartUp as the program runs it; the scripted dialogs answer its boxes.
+    // StartUp as the program runs it, until its last step; the scripted dialogs answer its boxes.
     void startUp();
+    // Connects with the program's parameters and waits until the connection has ended.
+    void connect();
+    // Runs `job` on the link's thread and returns once it has run and everything it reported has reached
+    // the windows. The interface thread runs its events meanwhile, so the link's boxes are answered.
+    void onLink(const LinkThread::Job& job);
+    // Waits, running events, until everything posted to the link so far has run and been reported.
+    void drain();
+    // A copy of the link's state, taken on its thread.
+    RadioState radio();
+    // Runs events until `done` holds, or fails the test after a generous `seconds`.
+    static bool waitFor(const std::function<bool()>& done, double seconds = 20);
     // Runs the event loop for `ms` milliseconds, so timers fire.
     static void runEvents(int ms);
     // The commands the radio has received since the log was cleared, once it has taken in everything
     // the program wrote.
     std::vector<std::string> sent();
     void clearLog();
-    // Runs one service pass at once.
+    // Runs one service pass.
     void servicePass();
 
     QString path(const QString& name) const { return folder_.filePath(name); }

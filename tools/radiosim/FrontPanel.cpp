@@ -314,6 +314,12 @@ std::string HangUp(RadioSim& radio, const Words&) {
     return "ok";
 }
 
+// Answers the device to open, a new one when there is no link.
+std::string Plug(RadioSim& radio, const Words&) {
+    radio.replug();
+    return radio.devicePath();
+}
+
 std::string Help(RadioSim& radio, const Words& args);
 
 struct PanelCommand {
@@ -362,6 +368,7 @@ const PanelCommand kPanelCommands[] = {
      1, 6, AddFault},
     {"faults", "", "list the faults", 0, 0, ListFaults},
     {"hangup", "", "hang up the line", 0, 0, HangUp},
+    {"plug", "", "plug the line back in: a fresh pty at the same path", 0, 0, Plug},
     {"send", "TEXT", "send TEXT on the line unasked", 1, 1, Unasked},
     {"state", "", "show the radio's state", 0, 0, ShowState},
     {"log", "[clear]", "show the commands received with their arrival times, or clear them", 0, 1, ShowLog},

@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 #include <utility>
@@ -44,6 +45,17 @@ std::string LinkTarget(const std::string& path) {
     std::array<char, PATH_MAX> target{};
     const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
     return length < 0 ? std::string() : std::string(target.data(), static_cast<std::size_t>(length));
+}
+
+// Makes way for a link at `path`: removes a link there, refuses anything else.
+void RemoveStaleLink(const std::string& path) {
+    struct stat existing {};
+    if (::lstat(path.c_str(), &existing) == 0) {
+        if (!S_ISLNK(existing.st_mode)) {
+            Fail(EEXIST, path + " exists and is not a symbolic link");
+        }
+        Check(::unlink(path.c_str()), "unlink " + path);
+    }
 }
 
 }  // namespace
@@ -84,14 +96,24 @@ void Pty::hangUp() {
 
 SymbolicLink::SymbolicLink(const std::string& target, std::string path)
     : target_(target), path_(std::move(path)) {
-    struct stat existing {};
-    if (::lstat(path_.c_str(), &existing) == 0) {
-        if (!S_ISLNK(existing.st_mode)) {
-            Fail(EEXIST, path_ + " exists and is not a symbolic link");
-        }
-        Check(::unlink(path_.c_str()), "unlink " + path_);
-    }
+    RemoveStaleLink(path_);
     Check(::symlink(target_.c_str(), path_.c_str()), "symlink " + path_);
+}
+
+void SymbolicLink::retarget(const std::string& target) {
+    struct stat existing {};
+    if (::lstat(path_.c_str(), &existing) == 0 && !S_ISLNK(existing.st_mode)) {
+        Fail(EEXIST, path_ + " exists and is not a symbolic link");
+    }
+    const std::string fresh = path_ + ".replug";
+    RemoveStaleLink(fresh);
+    Check(::symlink(target.c_str(), fresh.c_str()), "symlink " + fresh);
+    if (::rename(fresh.c_str(), path_.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(fresh.c_str());
+        Fail(error, "rename " + fresh);
+    }
+    target_ = target;
 }
 
 SymbolicLink::~SymbolicLink() {

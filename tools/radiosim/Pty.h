@@ -49,6 +49,9 @@ public:
     SymbolicLink(const SymbolicLink&) = delete;
     SymbolicLink& operator=(const SymbolicLink&) = delete;
 
+    // Points the link at `target` by renaming a new link over it, so the path is never missing.
+    void retarget(const std::string& target);  // throws std::system_error
+
 private:
     std::string target_;
     std::string path_;

@@ -80,7 +80,8 @@ void Drain(const Descriptor& counter) {
 
 // The shared state, guarded by `mutex`, and the server thread that owns the line: it stamps each input
 // character with the time it has crossed the wire, answers each command once it has fully arrived and
-// writes each answer character when the wire has carried it.
+// writes each answer character when the wire has carried it. Each plugging in of the line gets a pty and
+// a server thread of its own.
 class RadioSim::Impl {
 public:
     explicit Impl(Options options);
@@ -89,9 +90,10 @@ public:
     Impl& operator=(const Impl&) = delete;
 
     void wakeUp() const;
+    void replug();
 
     const Options options;
-    Pty pty;
+    Pty pty;  // replaced only while no server thread runs; its slave path is read under `mutex`
     std::optional<SymbolicLink> link;
 
     mutable std::mutex mutex;
@@ -105,6 +107,7 @@ public:
     bool stopping = false;
 
 private:
+    void unplug();
     void serve();
     bool takeRequests();
     bool answerArrived(double now);
@@ -124,6 +127,7 @@ private:
     std::deque<Arrival> arrivals_;
     std::deque<Outgoing> outgoing_;
     bool outputBlocked_ = false;  // the slave's input queue is full
+    std::mutex plugging_;         // one replug at a time
     std::thread thread_;
 };
 
@@ -145,12 +149,55 @@ RadioSim::Impl::~Impl() {
         stopping = true;
     }
     wakeUp();
-    thread_.join();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
 }
 
 void RadioSim::Impl::wakeUp() const {
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = ::write(wake_.get(), &one, sizeof one);
+}
+
+// Hangs up the line unless it is down already, and waits for its server thread to end.
+void RadioSim::Impl::unplug() {
+    {
+        std::unique_lock lock(mutex);
+        hangUpWanted = true;
+        wakeUp();
+        changed.wait(lock, [this] { return hungUp; });
+    }
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+// The line of the last plugging in is gone with its thread: a fresh one starts from nothing, and what the
+// radio meant to send unasked meanwhile is lost. A pty or link that cannot be made leaves the line down.
+void RadioSim::Impl::replug() {
+    std::lock_guard plugging(plugging_);
+    unplug();
+    Pty fresh;
+    if (link) {
+        link->retarget(fresh.slavePath());
+    }
+    {
+        std::lock_guard lock(mutex);
+        pty = std::move(fresh);
+        unsolicited.clear();
+        hangUpWanted = false;
+        hungUp = false;
+    }
+    input_ = Wire(CharacterSeconds(options));
+    output_ = Wire(CharacterSeconds(options));
+    partial_.clear();
+    arrivals_.clear();
+    outgoing_.clear();
+    outputBlocked_ = false;
+    Arm(timer_, std::nullopt);
+    Drain(timer_);
+    Drain(wake_);
+    thread_ = std::thread([this] { serve(); });
 }
 
 void RadioSim::Impl::serve() {
@@ -291,7 +338,11 @@ RadioSim::RadioSim(Options options) : impl_(std::make_unique<Impl>(std::move(opt
 RadioSim::~RadioSim() = default;
 
 std::string RadioSim::devicePath() const {
-    return impl_->options.linkPath.empty() ? impl_->pty.slavePath() : impl_->options.linkPath;
+    if (!impl_->options.linkPath.empty()) {
+        return impl_->options.linkPath;
+    }
+    std::lock_guard lock(impl_->mutex);
+    return impl_->pty.slavePath();
 }
 
 RadioModel RadioSim::state() const {
@@ -348,6 +399,10 @@ void RadioSim::hangUp() {
     impl_->hangUpWanted = true;
     impl_->wakeUp();
     impl_->changed.wait(lock, [this] { return impl_->hungUp; });
+}
+
+void RadioSim::replug() {
+    impl_->replug();
 }
 
 void RadioSim::sendUnsolicited(std::string_view text) {

@@ -121,8 +121,12 @@ public:
     void addFault(const Fault& fault);
     void clearFaults();
     std::vector<Fault> faults() const;  // in the order they were added
-    // Closes the line at once: the program's port sees it fail, and nothing more is answered.
+    // Closes the line at once: the program's port sees it fail, and nothing more is answered until replug().
     void hangUp();
+    // Plugs the line back in, as when the adapter is plugged in again: hangs it up first when it is up,
+    // then serves a fresh pty, the link (if any) pointed at it. The radio's state, faults and log stay.
+    // Throws std::system_error when the pty or the link cannot be made; the line then stays down.
+    void replug();
     // Writes text to the line as if the radio sent it unasked.
     void sendUnsolicited(std::string_view text);
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "radio/CatReplies.h"
+#include "radio/LinkEvents.h"
+
+#include <QTime>
+#include <QWidget>
+
+class LinkThread;
+class QLabel;
+
+// The main window's status line, under its menu bar: a transmit lamp and the mode from the radio's
+// status, the link's state (linked, radio not found, not answering since a time, line lost, stopped
+// after errors, no port), and under them the device with its settings.
+class LinkStatusLine : public QWidget {
+public:
+    explicit LinkStatusLine(LinkThread& link, QWidget* parent);
+
+    QString stateText() const;
+    QString deviceText() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void linkChanged(const LinkReport& report);
+    void statusRead(const cat::StatusFields& status);
+    void showTransmitting(bool on);
+    void showDevice();
+
+    QLabel* lamp_ = nullptr;
+    QLabel* mode_ = nullptr;
+    QLabel* state_ = nullptr;
+    QLabel* device_ = nullptr;
+    LinkReport report_;
+    QTime since_;  // when the current state began
+};
+
+// The words for a state, with the time it began where that matters.
+QString LinkStateText(const LinkReport& report, const QTime& since);
