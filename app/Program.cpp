@@ -15,8 +15,8 @@ Program::Program(std::unique_ptr<SerialPort> serialPort, std::unique_ptr<Dialogs
       dialogs(std::move(dialogBoxes)),
       waveIn(std::move(soundInput)),
       configuration(comm, wave, *dialogs),
-      windows(*this),
       link(*port, *dialogs, clock),
+      windows(*this),
       panels(std::make_unique<PanelHub>(*this)),
       endProgram([] { QCoreApplication::exit(0); }),
       keyPreview_(std::make_unique<KeyPreview>(*this)) {}

@@ -38,8 +38,8 @@ struct Program {
     std::unique_ptr<Dialogs> dialogs;  // message boxes and FileSelect
     std::unique_ptr<WaveIn> waveIn;
     Configuration configuration;
+    LinkThread link;  // outlives the windows, which tell it of their closing
     WindowRegistry windows;
-    LinkThread link;
     std::unique_ptr<PanelHub> panels;
     // Ends the run at once, after the configuration was saved; quits the event loop unless replaced.
     std::function<void()> endProgram;

@@ -68,8 +68,9 @@ void VfoWindow::addControls() {
     bar_ = AddBar(this, "HScroll1", TwipsRect(120, 600, 3015, 240), 0, kCoarseMax, 1, 10);
     // A drag changes the value only when the thumb is let go.
     bar_->setTracking(false);
-    // The wheel turned up tunes up, as on the radio's knob.
-    bar_->setInvertedControls(true);
+    // The wheel turned up (and Page Up) tunes up, as the radio's knob does; a scroll bar's default is the
+    // other way round.
+    bar_->setInvertedControls(false);
     fineTune_ = AddCheck(this, "FINETUNE", "Fine Tune", twips(design_.fineTune));
     save_ = AddButton(this, "SAVE", "SAVE", twips(design_.save));
 }

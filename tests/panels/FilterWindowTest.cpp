@@ -2,6 +2,7 @@
 #include "panels/FilterWindow.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QRadioButton>
 #include <QScrollBar>
 
@@ -21,11 +22,6 @@ struct FilterRig : PanelRig {
         });
         connect();
         window = &open<FilterWindow>();
-        pass();  // the first send, with the codes not yet read
-        sim().update([](RadioModel& radio) {
-            radio.filter883 = 5;
-            radio.filter455 = 2;
-        });
         settle();
     }
 
@@ -35,24 +31,28 @@ struct FilterRig : PanelRig {
     FilterWindow* window = nullptr;
 };
 
-// The connection sets the slope bars, which asks for a FilterSend before any filter code was read.
-TEST(FilterWindowTest, TheFirstSendBeforeAnyReadBackCarriesZeroCodes) {
-    PanelRig rig;
+// The window sends nothing before it has read the radio: no "FL000000;" at the connection, and no
+// control takes a change until the read has come.
+TEST(FilterWindowTest, NothingIsSentBeforeTheFirstRead) {
+    PanelRig rig(PanelRig::Link::Down);
+    rig.sim().update([](RadioModel& radio) { radio.slopeLow = 3; });
+    rig.connect();
+    FilterWindow& window = rig.program().windows.show<FilterWindow>();
+    EXPECT_FALSE(control<QRadioButton>(window, "Filter2700Hz").isEnabled());
+    EXPECT_EQ(window.Slope(cat::Slope::Low), 3);  // read at the connection, shown without a send
     rig.pass();
-    const Strings sent = rig.sent();
-    ASSERT_GE(sent.size(), 5u);
-    EXPECT_EQ(Strings(sent.begin(), sent.begin() + 5),
-              (Strings{"FL000000;", "SL00;", "SH20;", "FL;", "MX;"}));
+    EXPECT_EQ(rig.sent(), (Strings{"FL;", "MX;", "SL;", "SH;"}));
+    EXPECT_TRUE(control<QRadioButton>(window, "Filter6000Hz").isChecked());
+    EXPECT_TRUE(control<QRadioButton>(window, "Filter2700Hz").isEnabled());
 }
 
 TEST(FilterWindowTest, ThreeChangesInOneIntervalMakeOneSend) {
     FilterRig rig;
-    rig.clearLog();
     control<QRadioButton>(*rig.window, "Filter2700Hz").click();
     rig.bar("SL").setValue(5);
     rig.bar("SH").setValue(rig.bar("SH").minimum());  // the thumb at the far left
     rig.pass();
-    EXPECT_EQ(rig.sent(), (Strings{"FL007002;", "SL05;", "SH20;", "FL;", "MX;"}));
+    EXPECT_EQ(rig.sent(), (Strings{"FL007002;", "SL05;", "SH20;", "FL;", "MX;", "SL;", "SH;"}));
     EXPECT_EQ(rig.sim().state().slopeLow, 5);
     EXPECT_EQ(rig.sim().state().filter883, 7);
     EXPECT_EQ(rig.radio().SlopeHigh, 20);
@@ -63,33 +63,42 @@ TEST(FilterWindowTest, SlopeHighFallsAsItsThumbMovesRight) {
     rig.bar("SH").setValue(rig.bar("SH").maximum());
     rig.pass();
     EXPECT_EQ(Count(rig.sent(), "SH00;"), 1);
-    EXPECT_EQ(rig.window->Slope(RadioPanels::Slope::High), 0);
+    EXPECT_EQ(rig.window->Slope(cat::Slope::High), 0);
 }
 
-TEST(FilterWindowTest, AFilterChangedOnTheRadioIsShownAndSentBackOnce) {
+// Filters and slope tune changed on the radio are shown and not sent back; the next change of the
+// operator carries the radio's slope tune, not the old bar values.
+TEST(FilterWindowTest, TheRadiosSettingIsShownAndCarriedByTheNextSend) {
     FilterRig rig;
-    rig.sim().update([](RadioModel& radio) { radio.filter883 = 9; });
+    rig.sim().update([](RadioModel& radio) {
+        radio.filter883 = 9;
+        radio.slopeLow = 8;
+    });
     rig.poll();
     EXPECT_TRUE(rig.checked("Filter500Hz"));
-    rig.pass();
-    EXPECT_EQ(Count(rig.changes(), "FL009002;"), 1);
-
-    rig.clearLog();
-    rig.poll();
+    EXPECT_EQ(rig.window->Slope(cat::Slope::Low), 8);
     rig.pass();
     EXPECT_TRUE(rig.changes().empty());
+
+    rig.clearLog();
+    control<QRadioButton>(*rig.window, "Filter2700Hz455").click();
+    rig.pass();
+    EXPECT_EQ(rig.changes(), (Strings{"FL009007;", "SL08;", "SH12;"}));
 }
 
-TEST(FilterWindowTest, AnUnlistedCodeIsKeptAndSentBackUnchanged) {
+TEST(FilterWindowTest, AnUnlistedCodeIsKeptAndSentUnchangedWithTheNextChange) {
     FilterRig rig;
     rig.sim().update([](RadioModel& radio) {
         radio.filter883 = 3;
         radio.filter455 = 9;
     });
     rig.poll();
-    EXPECT_EQ(rig.radio().FilterCode883, 3);
     EXPECT_TRUE(rig.checked("Filter6000Hz"));  // no button has code 3: the frame keeps its selection
     EXPECT_TRUE(rig.checked("Filter500Hz455"));
+    rig.pass();
+    EXPECT_TRUE(rig.changes().empty());
+
+    control<QCheckBox>(*rig.window, "API").click();
     rig.pass();
     EXPECT_EQ(Count(rig.changes(), "FL003009;"), 1);
     EXPECT_EQ(rig.sim().state().filter883, 3);
@@ -108,6 +117,23 @@ TEST(FilterWindowTest, TheApiCommandGoesOutOnlyWhenTheSwitchDiffersFromTheRadio)
     const Strings sent = rig.sent();
     EXPECT_EQ(Count(sent, "FL005007;"), 1);
     EXPECT_EQ(Count(sent, "MX1;") + Count(sent, "MX0;"), 0);
+}
+
+// Closed and created again hidden by the status poll, the window reads the radio and sends nothing: an
+// API switched on at the radio stays on.
+TEST(FilterWindowTest, AWindowCreatedAgainHiddenSendsNothing) {
+    FilterRig rig;
+    rig.sim().update([](RadioModel& radio) { radio.api = 1; });
+    rig.poll();
+    rig.window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(rig.program().windows.find<FilterWindow>(), nullptr);
+    rig.poll();
+    ASSERT_NE(rig.program().windows.find<FilterWindow>(), nullptr);
+    rig.pass();
+    rig.poll();
+    EXPECT_TRUE(rig.changes().empty());
+    EXPECT_EQ(rig.sim().state().api, 1);
 }
 
 TEST(FilterWindowTest, NoAnswerToTheFilterReadLeavesEverythingAsItWas) {
@@ -130,8 +156,7 @@ TEST(FilterWindowTest, NoAnswerToTheApiReadIsACommunicationErrorThatHidesTheWind
     EXPECT_FALSE(rig.window->isVisible());
     EXPECT_TRUE(rig.checked("Filter270Hz"));
 
-    // Hidden, the window is no longer read by the status poll (once the echo of 270 is through).
-    rig.pass();
+    // Hidden, the window is no longer read by the status poll.
     rig.clearLog();
     rig.poll();
     EXPECT_EQ(Count(rig.sent(), "FL;"), 0);

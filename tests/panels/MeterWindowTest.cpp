@@ -2,7 +2,8 @@
 #include "panels/MeterWindow.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QStyleOptionButton>
+#include <QTest>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QRadioButton>
@@ -41,13 +42,11 @@ struct MeterRig : PanelRig {
         });
         window = &open<MeterWindow>();
         settle();
-        read();  // sends back the ALC choice the first read found
-        clearLog();
     }
 
     // The next service pass reads the meters, as after a tick of the meter timer.
     void read() {
-        radio().MeterReadRequest = 1;
+        change([](RadioState& state) { state.MeterReadRequest = 1; });
         pass();
     }
 
@@ -133,7 +132,7 @@ TEST(MeterWindowTest, AChoiceShowsItsScaleAtOnceAndGoesOutWithTheNextRead) {
     rig.pass();
     EXPECT_TRUE(rig.sent().empty());
 
-    // The radio still reports ALC: the choice goes back to it, and that is sent back once.
+    // The radio still reports ALC: the window shows the radio's choice and sends nothing back.
     rig.sim().addFault(NextAnswer(FaultKind::Replace, "RM;", 0, "RM30004;"));
     rig.read();
     EXPECT_EQ(rig.sent(), (Strings{"RM1;", "RM;", "SM;"}));
@@ -143,10 +142,23 @@ TEST(MeterWindowTest, AChoiceShowsItsScaleAtOnceAndGoesOutWithTheNextRead) {
 
     rig.clearLog();
     rig.read();
-    EXPECT_EQ(rig.sent(), (Strings{"RM3;", "RM;", "SM;"}));
-    rig.clearLog();
-    rig.read();
     EXPECT_EQ(rig.sent(), (Strings{"RM;", "SM;"}));
+}
+
+// The scale captions overlap the option buttons; a click on a button's circle reaches the button.
+TEST(MeterWindowTest, AClickOnAButtonsCircleSelectsIt) {
+    MeterRig rig;
+    for (const char* name : {"ALC", "COMP", "SWR", "None"}) {
+        QRadioButton& button = control<QRadioButton>(*rig.window, name);
+        QStyleOptionButton option;
+        option.initFrom(&button);
+        const QRect circle = button.style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, &button);
+        const QPoint inWindow = button.mapTo(rig.window, circle.center());
+        QWidget* hit = rig.window->childAt(inWindow);
+        ASSERT_EQ(hit, &button) << name << " is covered by " << (hit ? hit->objectName().toStdString() : "");
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(rig.window, inWindow));
+        EXPECT_TRUE(button.isChecked()) << name;
+    }
 }
 
 TEST(MeterWindowTest, NoneHidesEveryScale) {
@@ -162,16 +174,12 @@ TEST(MeterWindowTest, NoneHidesEveryScale) {
 TEST(MeterWindowTest, TheTimerAsksForAReadEverySecond) {
     MeterRig rig;
     ASSERT_EQ(rig.radio().MeterReadRequest, 0);
-    QDeadlineTimer deadline(10000);
-    while (rig.radio().MeterReadRequest == 0 && !deadline.hasExpired()) {
-        ProgramRig::runEvents(50);
-    }
-    EXPECT_EQ(rig.radio().MeterReadRequest, 1);
+    EXPECT_TRUE(ProgramRig::waitFor([&] { return rig.radio().MeterReadRequest == 1; }));
 }
 
 TEST(MeterWindowTest, WithTheWindowClosedNoMeterCommandGoesOut) {
     MeterRig rig;
-    rig.radio().MeterReadRequest = 1;  // a tick just before the window closes
+    rig.change([](RadioState& state) { state.MeterReadRequest = 1; });  // a tick just before the close
     rig.window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(rig.program().windows.find<MeterWindow>(), nullptr);

@@ -2,6 +2,7 @@
 #include "panels/ModesWindow.h"
 
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -42,20 +43,32 @@ TEST(ModesWindowTest, AClickIsSentOnTheNextPassAndTheStatusConfirmsIt) {
     }
 }
 
-TEST(ModesWindowTest, AModeChangedOnTheRadioIsShownAndEchoedOnce) {
+// A mode turned on the radio is shown and not sent back: the echo would undo a knob turned again
+// between the poll and the send.
+TEST(ModesWindowTest, AModeChangedOnTheRadioIsShownWithoutSendingIt) {
     PanelRig rig;
     ModesWindow& window = rig.open<ModesWindow>();
     rig.settle();
     rig.sim().update([](RadioModel& radio) { radio.mode = 8; });
     rig.poll();
     EXPECT_EQ(selected(window), "TUNE");
-    rig.pass();
-    EXPECT_EQ(rig.changes(), Strings{"MD8;"});
-
-    rig.clearLog();
-    rig.poll();
+    rig.sim().update([](RadioModel& radio) { radio.mode = 3; });
     rig.pass();
     EXPECT_TRUE(rig.changes().empty());
+    EXPECT_EQ(rig.sim().state().mode, 3);
+}
+
+// A status taken before the operator's click reached the radio does not flip the button back.
+TEST(ModesWindowTest, AStatusOlderThanTheClickLeavesTheChoice) {
+    PanelRig rig;
+    ModesWindow& window = rig.open<ModesWindow>();
+    rig.settle();
+    rig.pollWhile([&] { control<QRadioButton>(window, "CW").click(); });
+    EXPECT_EQ(selected(window), "CW");
+    rig.pass();
+    rig.poll();
+    EXPECT_EQ(selected(window), "CW");
+    EXPECT_EQ(rig.sim().state().mode, 3);
 }
 
 TEST(ModesWindowTest, AModeCharacterOutsideTheTableChangesNothing) {
@@ -69,21 +82,21 @@ TEST(ModesWindowTest, AModeCharacterOutsideTheTableChangesNothing) {
     EXPECT_TRUE(rig.changes().empty());
 }
 
-TEST(ModesWindowTest, AClickWhileTheLinkIsDownIsSentOnceItComesUp) {
+// While the link is down the buttons take no clicks, so nothing clicked then goes out once it comes up.
+TEST(ModesWindowTest, AClickWhileTheLinkIsDownIsRefused) {
     PanelRig rig(PanelRig::Link::Down);
     ModesWindow& window = rig.open<ModesWindow>();
     EXPECT_EQ(selected(window), "");  // no mode is known before the first status poll
-    control<QRadioButton>(window, "FSKR").click();
-    rig.pass();
-    EXPECT_EQ(rig.radio().ModeRequest, 1);
+    QRadioButton& fskr = control<QRadioButton>(window, "FSKR");
+    EXPECT_FALSE(fskr.isEnabled());
+    QTest::mouseClick(&fskr, Qt::LeftButton);
+    EXPECT_EQ(rig.radio().ModeRequest, 0);
 
-    rig.program().link.ConnectRadio();
-    rig.clearLog();
+    rig.connect();
+    EXPECT_TRUE(fskr.isEnabled());
     rig.poll();
-    const Strings sent = rig.sent();
-    EXPECT_EQ(Count(sent, "MD9;"), 1);
-    EXPECT_EQ(rig.sim().state().mode, 9);
-    EXPECT_EQ(selected(window), "FSKR");
+    EXPECT_EQ(Count(rig.sent(), "MD9;"), 0);
+    EXPECT_EQ(selected(window), "USB");
 }
 
 }  // namespace

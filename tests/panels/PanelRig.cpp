@@ -41,6 +41,25 @@ void PanelRig::poll() {
     });
 }
 
+void PanelRig::pollWhile(const std::function<void()>& action) {
+    rig.drain();
+    const std::size_t before = sim().commands().size();
+    program().link.post([](RadioLink& link) {
+        link.state().LastStatusTime = link.WholeSecondNow() - 10;
+        ServiceRadio(link);
+    });
+    auto asked = [&] {
+        const Strings commands = sim().commands();
+        return std::find(commands.begin() + static_cast<long>(before), commands.end(), cat::kStatusQuery) !=
+               commands.end();
+    };
+    for (int wait = 0; wait < 200 && !asked(); ++wait) {
+        sim().waitForCommands(sim().commands().size() + 1, 0.1);
+    }
+    action();
+    rig.drain();
+}
+
 void PanelRig::pass() {
     rig.drain();
     rig.onLink([](RadioLink& link) {

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -43,6 +45,9 @@ public:
     // One service pass whose status poll is due, or one in which it is not.
     void poll();
     void pass();
+    // A status poll during which the operator acts: `action` runs on the interface thread once the
+    // radio has the status query, before anything the poll reports has reached the windows.
+    void pollWhile(const std::function<void()>& action);
     // Polls and passes until a round changes nothing on the radio, then clears the log.
     void settle();
 

@@ -2,6 +2,7 @@
 #include "PanelRig.h"
 #include "panels/VfoAWindow.h"
 #include "panels/VfoBWindow.h"
+#include "radio/PanelRoutines.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -24,7 +26,6 @@ struct VfoOf<VfoAWindow> {
     static constexpr cat::Vfo vfo = cat::Vfo::A;
     static constexpr bool showsWhileDragging = true;
     static constexpr std::int64_t RadioModel::*radio = &RadioModel::freqA;
-    static constexpr Frequency RadioState::*centre = &RadioState::CentreA;
     static constexpr std::int16_t RadioState::*typing = &RadioState::TypingA;
     static constexpr std::int16_t RadioState::*refresh = &RadioState::RefreshARequest;
 };
@@ -33,7 +34,6 @@ struct VfoOf<VfoBWindow> {
     static constexpr cat::Vfo vfo = cat::Vfo::B;
     static constexpr bool showsWhileDragging = false;
     static constexpr std::int64_t RadioModel::*radio = &RadioModel::freqB;
-    static constexpr Frequency RadioState::*centre = &RadioState::CentreB;
     static constexpr std::int16_t RadioState::*typing = &RadioState::TypingB;
     static constexpr std::int16_t RadioState::*refresh = &RadioState::RefreshBRequest;
 };
@@ -50,9 +50,11 @@ struct VfoRig : PanelRig {
         settle();
     }
     Frequency radioHz() { return sim().state().*Of::radio; }
-    Frequency& centre() { return radio().*Of::centre; }
-    std::int16_t& typing() { return radio().*Of::typing; }
-    std::int16_t& refreshRequest() { return radio().*Of::refresh; }
+    Frequency centre() { return window.Centre(); }
+    // Whether the box is marked as being edited, in the window and for the link.
+    bool typing() { return window.Typing() && radio().*Of::typing == 1; }
+    bool notTyping() { return !window.Typing() && radio().*Of::typing == 0; }
+    std::int16_t refreshRequest() { return radio().*Of::refresh; }
     static std::string command(Frequency hz) { return cat::FrequencyCommand(Of::vfo, hz); }
     static std::string query() { return cat::FrequencyQuery(Of::vfo); }
 
@@ -81,20 +83,19 @@ class VfoWindowTest : public ::testing::Test {};
 using VfoWindows = ::testing::Types<VfoAWindow, VfoBWindow>;
 TYPED_TEST_SUITE(VfoWindowTest, VfoWindows);
 
-TYPED_TEST(VfoWindowTest, AFrequencyTunedOnTheRadioIsShownAndEchoedOnce) {
+// A frequency tuned on the radio is shown and not sent back: the echo would undo the knob turned on
+// between the poll and the send.
+TYPED_TEST(VfoWindowTest, AFrequencyTunedOnTheRadioIsShownWithoutSendingIt) {
     VfoRig<TypeParam> rig;
     EXPECT_EQ(rig.shown(), "14,195,000");
     rig.sim().update([](RadioModel& radio) { radio.*VfoOf<TypeParam>::radio = 7050000; });
     rig.poll();
     EXPECT_EQ(rig.shown(), "7,050,000");
     EXPECT_EQ(rig.bar().value(), 2350);
-    rig.pass();
-    EXPECT_EQ(rig.changes(), Strings{rig.command(7050000)});
-
-    rig.clearLog();
-    rig.poll();
+    rig.sim().update([](RadioModel& radio) { radio.*VfoOf<TypeParam>::radio = 7051200; });
     rig.pass();
     EXPECT_TRUE(rig.changes().empty());
+    EXPECT_EQ(rig.radioHz(), 7051200);
 }
 
 // The coarse bar's 3 kHz steps keep the frequency's part below a multiple of 3 kHz (2.5 kHz at
@@ -149,7 +150,7 @@ TYPED_TEST(VfoWindowTest, TheFineBarRecentresWhenTheRadioLeavesItsRange) {
         EXPECT_EQ(rig.bar().value(), value) << hz;
         EXPECT_EQ(rig.centre(), centre) << hz;
         rig.pass();
-        EXPECT_EQ(rig.changes(), Strings{rig.command(hz)}) << hz;  // the bar moved: the echo
+        EXPECT_TRUE(rig.changes().empty()) << hz;  // the bar follows the radio without sending it back
     }
 }
 
@@ -158,7 +159,7 @@ TYPED_TEST(VfoWindowTest, TheFineBarRecentresWhenTheRadioLeavesItsRange) {
 TYPED_TEST(VfoWindowTest, EnterSendsTheTypedFrequencyOnce) {
     VfoRig<TypeParam> rig;
     rig.type("7074000");
-    EXPECT_EQ(rig.typing(), 1);
+    EXPECT_TRUE(rig.typing());
     rig.poll();
     rig.pass();
     EXPECT_EQ(rig.shown(), "7074000");
@@ -166,7 +167,7 @@ TYPED_TEST(VfoWindowTest, EnterSendsTheTypedFrequencyOnce) {
 
     QTest::keyClick(&rig.box(), Qt::Key_Return);
     EXPECT_EQ(rig.shown(), "7,074,000");
-    EXPECT_EQ(rig.typing(), 0);
+    EXPECT_TRUE(rig.notTyping());
     rig.pass();
     EXPECT_EQ(rig.changes(), Strings{rig.command(7074000)});
 
@@ -181,7 +182,7 @@ TYPED_TEST(VfoWindowTest, TypingWithoutEnterAndLeavingTheBoxRequestsNothing) {
     VfoRig<TypeParam> rig;
     rig.type("7,074,000");
     rig.leaveBox();
-    EXPECT_EQ(rig.typing(), 0);
+    EXPECT_TRUE(rig.notTyping());
     rig.pass();
     EXPECT_TRUE(rig.sent().empty());
     rig.poll();
@@ -258,6 +259,7 @@ TYPED_TEST(VfoWindowTest, ShowingTheWindowAsksForARead) {
     rig.window.show();
     EXPECT_EQ(rig.refreshRequest(), 1);
     rig.clearLog();
+    rig.clearLog();
     rig.pass();
     EXPECT_EQ(rig.sent(), Strings{rig.query()});
 }
@@ -269,7 +271,7 @@ TYPED_TEST(VfoWindowTest, OffsetTuningRetunesOnlyFromAWellFormedAnswer) {
     const int vfo = VfoOf<TypeParam>::vfo == cat::Vfo::A ? 0 : 7;
     {
         VfoRig<TypeParam> rig(14200000);
-        OffsetVfo(rig.program().link, vfo, -1500);
+        rig.rig.onLink([vfo](RadioLink& link) { OffsetVfo(link, vfo, -1500); });
         EXPECT_EQ(rig.sent(), (Strings{rig.query(), rig.command(14198500)}));
         EXPECT_EQ(rig.radio().LinkBusy, 0);
     }
@@ -280,11 +282,32 @@ TYPED_TEST(VfoWindowTest, OffsetTuningRetunesOnlyFromAWellFormedAnswer) {
                                NextAnswer(FaultKind::Drop, letters + ";")}) {
         VfoRig<TypeParam> rig(14200000);
         rig.sim().addFault(fault);
-        OffsetVfo(rig.program().link, vfo, -1500);
+        rig.rig.onLink([vfo](RadioLink& link) { OffsetVfo(link, vfo, -1500); });
         EXPECT_EQ(rig.sent(), Strings{rig.query()}) << fault.text;
         EXPECT_EQ(rig.radioHz(), 14200000) << fault.text;
         EXPECT_EQ(rig.radio().LinkBusy, 0);
     }
+}
+
+// A typed frequency with a decimal point is in MHz.
+TYPED_TEST(VfoWindowTest, AFrequencyWithADecimalPointIsInMHz) {
+    VfoRig<TypeParam> rig;
+    rig.type("7.074");
+    QTest::keyClick(&rig.box(), Qt::Key_Return);
+    EXPECT_EQ(rig.shown(), "7,074,000");
+    rig.pass();
+    EXPECT_EQ(rig.sent(), Strings{rig.command(7074000)});
+}
+
+// The wheel turned up tunes up: one notch is three steps of the bar.
+TYPED_TEST(VfoWindowTest, TheWheelUpRaisesTheFrequency) {
+    VfoRig<TypeParam> rig(14195500);
+    const QPoint centre = rig.bar().rect().center();
+    QWheelEvent up(centre, rig.bar().mapToGlobal(centre), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&rig.bar(), &up);
+    rig.pass();
+    EXPECT_EQ(rig.sent(), Strings{rig.command(14204500)});
 }
 
 }  // namespace
