@@ -1,4 +1,3 @@
-#include "MenuPanels.h"
 #include "ProgramRig.h"
 #include "QtPrinters.h"
 #include "TavikWindow.h"
@@ -24,7 +23,7 @@ using Strings = std::vector<std::string>;
 
 // The main window of a started program, with every menu item's trigger recorded as "Radio 0" and so on.
 struct MainRig {
-    MainRig() : rig(MenuPanels::factory()) {
+    MainRig() {
         rig.startUp();
         rig.dialogs->shown.clear();
         const std::pair<Menu, const char*> menus[] = {{Menu::File, "File"},
@@ -76,8 +75,11 @@ TEST(MainWindowTest, MenusAsTheOperatorSeesThem) {
     EXPECT_TRUE(m.main().item(Menu::File, 5)->isSeparator());
     EXPECT_EQ(m.main().item(Menu::Radio, 6)->property("helpContext").toInt(), 306);
     EXPECT_EQ(m.main().windowTitle(), "Tavik");
-    // A title-and-menu bar only.
-    EXPECT_EQ(m.main().height(), bar->height());
+    // A title-and-menu bar with the link's status line under it.
+    const QWidget* statusLine = m.main().findChild<QWidget*>("StatusLine");
+    ASSERT_NE(statusLine, nullptr);
+    EXPECT_EQ(m.main().centralWidget(), statusLine);
+    EXPECT_EQ(m.main().height(), bar->height() + statusLine->height());
 }
 
 TEST(MainWindowTest, ShortcutKeysInAnyPanelWindow) {

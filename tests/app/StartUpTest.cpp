@@ -1,4 +1,3 @@
-#include "MenuPanels.h"
 #include "ProgramRig.h"
 #include "StartUp.h"
 #include "TavikWindow.h"
@@ -12,7 +11,7 @@ namespace {
 using Strings = std::vector<std::string>;
 
 TEST(StartUpTest, ShowsTheBoxesInOrderAndPollsOnlyAfterThem) {
-    ProgramRig rig(MenuPanels::factory());
+    ProgramRig rig;
     bool mainShownAtRadioBox = true;
     bool pollingDuringBoxes = false;
     rig.dialogs->whileOpen = [&](const QString& text) {
@@ -40,12 +39,13 @@ TEST(StartUpTest, ShowsTheBoxesInOrderAndPollsOnlyAfterThem) {
     EXPECT_TRUE(main.menu(TavikWindow::Menu::Spectrum)->isEnabled());
     EXPECT_TRUE(main.menu(TavikWindow::Menu::Voice)->isEnabled());
 
-    // The first tick polls the radio at once.
+    // The first tick polls the radio at once, after the hidden FILTER window reads the filters: queries
+    // only, nothing set on the radio.
     rig.clearLog();
     ProgramRig::runEvents(400);
     const Strings sent = rig.sent();
-    ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent.front(), "IF;");
+    ASSERT_GE(sent.size(), 5u);
+    EXPECT_EQ(Strings(sent.begin(), sent.begin() + 5), (Strings{"FL;", "MX;", "SL;", "SH;", "IF;"}));
 }
 
 // Points the sound input at a server that is not there, for the length of a test.
@@ -60,7 +60,7 @@ private:
 
 TEST(StartUpTest, WithoutASoundDeviceTheSpectrumAndVoiceMenusAreDisabled) {
     NoSoundServer noServer;
-    ProgramRig rig(MenuPanels::factory());
+    ProgramRig rig;
     rig.startUp();
     EXPECT_EQ(rig.dialogs->messages(),
               (QStringList{"Radio Model Tavik Located!", "No wave audio device found!"}));
@@ -74,7 +74,7 @@ TEST(StartUpTest, WithoutASoundDeviceTheSpectrumAndVoiceMenusAreDisabled) {
 }
 
 TEST(StartUpTest, ARadioThatIsNotFoundDisablesTheRadioMenuBeforeTheWindowShows) {
-    ProgramRig rig(MenuPanels::factory());
+    ProgramRig rig;
     rig.sim.addFault(radiosim::Fault{radiosim::FaultKind::Silence, "ID;", 0, -1, 0, {}});
     bool mainShown = true;
     rig.dialogs->whileOpen = [&](const QString& text) {
@@ -95,7 +95,7 @@ TEST(StartUpTest, ARadioThatIsNotFoundDisablesTheRadioMenuBeforeTheWindowShows) 
 }
 
 TEST(StartUpTest, ASavedStationIdStartsTheIdTimerBeforeTheWindowIsVisible) {
-    ProgramRig rig(MenuPanels::factory());
+    ProgramRig rig;
     rig.program->configuration.Record().MessageSlots[1].IdEnabled = 1;
     rig.program->configuration.SaveConfiguration();
     bool timerBeforeWindow = false;
@@ -109,13 +109,13 @@ TEST(StartUpTest, ASavedStationIdStartsTheIdTimerBeforeTheWindowIsVisible) {
     EXPECT_TRUE(timerBeforeWindow);
     EXPECT_EQ(rig.program->windows.get<TavikWindow>().IDTimer().interval(), 60000);
 
-    ProgramRig off(MenuPanels::factory());
+    ProgramRig off;
     off.startUp();
     EXPECT_FALSE(off.program->windows.get<TavikWindow>().IDTimer().isActive());
 }
 
 TEST(StartUpTest, AnEmptyConfigurationStartsWithTheDefaultsAndTheFirstSaveWritesThem) {
-    ProgramRig rig(MenuPanels::factory());
+    ProgramRig rig;
     QFile(rig.path("TAVIK.CFG")).resize(0);
     // The start without its connection: the defaults name COM1, which is no business of a test.
     rig.program->configuration.LoadConfiguration();

@@ -5,7 +5,9 @@
 #include "config/ConfigRecord.h"
 
 #include <gtest/gtest.h>
+#include <QProgressBar>
 #include <QTableWidget>
+#include "panels/RxTxWindow.h"
 
 namespace {
 
@@ -93,7 +95,7 @@ TEST(MemListWindowTest, AFailedReadKeepsTheRowsReadHidesTheListAndShowsItAgainWi
         m.showEditor();
         m.rig.sim.addFault(c.fault);
         bool hourglassDuringBox = false;
-        bool listShownDuringBox = true;
+        bool listShownDuringBox = false;
         m.rig.dialogs->whileOpen = [&](const QString&) {
             hourglassDuringBox = m.editor().cursor().shape() == Qt::WaitCursor;
             listShownDuringBox = m.list() != nullptr && m.list()->isVisible();
@@ -101,9 +103,9 @@ TEST(MemListWindowTest, AFailedReadKeepsTheRowsReadHidesTheListAndShowsItAgainWi
         m.click("ListButton");
 
         EXPECT_EQ(m.rig.dialogs->messages(), QStringList{"Communication error!"});
-        EXPECT_EQ(m.rig.program->radio.ErrorCount, 1);
+        EXPECT_EQ(m.errorCount(), 1);
         EXPECT_TRUE(hourglassDuringBox);
-        EXPECT_FALSE(listShownDuringBox);
+        EXPECT_TRUE(listShownDuringBox);  // with the rows it has; it hides once the box is answered
         EXPECT_EQ(m.editor().cursor().shape(), Qt::ArrowCursor);
         EXPECT_TRUE(m.linkFree());
         const Strings sent = m.rig.sent();
@@ -166,20 +168,90 @@ TEST(MemListWindowTest, PickingARowGoesToItsChannel) {
     const QPoint centre = grid.visualItemRect(cell).center();
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centre);
     QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, centre);
+    m.rig.drain();
     EXPECT_EQ(m.editor().MEMScroll().value(), 12);
     EXPECT_EQ(m.control<QLabel>("MEMNUM").text(), "12");
     EXPECT_EQ(m.rig.sent(), Strings{"MR0 12;"});
     EXPECT_EQ(m.text("Frequency"), frequencyText(m.stored(12, 0).frequency));
     EXPECT_TRUE(m.linkFree());
-    // The RX/TX panel turns a change of its bar into the channel request, so the next pass sends MC-12;.
-    EXPECT_EQ(m.panels().calls, Strings{"setChannelBar 12"});
+    // The RX/TX panel turns the pick into its channel request, which the next pass sends.
+    auto* rxTx = m.rig.program->windows.find<RxTxWindow>();
+    ASSERT_NE(rxTx, nullptr);
+    EXPECT_EQ(rxTx->findChild<QScrollBar*>("HScroll1")->value(), 12);
+    const RadioState radio = m.rig.radio();
+    EXPECT_EQ(radio.ChannelRequest, -1);
+    EXPECT_EQ(radio.RequestedChannel, 12);
+    m.rig.clearLog();
+    m.rig.servicePass();
+    const Strings pass = m.rig.sent();
+    EXPECT_EQ(std::count(pass.begin(), pass.end(), "MC-12;"), 1);
 
     // The header row has no channel.
     m.forget();
     grid.setCurrentCell(0, 1);
     list.GoToChannel();
+    m.rig.drain();
     EXPECT_TRUE(m.rig.sent().empty());
-    EXPECT_TRUE(m.panels().calls.empty());
+    EXPECT_EQ(m.rig.radio().ChannelRequest, 0);
+}
+
+TEST(MemListWindowTest, RowsFillAsTheyArriveAndEscStopsAfterTheChannelInHand) {
+    radiosim::Options slowRadio;
+    slowRadio.answerLatencyMs = 20;  // the list takes seconds, as at a slow baud rate
+    MemoryRig m(slowRadio);
+    m.showEditor();
+    QTest::mouseClick(&m.control<QPushButton>("ListButton"), Qt::LeftButton);
+    MemListWindow* list = m.list();
+    ASSERT_NE(list, nullptr);
+    const auto* progress = list->findChild<QProgressBar*>("Progress");
+    ASSERT_NE(progress, nullptr);
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return !list->cellText(3, 1).isEmpty(); }));
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_GE(progress->value(), 3);
+    EXPECT_EQ(progress->text(), QStringLiteral("Reading channel %1 of 100; Esc stops").arg(progress->value()));
+    EXPECT_EQ(m.editor().cursor().shape(), Qt::WaitCursor);
+
+    QTest::keyClick(list, Qt::Key_Escape);
+    m.rig.drain();
+    const Strings sent = m.rig.sent();
+    ASSERT_LT(sent.size(), 100u);
+    const int last = static_cast<int>(sent.size()) - 1;
+    EXPECT_EQ(sent.back(), cat::MemoryReadCommand(cat::MemoryHalf::Receive, last));
+    EXPECT_FALSE(list->cellText(last + 1, 1).isEmpty());
+    for (int row = last + 2; row <= 100; ++row) {
+        EXPECT_TRUE(onlyNumbered(*list, row)) << row;
+    }
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_EQ(m.editor().cursor().shape(), Qt::ArrowCursor);
+    EXPECT_TRUE(m.rig.dialogs->shown.empty());
+    EXPECT_TRUE(m.linkFree());
+}
+
+TEST(MemListWindowTest, AWriteShowsItsValuesInTheOpenList) {
+    MemoryRig m;
+    m.showEditor();
+    m.click("ListButton");
+    MemListWindow& list = *m.list();
+    m.channel(8);
+    m.type("Frequency", "7.074");
+    m.pick("Mode", 1);
+    m.type("MemComment", "FT8");
+    m.choose("SSRX");
+    m.click("WriteButton");
+    EXPECT_EQ(list.cellText(9, 1), "7,074,000");
+    EXPECT_EQ(list.cellText(9, 2), "USB");
+    EXPECT_EQ(list.cellText(9, 3).trimmed(), "FT8");
+
+    // The transmit half is not what the list shows; its comment is the channel's.
+    const QString before = list.cellText(10, 1);
+    m.channel(9);
+    m.type("Frequency", "14,074,000");
+    m.type("MemComment", "split");
+    m.choose("SSTX");
+    m.click("WriteButton");
+    EXPECT_EQ(list.cellText(10, 1), before);
+    EXPECT_EQ(list.cellText(10, 3).trimmed(), "split");
 }
 
 TEST(MemListWindowTest, CtrlXInTheListEndsTheProgram) {

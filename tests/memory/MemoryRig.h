@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ProgramRig.h"
-#include "RecordingPanels.h"
 #include "SimSupport.h"
 #include "memory/MemListWindow.h"
 #include "memory/MemoryWindow.h"
@@ -17,22 +16,20 @@
 #include <string>
 
 // The whole program connected to the simulated radio, for tests of the memory editor and list.
-// The panels are recorded; the link's log, dialogs and panel calls start empty.
+// The link's log and the dialogs start empty. A click returns once what it posted to the link has run
+// and been reported to the windows.
 struct MemoryRig {
-    explicit MemoryRig(radiosim::Options options = {})
-        : rig([](Program&) { return std::make_unique<RecordingPanels>(); }, std::move(options)) {
-        rig.program->link.ConnectRadio();
+    explicit MemoryRig(radiosim::Options options = {}) : rig(std::move(options)) {
+        rig.connect();
         forget();
     }
 
-    // Forgets what went over the wire, what was shown and what the panels were asked.
+    // Forgets what went over the wire and what was shown.
     void forget() {
         rig.clearLog();
         rig.dialogs->shown.clear();
-        panels().calls.clear();
     }
 
-    RecordingPanels& panels() { return static_cast<RecordingPanels&>(*rig.program->panels); }
     MemoryWindow& editor() { return rig.program->windows.get<MemoryWindow>(); }
     MemListWindow* list() { return rig.program->windows.find<MemListWindow>(); }
     // The editor shown, as the Radio menu's "Memory..." shows it.
@@ -42,7 +39,10 @@ struct MemoryRig {
     Control& control(const char* name) {
         return *editor().findChild<Control*>(QString::fromLatin1(name));
     }
-    void click(const char* button) { QTest::mouseClick(&control<QPushButton>(button), Qt::LeftButton); }
+    void click(const char* button) {
+        QTest::mouseClick(&control<QPushButton>(button), Qt::LeftButton);
+        rig.drain();
+    }
     void choose(const char* option) { QTest::mouseClick(&control<QRadioButton>(option), Qt::LeftButton); }
     bool chosen(const char* option) { return control<QRadioButton>(option).isChecked(); }
     QString text(const char* box) { return control<QLineEdit>(box).text(); }
@@ -55,16 +55,22 @@ struct MemoryRig {
     void pick(const char* combo, int index) { control<QComboBox>(combo).setCurrentIndex(index); }
     void channel(int value) { editor().MEMScroll().setValue(value); }
 
-    // The radio sends `text` unasked; returns once the program's port holds some of it.
+    // The radio sends `text` unasked; returns once the program's port holds some of it (the port is the
+    // link thread's).
     bool receiveUnasked(const std::string& text) {
         rig.sim.sendUnsolicited(text);
-        for (int i = 0; i < 500 && rig.port->bufferedCount() == 0; ++i) {
-            rig.port->waitForInput(10);
-        }
-        return rig.port->bufferedCount() > 0;
+        bool arrived = false;
+        rig.onLink([this, &arrived](RadioLink&) {
+            for (int i = 0; i < 500 && rig.port->bufferedCount() == 0; ++i) {
+                rig.port->waitForInput(10);
+            }
+            arrived = rig.port->bufferedCount() > 0;
+        });
+        return arrived;
     }
 
-    bool linkFree() const { return rig.program->radio.LinkBusy == 0; }
+    bool linkFree() { return rig.radio().LinkBusy == 0; }
+    int errorCount() { return rig.radio().ErrorCount; }
     radiosim::MemoryHalf stored(int channel, int half) { return rig.sim.state().memory.at(channel).at(half); }
 
     ProgramRig rig;

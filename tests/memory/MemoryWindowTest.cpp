@@ -228,7 +228,7 @@ TEST(MemoryWindowTest, AReadWithoutItsRecordReportsOnceAndHides) {
         m.click("ReadButton");
         EXPECT_EQ(m.rig.dialogs->messages(), QStringList{"Communication error!"});
         EXPECT_EQ(m.rig.dialogs->titles(), QStringList{"Comms"});
-        EXPECT_EQ(m.rig.program->radio.ErrorCount, 1);
+        EXPECT_EQ(m.errorCount(), 1);
         EXPECT_FALSE(m.editor().isVisible());
         expectShown(m, before);
         EXPECT_EQ(m.text("MemComment"), "kept");
@@ -263,22 +263,27 @@ TEST(MemoryWindowTest, AFrequencyTheCommandCannotCarryIsRefused) {
     EXPECT_TRUE(m.linkFree());
 }
 
-TEST(MemoryWindowTest, ABrokenLineEndsEveryHandlerSilentlyWithTheLinkFree) {
+TEST(MemoryWindowTest, ALostLineEndsTheReadSilentlyAndTheButtonsWaitForTheLink) {
     MemoryRig m;
     m.showEditor();
     m.rig.sim.hangUp();
     m.type("Frequency", "7,000,000");
-    for (const char* button : {"ReadButton", "WriteButton", "ListButton"}) {
-        m.click(button);
-        EXPECT_TRUE(m.linkFree()) << button;
-    }
-    EXPECT_TRUE(m.rig.dialogs->shown.empty());
-    EXPECT_EQ(m.rig.program->radio.ErrorCount, 0);
+    m.click("ReadButton");
+    EXPECT_TRUE(m.linkFree());
+    EXPECT_EQ(m.rig.program->link.report().state, LinkState::LineLost);
+    EXPECT_EQ(m.errorCount(), 0);
     EXPECT_TRUE(m.editor().isVisible());
-    // The list's load ended silently too; LIST shows what it has.
-    ASSERT_NE(m.list(), nullptr);
-    EXPECT_TRUE(m.list()->isVisible());
-    EXPECT_TRUE(m.list()->cellText(1, 1).isEmpty());
+    // Nothing typed or clicked while the line is down reaches the radio later.
+    for (const char* button : {"ReadButton", "WriteButton", "ListButton"}) {
+        EXPECT_FALSE(m.control<QPushButton>(button).isEnabled()) << button;
+        m.click(button);
+    }
+    EXPECT_EQ(m.list(), nullptr);
+    // The one box is the main window's word that the line is lost.
+    EXPECT_EQ(m.rig.dialogs->titles(), QStringList{"Comms"});
+    EXPECT_TRUE(m.rig.dialogs->messages().value(0).startsWith("The serial line to the radio is lost"));
+    EXPECT_EQ(m.text("Frequency"), "7,000,000");
+    EXPECT_TRUE(m.control<QPushButton>("CancelButton").isEnabled());
 }
 
 TEST(MemoryWindowTest, CancelHidesAndKeepsTheContents) {

@@ -1,6 +1,5 @@
 #include "ProgramRig.h"
 #include "QtPrinters.h"
-#include "RecordingPanels.h"
 #include "config/ConfigRecord.h"
 #include "radio/CommParmsWindow.h"
 
@@ -17,8 +16,8 @@ namespace {
 using Strings = std::vector<std::string>;
 
 struct CommRig {
-    CommRig() : rig([](Program&) { return std::make_unique<RecordingPanels>(); }) {
-        rig.program->link.ConnectRadio();
+    CommRig() {
+        rig.connect();
         rig.clearLog();
         rig.dialogs->shown.clear();
     }
@@ -34,14 +33,18 @@ struct CommRig {
         port.lineEdit()->clear();
         QTest::keyClicks(port.lineEdit(), text);
     }
-    void accept() { QTest::mouseClick(window().findChild<QPushButton*>("AcceptButton"), Qt::LeftButton); }
+    // Accept, and the connection it posts to the link, with its boxes answered.
+    void accept() {
+        QTest::mouseClick(window().findChild<QPushButton*>("AcceptButton"), Qt::LeftButton);
+        rig.drain();
+    }
 
     ProgramRig rig;
 };
 
 TEST(CommParmsWindowTest, ShowsTheCurrentParameters) {
     CommRig c;
-    c.rig.program->radio.Comm = {kNamedDevicePort, 6, 3, 2, 1};
+    c.rig.program->comm = {kNamedDevicePort, 6, 3, 2, 1};
     CommParmsWindow& window = c.window();
     EXPECT_EQ(window.windowTitle(), "Communications Parameters");
     EXPECT_EQ(window.findChild<QGroupBox*>("Parity")->title(), "Parity");
@@ -66,22 +69,22 @@ TEST(CommParmsWindowTest, ShowsTheCurrentParameters) {
 
 TEST(CommParmsWindowTest, CancelLeavesTheParametersAsTheyWere) {
     CommRig c;
-    const CommParams before = c.rig.program->radio.Comm;
+    const CommParams before = c.rig.program->comm;
     QTest::mouseClick(&c.window().Rates(7), Qt::LeftButton);
     QTest::mouseClick(&c.window().ParitySet(0), Qt::LeftButton);
     QTest::mouseClick(&c.window().DBits(2), Qt::LeftButton);
     EXPECT_EQ(c.window().Parameters().BaudIndex, 7);
     QTest::mouseClick(c.window().findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
-    EXPECT_EQ(c.rig.program->radio.Comm, before);
+    EXPECT_EQ(c.rig.program->comm, before);
     EXPECT_TRUE(c.windowGone());
     EXPECT_TRUE(c.rig.sent().empty());
 }
 
 TEST(CommParmsWindowTest, AcceptReconnects) {
     CommRig c;
-    const CommParams before = c.rig.program->radio.Comm;
+    const CommParams before = c.rig.program->comm;
     c.accept();
-    EXPECT_EQ(c.rig.program->radio.Comm, before);
+    EXPECT_EQ(c.rig.program->comm, before);
     EXPECT_EQ(c.rig.sent(), (Strings{"ID;", "SL;", "SH;"}));
     EXPECT_EQ(c.rig.dialogs->messages(), QStringList{"Radio Model Tavik Located!"});
     EXPECT_TRUE(c.windowGone());
@@ -92,7 +95,7 @@ TEST(CommParmsWindowTest, ChosenButtonsBecomeTheParameters) {
     QTest::mouseClick(&c.window().Rates(6), Qt::LeftButton);
     QTest::mouseClick(&c.window().SBits(2), Qt::LeftButton);
     c.accept();
-    EXPECT_EQ(c.rig.program->radio.Comm, (CommParams{kNamedDevicePort, 6, 4, 2, 2}));
+    EXPECT_EQ(c.rig.program->comm, (CommParams{kNamedDevicePort, 6, 4, 2, 2}));
 }
 
 TEST(CommParmsWindowTest, ATypedDeviceIsKeptAndSurvivesASaveAndALoad) {
@@ -100,16 +103,17 @@ TEST(CommParmsWindowTest, ATypedDeviceIsKeptAndSurvivesASaveAndALoad) {
     radiosim::RadioSim other;
     c.choosePort(QString::fromStdString(other.devicePath()));
     c.accept();
-    EXPECT_EQ(c.rig.program->radio.Comm.PortIndex, kNamedDevicePort);
+    EXPECT_EQ(c.rig.program->comm.PortIndex, kNamedDevicePort);
     EXPECT_EQ(SerialDevicePath(c.rig.program->configuration.Record()), other.devicePath());
     EXPECT_EQ(other.commands(), (Strings{"ID;", "SL;", "SH;"}));
-    EXPECT_EQ(c.rig.program->radio.LinkUp, 1);
+    EXPECT_EQ(c.rig.radio().LinkUp, 1);
+    EXPECT_EQ(c.rig.program->link.report().device, other.devicePath());
 
     ASSERT_TRUE(c.rig.program->configuration.SaveConfiguration());
     SetSerialDevicePath(c.rig.program->configuration.Record(), "");
-    c.rig.program->radio.Comm.PortIndex = 0;
+    c.rig.program->comm.PortIndex = 0;
     c.rig.program->configuration.LoadConfiguration();
-    EXPECT_EQ(c.rig.program->radio.Comm.PortIndex, kNamedDevicePort);
+    EXPECT_EQ(c.rig.program->comm.PortIndex, kNamedDevicePort);
     EXPECT_EQ(SerialDevicePath(c.rig.program->configuration.Record()), other.devicePath());
 }
 
@@ -117,7 +121,7 @@ TEST(CommParmsWindowTest, AnAdapterThatIsNotPluggedInIsKeptAndReported) {
     CommRig c;
     c.choosePort(QStringLiteral("/dev/ttyUSB7"));
     c.accept();
-    EXPECT_EQ(c.rig.program->radio.Comm.PortIndex, kNamedDevicePort);
+    EXPECT_EQ(c.rig.program->comm.PortIndex, kNamedDevicePort);
     EXPECT_EQ(SerialDevicePath(c.rig.program->configuration.Record()), "/dev/ttyUSB7");
     ASSERT_EQ(c.rig.dialogs->messages().size(), 1);
     EXPECT_TRUE(

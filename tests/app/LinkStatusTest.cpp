@@ -1,0 +1,161 @@
+// The link's state as the operator meets it: the main window's status line, the boxes, and the panels,
+// with the program started as it starts and its poll timer running.
+#include "LinkStatusLine.h"
+#include "ProgramRig.h"
+#include "SimSupport.h"
+#include "TavikWindow.h"
+#include "panels/ModesWindow.h"
+
+#include <gtest/gtest.h>
+#include <QLabel>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace {
+
+using radiosim::FaultKind;
+using Strings = std::vector<std::string>;
+
+LinkStatusLine& statusLine(ProgramRig& rig) {
+    return *rig.program->windows.get<TavikWindow>().findChild<LinkStatusLine*>("StatusLine");
+}
+
+QString label(ProgramRig& rig, const char* name) {
+    return statusLine(rig).findChild<QLabel*>(name)->text();
+}
+
+bool stateStartsWith(ProgramRig& rig, const QString& words) {
+    return statusLine(rig).stateText().startsWith(words);
+}
+
+// "Not answering since 09:26:03": the words and a time of day.
+void expectWordsAndTime(const QString& shown, const QString& words) {
+    ASSERT_TRUE(shown.startsWith(words)) << shown.toStdString();
+    EXPECT_TRUE(QTime::fromString(shown.mid(words.size()), QStringLiteral("HH:mm:ss")).isValid())
+        << shown.toStdString();
+}
+
+TEST(LinkStatusTest, TheStatusLineNamesTheDeviceAndShowsTheRadiosModeAndTransmitLamp) {
+    ProgramRig rig;
+    rig.startUp();
+    EXPECT_EQ(statusLine(rig).stateText(), "Linked");
+    EXPECT_EQ(statusLine(rig).deviceText(), QString::fromStdString(rig.sim.devicePath() + "  4800,N,8,1"));
+
+    rig.sim.update([](radiosim::RadioModel& radio) {
+        radio.mode = 1;
+        radio.transmitting = 1;
+    });
+    EXPECT_TRUE(ProgramRig::waitFor([&] { return label(rig, "Mode") == "LSB"; }));
+    EXPECT_EQ(statusLine(rig).findChild<QLabel*>("TransmitLamp")->toolTip(), "Transmitting");
+    rig.sim.update([](radiosim::RadioModel& radio) { radio.transmitting = 0; });
+    EXPECT_TRUE(ProgramRig::waitFor(
+        [&] { return statusLine(rig).findChild<QLabel*>("TransmitLamp")->toolTip() == "Receiving"; }));
+}
+
+TEST(LinkStatusTest, ARadioThatFallsSilentIsShownUntilItAnswersAgain) {
+    ProgramRig rig;
+    rig.startUp();
+    rig.dialogs->shown.clear();
+    rig.sim.addFault(EveryAnswer(FaultKind::Silence, "IF"));
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return stateStartsWith(rig, "Not answering since "); }));
+    expectWordsAndTime(statusLine(rig).stateText(), "Not answering since ");
+    EXPECT_TRUE(label(rig, "Mode").isEmpty());
+    EXPECT_TRUE(rig.dialogs->shown.empty());
+
+    rig.sim.clearFaults();
+    EXPECT_TRUE(ProgramRig::waitFor([&] { return statusLine(rig).stateText() == "Linked"; }));
+    EXPECT_TRUE(rig.dialogs->shown.empty());
+}
+
+TEST(LinkStatusTest, EachWayOfNotBeingLinkedHasItsWords) {
+    struct Case {
+        const char* what;
+        std::function<void(ProgramRig&)> before;  // before the start
+        std::function<void(ProgramRig&)> after;   // after it
+        const char* words;
+        bool radioMenu;
+    };
+    const Case cases[] = {
+        {"no such device",
+         [](ProgramRig& rig) {
+             SetSerialDevicePath(rig.program->configuration.Record(), "/dev/tavik-no-such-device");
+             rig.program->configuration.SaveConfiguration();
+         },
+         {}, "No port", true},
+        {"no answer to the identification",
+         [](ProgramRig& rig) { rig.sim.addFault(EveryAnswer(FaultKind::Silence, "ID")); }, {},
+         "Radio not found", false},
+        {"ten communication errors", {},
+         [](ProgramRig& rig) {
+             rig.onLink([](RadioLink& link) {
+                 for (int error = 0; error < 10; ++error) {
+                     link.CommError();
+                 }
+             });
+         },
+         "Stopped after errors", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRig rig;
+        if (c.before) {
+            c.before(rig);
+        }
+        rig.startUp();
+        if (c.after) {
+            c.after(rig);
+        }
+        EXPECT_EQ(statusLine(rig).stateText(), c.words);
+        EXPECT_EQ(rig.program->windows.get<TavikWindow>().menu(TavikWindow::Menu::Radio)->isEnabled(),
+                  c.radioMenu);
+        // Polling goes on and sends nothing while nothing is linked.
+        rig.clearLog();
+        ProgramRig::runEvents(1200);
+        EXPECT_TRUE(rig.sent().empty());
+    }
+}
+
+// The adapter unplugged and plugged in again, or the radio switched off and on.
+TEST(LinkStatusTest, AHangUpIsToldOnceAndTheRadioIsFoundAgainAtTheSamePathWithoutABox) {
+    QTemporaryDir folder;
+    radiosim::Options options;
+    options.linkPath = folder.filePath(QStringLiteral("radio")).toStdString();
+    ProgramRig rig(options);
+    rig.startUp();
+    ModesWindow& modes = rig.program->windows.show<ModesWindow>();
+    auto& lsb = *modes.findChild<QRadioButton*>("LSB");
+    rig.dialogs->shown.clear();
+
+    rig.sim.hangUp();
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return stateStartsWith(rig, "Line lost at "); }));
+    expectWordsAndTime(statusLine(rig).stateText(), "Line lost at ");
+    EXPECT_EQ(rig.dialogs->titles(), QStringList{"Comms"});
+    EXPECT_TRUE(rig.dialogs->messages().value(0).contains(QString::fromStdString(options.linkPath)));
+    EXPECT_EQ(statusLine(rig).deviceText(), QString::fromStdString(options.linkPath + "  4800,N,8,1"));
+
+    // Edits are refused while the line is down; the reconnection tries go on without boxes.
+    EXPECT_FALSE(lsb.isEnabled());
+    lsb.click();
+    ProgramRig::runEvents(2500);
+    EXPECT_EQ(rig.dialogs->shown.size(), 1u);
+    EXPECT_TRUE(stateStartsWith(rig, "Line lost at "));
+
+    rig.sim.clearLog();
+    rig.sim.replug();
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return statusLine(rig).stateText() == "Linked"; }, 10));
+    EXPECT_EQ(rig.dialogs->shown.size(), 1u);
+    EXPECT_TRUE(rig.program->windows.get<TavikWindow>().menu(TavikWindow::Menu::Radio)->isEnabled());
+    EXPECT_TRUE(ProgramRig::waitFor([&] { return lsb.isEnabled(); }));
+    const Strings reconnection = rig.sim.commands();
+    EXPECT_NE(std::find(reconnection.begin(), reconnection.end(), "ID;"), reconnection.end());
+    EXPECT_EQ(std::count(reconnection.begin(), reconnection.end(), "MD1;"), 0);
+
+    // Linked again, the panel's click is sent.
+    lsb.click();
+    EXPECT_TRUE(ProgramRig::waitFor([&] { return rig.sim.state().mode == 1; }));
+}
+
+}  // namespace
