@@ -1,15 +1,13 @@
-// The program's cost while it only keeps in step with the radio: the service pass every 250 ms with
-// its status poll once a second into the real (hidden) panels, against a simulated radio in a process of its
-// own paced at 4800 baud. Prints the process's CPU time as a share of one core, next to the same process
-// idling with no poll timer, measured in the same run.
+// The program's cost while it only keeps in step with the radio: the service pass every 250 ms on the
+// link's thread, with its status poll once a second into the real (hidden) panels, against a simulated
+// radio in a process of its own paced at 4800 baud. Prints the process's CPU time (both threads) as a
+// share of one core, next to the same process idling with no poll timer, measured in the same run.
 //   usage: tavik-bench-idle [SECONDS]   (default 60)
 #include "Program.h"
 #include "ScriptedDialogs.h"
 #include "config/ConfigRecord.h"
-#include "panels/PanelHub.h"
 #include "platform/SerialPort.h"
 #include "platform/WaveIn.h"
-#include "radio/RadioService.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -59,13 +57,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    auto dialogs = std::make_unique<ScriptedDialogs>();
-    Program program(std::make_unique<QtSerialPort>(), std::move(dialogs), std::make_unique<PulseWaveIn>(),
-                    [](Program& p) { return std::make_unique<PanelHub>(p); });
-    program.radio.Comm.PortIndex = kNamedDevicePort;
+    Program program(std::make_unique<QtSerialPort>(), std::make_unique<ScriptedDialogs>(),
+                    std::make_unique<PulseWaveIn>());
+    program.comm.PortIndex = kNamedDevicePort;
     SetSerialDevicePath(program.configuration.Record(), link.toStdString());
-    program.link.ConnectRadio();
-    if (program.radio.LinkUp != 1) {
+    QEventLoop connecting;
+    program.connectRadio([&connecting] { connecting.quit(); });
+    connecting.exec();
+    if (program.link.report().state != LinkState::Linked) {
         std::cerr << "no link to the simulated radio\n";
         return 1;
     }
@@ -74,7 +73,7 @@ int main(int argc, char** argv) {
     QTimer pollTimer;
     int passes = 0;
     QObject::connect(&pollTimer, &QTimer::timeout, [&] {
-        ServiceRadio(program.link);
+        program.link.Tick();
         ++passes;
     });
     pollTimer.start(250);

@@ -4,6 +4,7 @@
 // asks to run every 5 ms and the longest lateness of its ticks is the stall. Side by side in one run:
 // the program idle, the radio silent, the radio answering 400 ms late, the memory list's read of all
 // channels, and RIT Clear from +9990 Hz. Then the line is hung up and the process's CPU share is read.
+// The transmitter's keying during the list is timed too.
 //   usage: tavik-bench-stall [SECONDS]   (default 6 for each timed scenario)
 #include "ProgramRig.h"
 #include "SimSupport.h"
@@ -13,7 +14,6 @@
 #include "panels/FilterWindow.h"
 #include "panels/MeterWindow.h"
 #include "panels/ModesWindow.h"
-#include "panels/PanelHub.h"
 #include "panels/RitXitWindow.h"
 #include "panels/RxTxWindow.h"
 #include "panels/VfoAWindow.h"
@@ -85,7 +85,7 @@ void runUntil(const std::function<bool()>& done, double seconds) {
 }
 
 struct Bench {
-    Bench() : rig([](Program& p) { return std::make_unique<PanelHub>(p); }, paced()) {
+    Bench() : rig(paced()) {
         rig.startUp();
         WindowRegistry& windows = rig.program->windows;
         windows.show<VfoAWindow>();
@@ -152,6 +152,29 @@ int main(int argc, char** argv) {
     };
     row("memory list, all 100 channels",
         bench.stall([&] { editor.findChild<QPushButton*>("ListButton")->click(); }, listRead, 30));
+    windows.find<MemListWindow>()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The transmitter keyed and unkeyed while the link reads the memory list: each call's own time.
+    editor.findChild<QPushButton*>("ListButton")->click();
+    double worstKeyMs = 0;
+    int keyings = 0;
+    while (!listRead()) {
+        for (const bool key : {true, false}) {
+            QElapsedTimer call;
+            call.start();
+            if (key) {
+                bench.rig.program->link.KeyTransmitter();
+            } else {
+                bench.rig.program->link.UnkeyTransmitter();
+            }
+            worstKeyMs = std::max(worstKeyMs, static_cast<double>(call.nsecsElapsed()) / 1e6);
+        }
+        ++keyings;
+        runUntil({}, 0.05);
+    }
+    std::printf("%-44s %11.2f ms (%d keyings)\n", "DTR key/unkey during the list, slowest call", worstKeyMs,
+                keyings);
 
     sim.update([](radiosim::RadioModel& radio) { radio.ritOffset = 9990; });
     runUntil([&] { return bench.ritCaption() == "+9990"; }, 10);
@@ -166,8 +189,6 @@ int main(int argc, char** argv) {
     runUntil({}, seconds);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
     std::printf("%-44s %12.2f %%\n", "CPU of one core after a serial hang-up", (cpuSeconds() - cpuBefore) / wall * 100);
-    std::printf("goals: every stall below 50 ms; CPU after a hang-up below 0.5 %%\n");
-    bench.rig.ended = true;
-    std::fflush(stdout);
-    std::_Exit(0);  // the program's own end: no window is closed one by one
+    std::printf("goals: every stall below 50 ms; a keying below 10 ms; CPU after a hang-up below 0.5 %%\n");
+    return 0;
 }

@@ -3,11 +3,11 @@
 // queries of 7 characters and 100 answers of 24, plus the radio's answer latency for each.
 //   usage: tavik-bench-memlist [ROUNDS]   (default 3; each configuration's median is reported)
 #include "ProgramRig.h"
-#include "RecordingPanels.h"
 #include "memory/MemListWindow.h"
 #include "memory/MemoryWindow.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -28,14 +28,24 @@ struct Figures {
     double expected = 0;  // wire time plus latency, seconds
 };
 
-// Seconds one LIST click takes from the editor until the list is loaded; negative when it failed.
+// Seconds one LIST click takes from the editor until the list has its last row; negative when the read
+// did not complete.
 double timeOneList(ProgramRig& rig) {
     MemoryWindow& editor = rig.program->windows.get<MemoryWindow>();
+    QEventLoop reading;
+    ListEnd end = ListEnd::Failed;
+    const QMetaObject::Connection ended =
+        QObject::connect(&rig.program->link, &LinkThread::memoryListEnded, [&](ListEnd how) {
+            end = how;
+            reading.quit();
+        });
     const auto start = std::chrono::steady_clock::now();
     editor.ListButton();
+    reading.exec();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    QObject::disconnect(ended);
     MemListWindow* list = rig.program->windows.find<MemListWindow>();
-    const bool complete = list != nullptr && !list->readFailed() && !list->cellText(kChannels, 1).isEmpty();
+    const bool complete = end == ListEnd::Complete && list != nullptr && !list->cellText(kChannels, 1).isEmpty();
     if (list != nullptr) {
         list->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -48,9 +58,9 @@ Figures measure(int latencyMs, int rounds) {
     options.baud = kBaud;
     options.bitsPerCharacter = kBitsPerCharacter;
     options.answerLatencyMs = latencyMs;
-    ProgramRig rig([](Program&) { return std::make_unique<RecordingPanels>(); }, options);
-    rig.program->link.ConnectRadio();
-    if (rig.program->radio.LinkUp != 1) {
+    ProgramRig rig(options);
+    rig.connect();
+    if (rig.program->link.report().state != LinkState::Linked) {
         std::fprintf(stderr, "no link to the simulated radio\n");
         std::exit(1);
     }
