@@ -74,7 +74,8 @@ void LinkStatusLine::linkChanged(const LinkReport& report) {
     report_ = report;
     state_->setText(LinkStateText(report_, since_));
     state_->setToolTip(QString::fromStdString(report_.reason));
-    if (!TakesEdits(report_.state)) {
+    // What the radio last reported is not known to hold while it does not answer.
+    if (report_.state != LinkState::Linked) {
         showTransmitting(false);
         mode_->clear();
     }

@@ -59,6 +59,7 @@ TEST(LinkStatusTest, ARadioThatFallsSilentIsShownUntilItAnswersAgain) {
     ProgramRig rig;
     rig.startUp();
     rig.dialogs->shown.clear();
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return label(rig, "Mode") == "USB"; }));
     rig.sim.addFault(EveryAnswer(FaultKind::Silence, "IF"));
     ASSERT_TRUE(ProgramRig::waitFor([&] { return stateStartsWith(rig, "Not answering since "); }));
     expectWordsAndTime(statusLine(rig).stateText(), "Not answering since ");
@@ -131,6 +132,7 @@ TEST(LinkStatusTest, AHangUpIsToldOnceAndTheRadioIsFoundAgainAtTheSamePathWithou
 
     rig.sim.hangUp();
     ASSERT_TRUE(ProgramRig::waitFor([&] { return stateStartsWith(rig, "Line lost at "); }));
+    rig.drain();  // the report reaches each window in turn; the status line may have it first
     expectWordsAndTime(statusLine(rig).stateText(), "Line lost at ");
     EXPECT_EQ(rig.dialogs->titles(), QStringList{"Comms"});
     EXPECT_TRUE(rig.dialogs->messages().value(0).contains(QString::fromStdString(options.linkPath)));
