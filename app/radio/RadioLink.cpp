@@ -128,7 +128,9 @@ void RadioLink::setState(LinkState state, const std::string& reason) {
     const LinkReport report{state, device_, BuildSettings(state_.Comm), reason};
     if (report != report_) {
         report_ = report;
-        events_.linkChanged(report_);
+        if (!holdReports_) {
+            events_.linkChanged(report_);
+        }
     }
 }
 
@@ -247,10 +249,21 @@ void RadioLink::loseLine(const LinkFailure& failure) {
 
 void RadioLink::Reconnect() {
     const LinkReport lost = report_;
-    ConnectRadio(state_.Comm, device_, Connection::Automatic);
-    if (state_.LinkUp == 0 && report_.state != LinkState::LineLost) {
-        // The device is back but the radio does not identify itself yet: try again later.
-        port_.close();
-        setState(LinkState::LineLost, report_.reason.empty() ? lost.reason : report_.reason);
+    {
+        struct Holding {
+            bool& held;
+            ~Holding() { held = false; }
+        };
+        holdReports_ = true;
+        const Holding holding{holdReports_};
+        ConnectRadio(state_.Comm, device_, Connection::Automatic);
+        if (state_.LinkUp == 0 && report_.state != LinkState::LineLost) {
+            // The device is back but the radio does not identify itself yet: try again later.
+            port_.close();
+            setState(LinkState::LineLost, report_.reason.empty() ? lost.reason : report_.reason);
+        }
+    }
+    if (report_ != lost) {
+        events_.linkChanged(report_);
     }
 }

@@ -113,7 +113,8 @@ private:
     Clock& clock_;
     LinkEvents& events_;
     std::string device_;
-    bool quiet_ = false;  // an automatic connection shows no boxes
+    bool quiet_ = false;        // an automatic connection shows no boxes
+    bool holdReports_ = false;  // a reconnection reports its outcome only, not the steps to it
     LinkReport report_;
     mutable std::mutex stopMutex_;
     std::condition_variable stopped_;

@@ -119,7 +119,7 @@ TEST(LinkStatusTest, EachWayOfNotBeingLinkedHasItsWords) {
     }
 }
 
-// The adapter unplugged and plugged in again, or the radio switched off and on.
+// The adapter unplugged and plugged in again with the radio still off, then the radio switched on.
 TEST(LinkStatusTest, AHangUpIsToldOnceAndTheRadioIsFoundAgainAtTheSamePathWithoutABox) {
     QTemporaryDir folder;
     radiosim::Options options;
@@ -130,10 +130,14 @@ TEST(LinkStatusTest, AHangUpIsToldOnceAndTheRadioIsFoundAgainAtTheSamePathWithou
     auto& lsb = *modes.findChild<QRadioButton*>("LSB");
     rig.dialogs->shown.clear();
 
+    std::vector<LinkState> reported;
+    QObject::connect(&rig.program->link, &LinkThread::linkChanged,
+                     [&](const LinkReport& report) { reported.push_back(report.state); });
     rig.sim.hangUp();
     ASSERT_TRUE(ProgramRig::waitFor([&] { return stateStartsWith(rig, "Line lost at "); }));
     rig.drain();  // the report reaches each window in turn; the status line may have it first
-    expectWordsAndTime(statusLine(rig).stateText(), "Line lost at ");
+    const QString lost = statusLine(rig).stateText();
+    expectWordsAndTime(lost, "Line lost at ");
     EXPECT_EQ(rig.dialogs->titles(), QStringList{"Comms"});
     EXPECT_TRUE(rig.dialogs->messages().value(0).contains(QString::fromStdString(options.linkPath)));
     EXPECT_EQ(statusLine(rig).deviceText(), QString::fromStdString(options.linkPath + "  4800,N,8,1"));
@@ -141,16 +145,28 @@ TEST(LinkStatusTest, AHangUpIsToldOnceAndTheRadioIsFoundAgainAtTheSamePathWithou
     // Edits are refused while the line is down; the reconnection tries go on without boxes.
     EXPECT_FALSE(lsb.isEnabled());
     lsb.click();
-    ProgramRig::runEvents(2500);
+    ProgramRig::runEvents(4500);
     EXPECT_EQ(rig.dialogs->shown.size(), 1u);
-    EXPECT_TRUE(stateStartsWith(rig, "Line lost at "));
+    EXPECT_EQ(statusLine(rig).stateText(), lost);
+
+    // The adapter is back but the radio is still off: the line stays lost, quietly.
+    rig.sim.addFault(EveryAnswer(FaultKind::Silence, ""));
+    rig.sim.replug();
+    ProgramRig::runEvents(4500);
+    EXPECT_EQ(statusLine(rig).stateText(), lost);
+    EXPECT_EQ(rig.dialogs->shown.size(), 1u);
 
     rig.sim.clearLog();
-    rig.sim.replug();
+    rig.sim.clearFaults();
     ASSERT_TRUE(ProgramRig::waitFor([&] { return statusLine(rig).stateText() == "Linked"; }, 10));
     EXPECT_EQ(rig.dialogs->shown.size(), 1u);
     EXPECT_TRUE(rig.program->windows.get<TavikWindow>().menu(TavikWindow::Menu::Radio)->isEnabled());
     EXPECT_TRUE(ProgramRig::waitFor([&] { return lsb.isEnabled(); }));
+    // The tries in between told nothing but their outcome.
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported.back(), LinkState::Linked);
+    EXPECT_TRUE(std::all_of(reported.begin(), reported.end() - 1,
+                            [](LinkState state) { return state == LinkState::LineLost; }));
     const Strings reconnection = rig.sim.commands();
     EXPECT_NE(std::find(reconnection.begin(), reconnection.end(), "ID;"), reconnection.end());
     EXPECT_EQ(std::count(reconnection.begin(), reconnection.end(), "MD1;"), 0);

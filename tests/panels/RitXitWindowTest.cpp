@@ -74,9 +74,9 @@ TEST(RitXitWindowTest, BarMovesAndClearStepTheDifference) {
             rig.bar().setValue(c.bar);
         }
         rig.pass();
-        const Strings sent = rig.sent();
-        EXPECT_EQ(Count(sent, c.step), c.steps) << c.radioOffset << " to " << c.bar;
-        EXPECT_EQ(static_cast<long>(sent.size()), c.steps) << c.radioOffset << " to " << c.bar;
+        const Strings changes = rig.changes();
+        EXPECT_EQ(Count(changes, c.step), c.steps) << c.radioOffset << " to " << c.bar;
+        EXPECT_EQ(static_cast<long>(changes.size()), c.steps) << c.radioOffset << " to " << c.bar;
         EXPECT_EQ(rig.radio().RitOffsetDelta, 0);
     }
 }

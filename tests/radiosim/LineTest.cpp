@@ -159,6 +159,7 @@ TEST(Replug, HungUpLineComesBackAtTheSamePathWithTheRadioAsItWas) {
 
             sim.hangUp();
             EXPECT_TRUE(line.failsWithin(kPatience));
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
             sim.replug();
             EXPECT_THROW(line.write("ID;"), std::system_error);  // the old port stays dead
             EXPECT_EQ(sim.devicePath(), link);

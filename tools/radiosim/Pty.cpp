@@ -116,10 +116,14 @@ void SymbolicLink::retarget(const std::string& target) {
     target_ = target;
 }
 
-SymbolicLink::~SymbolicLink() {
+void SymbolicLink::remove() {
     if (LinkTarget(path_) == target_) {
         ::unlink(path_.c_str());
     }
+}
+
+SymbolicLink::~SymbolicLink() {
+    remove();
 }
 
 }  // namespace radiosim

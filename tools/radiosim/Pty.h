@@ -51,6 +51,8 @@ public:
 
     // Points the link at `target` by renaming a new link over it, so the path is never missing.
     void retarget(const std::string& target);  // throws std::system_error
+    // Removes the link, as the system removes an unplugged adapter's name; retarget makes it again.
+    void remove();
 
 private:
     std::string target_;

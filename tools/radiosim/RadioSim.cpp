@@ -325,8 +325,12 @@ void RadioSim::Impl::waitForWork() {
     Drain(timer_);
 }
 
-// Called with the mutex held.
+// Called with the mutex held. The link goes with the line: the freed pty may soon serve another
+// program's line, which the link must not lead to.
 void RadioSim::Impl::closeLine() {
+    if (link) {
+        link->remove();
+    }
     pty.hangUp();
     outgoing_.clear();
     hungUp = true;
