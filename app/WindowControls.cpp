@@ -64,14 +64,6 @@ QScrollBar* AddBar(QWidget* parent, const char* name, const QRect& geometry, int
     return bar;
 }
 
-void OnChosen(QRadioButton* button, const std::function<void()>& chosen) {
-    QObject::connect(button, &QRadioButton::toggled, button, [chosen](bool on) {
-        if (on) {
-            chosen();
-        }
-    });
-}
-
 bool MirrorBar(QScrollBar* bar, int value) {
     if (bar->isSliderDown() || value < bar->minimum() || value > bar->maximum()) {
         return false;

@@ -41,10 +41,6 @@ QRadioButton* AddOption(QWidget* parent, const char* name, const char* caption, 
 QScrollBar* AddBar(QWidget* parent, const char* name, const QRect& geometry, int minimum, int maximum,
                    int smallChange, int largeChange);
 
-// Runs `chosen` whenever the option button becomes the selected one of its group, by a click or set by
-// the program.
-void OnChosen(QRadioButton* button, const std::function<void()>& chosen);
-
 // Sets the bar to a value the radio reported, without running its change handler: the radio already has
 // that value. A bar the operator holds, or a value outside its range, is left alone; false then.
 bool MirrorBar(QScrollBar* bar, int value);

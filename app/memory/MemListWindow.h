@@ -33,8 +33,6 @@ public:
     QTableWidget& Memories() const { return *memories_; }
     // The grid's text at (row, column); empty for a cell never written.
     QString cellText(int row, int column) const;
-    // Whether the read is still going on.
-    bool reading() const { return reading_; }
 
     // The row pick: goes to the channel of the grid's current row.
     void GoToChannel();

@@ -20,7 +20,7 @@ using radiosim::FaultKind;
 using Strings = std::vector<std::string>;
 
 LinkStatusLine& statusLine(ProgramRig& rig) {
-    return *rig.program->windows.get<TavikWindow>().findChild<LinkStatusLine*>("StatusLine");
+    return rig.program->windows.get<TavikWindow>().StatusLine();
 }
 
 QString label(ProgramRig& rig, const char* name) {
