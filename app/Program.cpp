@@ -14,6 +14,7 @@ Program::Program(std::unique_ptr<SerialPort> serialPort, std::unique_ptr<Dialogs
     : port(std::move(serialPort)),
       dialogs(std::move(dialogBoxes)),
       waveIn(std::move(soundInput)),
+      capture(*waveIn, audioBusy, *dialogs),
       configuration(comm, wave, *dialogs),
       link(*port, *dialogs, clock),
       windows(*this),

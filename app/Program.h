@@ -5,6 +5,8 @@
 #include "platform/Clock.h"
 #include "radio/CommParams.h"
 #include "radio/LinkThread.h"
+#include "spectrum/AudioBusy.h"
+#include "spectrum/AudioCapture.h"
 #include "spectrum/WaveFormat.h"
 
 #include <functional>
@@ -14,7 +16,6 @@ class Dialogs;
 class KeyPreview;
 class PanelHub;
 class SerialPort;
-class WaveIn;
 
 // Everything the program shares for its whole run: the global records, the components the main window
 // owns (the serial port, the dialogs, the sound input), the configuration, the window registry, the
@@ -37,6 +38,8 @@ struct Program {
     std::unique_ptr<SerialPort> port;  // the main window's COMM
     std::unique_ptr<Dialogs> dialogs;  // message boxes and FileSelect
     std::unique_ptr<WaveIn> waveIn;
+    AudioBusy audioBusy;   // capture, playback and recording, one at a time
+    AudioCapture capture;  // blocks from the sound input, read beside the interface
     Configuration configuration;
     LinkThread link;  // outlives the windows, which tell it of their closing
     WindowRegistry windows;

@@ -6,8 +6,10 @@
 #include <pulse/introspect.h>
 #include <pulse/mainloop.h>
 #include <pulse/rtclock.h>
+#include <pulse/stream.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -106,6 +108,130 @@ WaveInResult ErrorResult(int code) {
     return {code, pa_strerror(code)};
 }
 
+using Deadline = std::chrono::steady_clock::time_point;
+
+// "2.4": a time in seconds with one decimal.
+std::string Seconds(std::chrono::milliseconds time) {
+    const long tenths = (time.count() + 50) / 100;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
+// A record stream on a connection and main loop of its own, run only inside its calls.
+class PulseStream : public WaveInStream {
+public:
+    PulseStream()
+        : loop_(pa_mainloop_new()), context_(pa_context_new(pa_mainloop_get_api(loop_.get()), "Tavik")) {}
+    ~PulseStream() override {
+        if (stream_ != nullptr) {
+            pa_stream_disconnect(stream_);
+            pa_stream_unref(stream_);
+        }
+    }
+    PulseStream(const PulseStream&) = delete;
+    PulseStream& operator=(const PulseStream&) = delete;
+
+    // Connects and starts recording from the default source; 0 or a PA_ERR_ code.
+    int open(const WaveFormat& format, std::size_t blockBytes, Deadline deadline) {
+        const pa_sample_spec spec{format.BitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE,
+                                  static_cast<std::uint32_t>(format.SamplesPerSec),
+                                  static_cast<std::uint8_t>(format.Channels)};
+        if ((format.BitsPerSample != 8 && format.BitsPerSample != 16) || pa_sample_spec_valid(&spec) == 0 ||
+            blockBytes == 0) {
+            return PA_ERR_INVALID;
+        }
+        if (pa_context_connect(context_.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+            return ContextError(context_.get());
+        }
+        if (const int error =
+                runUntil([this] { return pa_context_get_state(context_.get()) == PA_CONTEXT_READY; }, deadline)) {
+            return error;
+        }
+        stream_ = pa_stream_new(context_.get(), "Tavik capture", &spec, nullptr);
+        if (stream_ == nullptr) {
+            return ContextError(context_.get());
+        }
+        pa_buffer_attr attributes{};
+        attributes.maxlength = static_cast<std::uint32_t>(-1);
+        attributes.tlength = static_cast<std::uint32_t>(-1);
+        attributes.prebuf = static_cast<std::uint32_t>(-1);
+        attributes.minreq = static_cast<std::uint32_t>(-1);
+        attributes.fragsize = static_cast<std::uint32_t>(blockBytes);
+        if (pa_stream_connect_record(stream_, nullptr, &attributes, PA_STREAM_ADJUST_LATENCY) < 0) {
+            return ContextError(context_.get());
+        }
+        return runUntil([this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; }, deadline);
+    }
+
+    WaveInResult readBlock(std::size_t bytes, std::vector<std::uint8_t>& audio,
+                           std::chrono::milliseconds deadline) override {
+        audio.clear();
+        // What arrived before this block is not part of it.
+        while (pa_mainloop_iterate(loop_.get(), 0, nullptr) > 0) {
+        }
+        take(0, audio);
+        const int error = runUntil(
+            [&] {
+                take(bytes, audio);
+                return audio.size() >= bytes;
+            },
+            std::chrono::steady_clock::now() + deadline);
+        if (error == PA_ERR_TIMEOUT) {
+            audio.clear();
+            return {error, "The sound input did not answer within " + Seconds(deadline) +
+                               " s: no audio came from the sound server."};
+        }
+        if (error != 0) {
+            audio.clear();
+            return ErrorResult(error);
+        }
+        return {};
+    }
+
+private:
+    // Moves what the stream holds into `audio`, up to `wanted` bytes in all; the rest is dropped.
+    void take(std::size_t wanted, std::vector<std::uint8_t>& audio) {
+        while (pa_stream_readable_size(stream_) > 0) {
+            const void* data = nullptr;
+            std::size_t length = 0;
+            if (pa_stream_peek(stream_, &data, &length) < 0 || length == 0) {
+                return;
+            }
+            if (data != nullptr && audio.size() < wanted) {
+                const auto* first = static_cast<const std::uint8_t*>(data);
+                audio.insert(audio.end(), first, first + std::min(length, wanted - audio.size()));
+            }
+            pa_stream_drop(stream_);
+        }
+    }
+
+    // Runs the loop until `done` holds; 0, the connection's or stream's error, or PA_ERR_TIMEOUT.
+    int runUntil(const std::function<bool()>& done, Deadline deadline) {
+        for (;;) {
+            if (done()) {
+                return 0;
+            }
+            const pa_context_state_t context = pa_context_get_state(context_.get());
+            if (context == PA_CONTEXT_FAILED || context == PA_CONTEXT_TERMINATED ||
+                (stream_ != nullptr && pa_stream_get_state(stream_) == PA_STREAM_FAILED)) {
+                return ContextError(context_.get());
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                return PA_ERR_TIMEOUT;
+            }
+            if (pa_mainloop_prepare(loop_.get(), static_cast<int>(left.count())) < 0 ||
+                pa_mainloop_poll(loop_.get()) < 0 || pa_mainloop_dispatch(loop_.get()) < 0) {
+                return PA_ERR_INTERNAL;
+            }
+        }
+    }
+
+    std::unique_ptr<pa_mainloop, MainloopFree> loop_;
+    std::unique_ptr<pa_context, ContextFree> context_;
+    pa_stream* stream_ = nullptr;
+};
+
 }  // namespace
 
 PulseWaveIn::PulseWaveIn(std::chrono::milliseconds deadline) : deadline_(deadline) {}
@@ -128,6 +254,16 @@ WaveInResult PulseWaveIn::capabilities(int device, WaveInCaps& caps) {
     caps.DeviceName = DeviceNameField(devices[device].description);
     caps.FormatMask = kAllPcmFormats;
     caps.Channels = 2;  // stereo, as the server converts to any channel count
+    return {};
+}
+
+WaveInResult PulseWaveIn::openStream(const WaveFormat& format, std::size_t blockBytes,
+                                     std::unique_ptr<WaveInStream>& stream) {
+    auto opened = std::make_unique<PulseStream>();
+    if (const int error = opened->open(format, blockBytes, std::chrono::steady_clock::now() + deadline_)) {
+        return ErrorResult(error);
+    }
+    stream = std::move(opened);
     return {};
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "spectrum/WaveFormat.h"
+
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +31,20 @@ struct WaveInResult {
     std::string text;
 };
 
-// Sound input as the program asks for it: how many devices there are and what each can do.
-// Device 0 is the one the analyser captures from.
+// A record stream from device 0 in one PCM format. It may be used from any one thread at a time; every
+// call returns within its deadline, whatever the server does.
+class WaveInStream {
+public:
+    virtual ~WaveInStream() = default;
+
+    // Reads exactly `bytes` bytes of audio recorded from now on: what the stream holds from before is
+    // thrown away first. An error or the deadline leaves `audio` empty.
+    virtual WaveInResult readBlock(std::size_t bytes, std::vector<std::uint8_t>& audio,
+                                   std::chrono::milliseconds deadline) = 0;
+};
+
+// Sound input as the program asks for it: how many devices there are, what each can do, and a record
+// stream from device 0, the one the analyser captures from.
 class WaveIn {
 public:
     virtual ~WaveIn() = default;
@@ -38,6 +53,10 @@ public:
     virtual int deviceCount() = 0;
     // Fills `caps` with the capabilities of `device`; `caps` is left alone on an error.
     virtual WaveInResult capabilities(int device, WaveInCaps& caps) = 0;
+    // Opens a record stream in `format` (8-bit unsigned or 16-bit signed samples, 1 or 2 channels) that
+    // delivers `blockBytes` at a time. On an error `stream` stays empty.
+    virtual WaveInResult openStream(const WaveFormat& format, std::size_t blockBytes,
+                                    std::unique_ptr<WaveInStream>& stream) = 0;
 };
 
 // WaveIn on a PulseAudio server (PipeWire's included), the one PULSE_SERVER names or the user's own.
@@ -51,6 +70,10 @@ public:
 
     int deviceCount() override;
     WaveInResult capabilities(int device, WaveInCaps& caps) override;
+    // The server's default source; the fragment size is the block, so a block takes about its own
+    // length to arrive.
+    WaveInResult openStream(const WaveFormat& format, std::size_t blockBytes,
+                            std::unique_ptr<WaveInStream>& stream) override;
 
 private:
     std::chrono::milliseconds deadline_;

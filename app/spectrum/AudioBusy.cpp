@@ -1,0 +1,23 @@
+#include "AudioBusy.h"
+
+void AudioBusy::AcquireAudio(QObject* context, std::function<void()> granted) {
+    if (set_) {
+        waiting_.push_back({context, std::move(granted)});
+        return;
+    }
+    set_ = true;
+    granted();
+}
+
+void AudioBusy::ReleaseAudio() {
+    set_ = false;
+    while (!waiting_.empty()) {
+        Waiter next = std::move(waiting_.front());
+        waiting_.pop_front();
+        if (next.context) {
+            set_ = true;
+            next.granted();
+            return;
+        }
+    }
+}

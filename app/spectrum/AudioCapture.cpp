@@ -1,0 +1,120 @@
+#include "AudioCapture.h"
+
+#include "AudioBusy.h"
+#include "ProgramInfo.h"
+#include "platform/Dialogs.h"
+
+#include <QMetaObject>
+
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+std::int16_t Word(const std::vector<std::uint8_t>& audio, std::size_t at) {
+    return static_cast<std::int16_t>(audio[at] | (audio[at + 1] << 8));
+}
+
+// The time a block may take: its own length and two seconds more.
+std::chrono::milliseconds BlockDeadline(std::int32_t n, const WaveFormat& format) {
+    const double seconds = static_cast<double>(n) / std::max(format.SamplesPerSec, 1) + 2.0;
+    return std::chrono::milliseconds(static_cast<long>(std::ceil(seconds * 1000)));
+}
+
+}  // namespace
+
+void ConvertBlock(const std::vector<std::uint8_t>& audio, std::int32_t n, const WaveFormat& format,
+                  float* samples) {
+    const bool mono = format.Channels == 1;
+    for (std::int32_t k = 1; k <= n; ++k) {
+        const auto frame = static_cast<std::size_t>(k - 1);
+        if (mono && format.BlockAlign == 1) {
+            samples[k] = audio[frame];
+        } else if (mono) {
+            samples[k] = Word(audio, 2 * frame);
+        } else if (format.BlockAlign == 2) {
+            samples[k] = audio[2 * frame];
+        } else {
+            samples[k] = Word(audio, 4 * frame);
+        }
+    }
+}
+
+void ShowWaveInError(Dialogs& dialogs, const WaveInResult& result) {
+    if (result.code != 0) {
+        dialogs.message(QString::fromStdString(result.text), QString::fromLatin1(kProgramTitle));
+    }
+}
+
+void GetWaveInCaps(WaveIn& waveIn, Dialogs& dialogs, WaveInCaps& caps) {
+    ShowWaveInError(dialogs, waveIn.capabilities(0, caps));
+}
+
+AudioCapture::AudioCapture(WaveIn& waveIn, AudioBusy& busy, Dialogs& dialogs)
+    : waveIn_(waveIn), busy_(busy), dialogs_(dialogs) {
+    worker_.setMaxThreadCount(1);
+}
+
+// A block in hand ends within its deadline.
+AudioCapture::~AudioCapture() {
+    worker_.waitForDone();
+}
+
+void AudioCapture::CaptureBlock(std::int32_t n, const WaveFormat& format,
+                                std::shared_ptr<std::vector<float>> samples, QObject* context, Done done) {
+    Request request{n, format, std::move(samples), context, std::move(done)};
+    busy_.AcquireAudio(this, [this, request = std::move(request)] { start(request); });
+}
+
+void AudioCapture::keepStreamOpen(bool keep) {
+    keepStream_ = keep;
+    if (!keep && !capturing_) {
+        stream_.reset();
+    }
+}
+
+void AudioCapture::start(Request request) {
+    capturing_ = true;
+    const std::size_t bytes = static_cast<std::size_t>(request.n) * std::max<std::int16_t>(request.format.BlockAlign, 1);
+    worker_.start([this, request = std::move(request), bytes] {
+        std::vector<std::uint8_t> audio;
+        const WaveInResult result = readBlock(request.format, bytes, audio);
+        QMetaObject::invokeMethod(
+            this, [this, request, result, audio = std::move(audio)] { finish(request, result, audio); },
+            Qt::QueuedConnection);
+    });
+}
+
+// On the worker: the stream opened when there is none for this format, the block read, the stream
+// closed again unless it is to stay open.
+WaveInResult AudioCapture::readBlock(const WaveFormat& format, std::size_t bytes, std::vector<std::uint8_t>& audio) {
+    const std::int32_t frames = static_cast<std::int32_t>(bytes / std::max<std::int16_t>(format.BlockAlign, 1));
+    if (stream_ != nullptr && streamFormat_ != format) {
+        stream_.reset();
+    }
+    WaveInResult result;
+    if (stream_ == nullptr) {
+        result = waveIn_.openStream(format, bytes, stream_);
+        streamFormat_ = format;
+    }
+    if (result.code == 0) {
+        result = stream_->readBlock(bytes, audio, BlockDeadline(frames, format));
+    }
+    if (result.code != 0 || !keepStream_) {
+        stream_.reset();
+    }
+    return result;
+}
+
+void AudioCapture::finish(const Request& request, const WaveInResult& result, const std::vector<std::uint8_t>& audio) {
+    const bool captured = result.code == 0 && request.context && request.samples->size() > static_cast<std::size_t>(request.n);
+    if (captured) {
+        ConvertBlock(audio, request.n, request.format, request.samples->data());
+    }
+    capturing_ = false;
+    busy_.ReleaseAudio();
+    ShowWaveInError(dialogs_, result);
+    if (request.context) {
+        request.done(captured ? 0 : -1);
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "WaveFormat.h"
+#include "platform/WaveIn.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class AudioBusy;
+class Dialogs;
+
+// The samples of one block, converted from the device's bytes into elements 1 .. n of `samples`
+// (element 0 is left alone): 8-bit samples unsigned and not re-centred, 16-bit signed, the first
+// channel of a stereo frame. The layout follows Channels and BlockAlign; `audio` holds
+// n x BlockAlign bytes.
+void ConvertBlock(const std::vector<std::uint8_t>& audio, std::int32_t n, const WaveFormat& format,
+                  float* samples);
+
+// A failed wave-input call told in a box with its text; nothing for code 0.
+void ShowWaveInError(Dialogs& dialogs, const WaveInResult& result);
+// The capabilities of device 0 into `caps`, a failure told.
+void GetWaveInCaps(WaveIn& waveIn, Dialogs& dialogs, WaveInCaps& caps);
+
+// Captures blocks from device 0 beside the interface thread: the interface asks and goes on, and hears
+// the outcome when the block is in. The sound device is held (AudioBusy) from the request to the result.
+class AudioCapture : public QObject {
+public:
+    using Done = std::function<void(int result)>;
+
+    AudioCapture(WaveIn& waveIn, AudioBusy& busy, Dialogs& dialogs);
+    ~AudioCapture() override;
+
+    // One block of `n` frames in `format` into elements 1 .. n of `samples` (which holds at least
+    // n + 1 elements). `done` gets 0, or -1 after a failure was told and nothing was written. A block
+    // that does not come within n / rate + 2 seconds fails with a word that the sound input did not
+    // answer. Nothing runs for a `context` destroyed meanwhile, but the device is released.
+    void CaptureBlock(std::int32_t n, const WaveFormat& format, std::shared_ptr<std::vector<float>> samples,
+                      QObject* context, Done done);
+
+    // Keeps the record stream open between blocks of the same format (each block is still fresh
+    // audio), for captures that repeat; off closes it after the block in hand.
+    void keepStreamOpen(bool keep);
+
+private:
+    struct Request {
+        std::int32_t n;
+        WaveFormat format;
+        std::shared_ptr<std::vector<float>> samples;
+        QPointer<QObject> context;
+        Done done;
+    };
+
+    void start(Request request);
+    void finish(const Request& request, const WaveInResult& result, const std::vector<std::uint8_t>& audio);
+    WaveInResult readBlock(const WaveFormat& format, std::size_t bytes, std::vector<std::uint8_t>& audio);
+
+    WaveIn& waveIn_;
+    AudioBusy& busy_;
+    Dialogs& dialogs_;
+    // The worker's alone while a block is read, the interface thread's otherwise.
+    std::unique_ptr<WaveInStream> stream_;
+    WaveFormat streamFormat_;
+    std::atomic<bool> keepStream_{false};
+    bool capturing_ = false;  // a block is being read
+    QThreadPool worker_;
+};

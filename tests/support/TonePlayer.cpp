@@ -1,0 +1,58 @@
+#include "TonePlayer.h"
+
+#include <pulse/error.h>
+#include <pulse/simple.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+TonePlayer::TonePlayer(double hz, int rate, double leftAmplitude, double rightAmplitude) {
+    const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(rate), 2};
+    // 20 ms a write keeps the sink fed; a short queue keeps the sink's own latency short too, so its
+    // monitor delivers a captured block about as fast as it plays.
+    const int frames = rate / 50;
+    const auto periodBytes = static_cast<std::uint32_t>(frames * 2 * sizeof(std::int16_t));
+    pa_buffer_attr queue{};
+    queue.maxlength = static_cast<std::uint32_t>(-1);
+    queue.tlength = 2 * periodBytes;
+    queue.prebuf = static_cast<std::uint32_t>(-1);
+    queue.minreq = static_cast<std::uint32_t>(-1);
+    queue.fragsize = static_cast<std::uint32_t>(-1);
+    int code = 0;
+    pa_simple* stream = pa_simple_new(nullptr, "Tavik tests", PA_STREAM_PLAYBACK, "tavik_null", "tone", &spec,
+                                      nullptr, &queue, &code);
+    if (stream == nullptr) {
+        error_ = pa_strerror(code);
+        return;
+    }
+    auto period = [=, phase = 0.0]() mutable {
+        std::vector<std::int16_t> samples(static_cast<std::size_t>(frames) * 2);
+        for (int frame = 0; frame < frames; ++frame) {
+            const double value = std::sin(phase);
+            samples[2 * frame] = static_cast<std::int16_t>(std::lround(leftAmplitude * value));
+            samples[2 * frame + 1] = static_cast<std::int16_t>(std::lround(rightAmplitude * value));
+            phase = std::fmod(phase + 2 * std::numbers::pi * hz / rate, 2 * std::numbers::pi);
+        }
+        return samples;
+    };
+    std::vector<std::int16_t> first = period();
+    pa_simple_write(stream, first.data(), first.size() * sizeof(std::int16_t), nullptr);
+    thread_ = std::thread([this, stream, period]() mutable {
+        while (!stopping_) {
+            const std::vector<std::int16_t> samples = period();
+            if (pa_simple_write(stream, samples.data(), samples.size() * sizeof(std::int16_t), nullptr) < 0) {
+                break;
+            }
+        }
+        pa_simple_free(stream);
+    });
+}
+
+TonePlayer::~TonePlayer() {
+    stopping_ = true;
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
