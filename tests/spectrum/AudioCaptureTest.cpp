@@ -100,16 +100,18 @@ TEST(AudioCaptureTest, AToneOnABinIsThePeakOfTheComputedSpectrum) {
     EXPECT_TRUE(rig.dialogs.shown.empty());
 }
 
-TEST(AudioCaptureTest, StereoKeepsTheFirstChannelAndSilenceIsMidScaleIn8Bits) {
+TEST(AudioCaptureTest, StereoKeepsTheFirstChannel) {
     CaptureRig rig;
-    {
-        const TonePlayer rightOnly(1000, 44100, 0, 16000);
-        ASSERT_EQ(rig.captureBlock(1024, Format(44100, 16, 2)), 0);
-        const std::vector<float> values = rig.values();
-        const float loudest = *std::max_element(values.begin(), values.end(),
-                                                [](float a, float b) { return std::abs(a) < std::abs(b); });
-        EXPECT_LT(std::abs(loudest), 100.0f);
-    }
+    const TonePlayer rightOnly(1000, 44100, 0, 16000);
+    ASSERT_EQ(rig.captureBlock(1024, Format(44100, 16, 2)), 0);
+    const std::vector<float> values = rig.values();
+    const float loudest = *std::max_element(values.begin(), values.end(),
+                                            [](float a, float b) { return std::abs(a) < std::abs(b); });
+    EXPECT_LT(std::abs(loudest), 100.0f);
+}
+
+TEST(AudioCaptureTest, SilenceIsMidScaleIn8Bits) {
+    CaptureRig rig;
     ASSERT_EQ(rig.captureBlock(512, Format(11025, 8, 1)), 0);
     for (float value : rig.values()) {
         EXPECT_NEAR(value, 128.0f, 2.0f);
