@@ -14,6 +14,7 @@
 #include "panels/VfoAWindow.h"
 #include "panels/VfoBWindow.h"
 #include "radio/CommParmsWindow.h"
+#include "spectrum/WaveParmWindow.h"
 #include "platform/Dialogs.h"
 
 #include <QCloseEvent>
@@ -176,9 +177,13 @@ void TavikWindow::RadioItem(int index) {
     }
 }
 
-// The spectrum windows, the voice keyer and the help viewer are not part of this version yet: their
+// The spectrum displays, the voice keyer and the help viewer are not part of this version yet: their
 // items are there, with their shortcut keys and enabled states, and open nothing.
-void TavikWindow::DisplayItem(int) {}
+void TavikWindow::DisplayItem(int index) {
+    if (index == kParametersItem) {
+        program_.windows.show<WaveParmWindow>();
+    }
+}
 
 void TavikWindow::VoiceItem(int) {}
 

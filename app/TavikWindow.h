@@ -25,6 +25,10 @@ public:
     static constexpr int kOpenItem = 3;
     static constexpr int kSaveItem = 4;
     static constexpr int kExitItem = 6;
+    // In the Spectrum menu.
+    static constexpr int kParametersItem = 0;
+    static constexpr int kDisplayItem = 1;
+    static constexpr int kDisplay3DItem = 2;
 
     explicit TavikWindow(Program& program);
 

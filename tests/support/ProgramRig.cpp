@@ -14,15 +14,17 @@
 
 #include <gtest/gtest.h>
 
-ProgramRig::ProgramRig(radiosim::Options options)
+ProgramRig::ProgramRig(radiosim::Options options, std::unique_ptr<WaveIn> soundInput)
     : sim(std::move(options)), previousFolder_(QDir::currentPath()) {
     QDir::setCurrent(folder_.path());
     auto scriptedDialogs = std::make_unique<ScriptedDialogs>();
     dialogs = scriptedDialogs.get();
     auto recorder = std::make_unique<ModemLineRecorder>(std::make_unique<QtSerialPort>());
     port = recorder.get();
-    program = std::make_unique<Program>(std::move(recorder), std::move(scriptedDialogs),
-                                        std::make_unique<PulseWaveIn>());
+    if (soundInput == nullptr) {
+        soundInput = std::make_unique<PulseWaveIn>();
+    }
+    program = std::make_unique<Program>(std::move(recorder), std::move(scriptedDialogs), std::move(soundInput));
     program->endProgram = [this] { ended = true; };
     // The radio's pty as the configured named device, saved where StartUp will look for it.
     program->comm.PortIndex = kNamedDevicePort;

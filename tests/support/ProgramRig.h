@@ -19,7 +19,8 @@
 // developer's files.
 class ProgramRig {
 public:
-    explicit ProgramRig(radiosim::Options options = {});
+    // The sound input is the real one on the private server unless `soundInput` is given.
+    explicit ProgramRig(radiosim::Options options = {}, std::unique_ptr<WaveIn> soundInput = nullptr);
     ~ProgramRig();
 
     // StartUp as the program runs it, until its last step; the scripted dialogs answer its boxes.

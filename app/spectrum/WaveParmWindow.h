@@ -1,0 +1,64 @@
+#pragma once
+
+#include "WaveFormat.h"
+#include "platform/WaveIn.h"
+
+#include <QWidget>
+
+struct Program;
+class QRadioButton;
+
+// "Wave Recorder Parameters": the capture's rate, sample width and channel count, limited to the
+// formats the sound input reports. Each choice writes its field of the program's WaveFormat at once,
+// stepping the rate down where the device lacks the format; OK derives BlockAlign and AvgBytesPerSec.
+// While it is open the Spectrum menu's displays are disabled; closing it without OK restores the
+// format it opened with.
+class WaveParmWindow : public QWidget {
+public:
+    explicit WaveParmWindow(Program& program);
+
+    // Capability bits of the device's formats.
+    static constexpr std::uint32_t kAny16Bit = 0x0CCC;
+    static constexpr std::uint32_t kAnyStereo = 0x0AAA;
+    static constexpr std::uint32_t kAny44100 = 0x0F00;
+    static constexpr std::uint32_t kAny22050 = 0x00F0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void showFormat();
+    void limitToDevice();
+    // Selects `button` as the program does: its click handler runs.
+    void select(QRadioButton* button);
+    void handle(QRadioButton* button);
+
+    void Rate11025();
+    void Rate22050();
+    void Rate44100();
+    void Bits8();
+    void Bits16();
+    void Mono();
+    void Stereo();
+    void OK();
+    // Steps down from 44100 and then from 22050 Hz where the format of the selected width and channel
+    // count is missing.
+    void stepDownRates();
+    // The capability bit at `rate` for the selected width and channel count.
+    std::uint32_t selectedFormatBit(int rate) const;
+    bool lacks(std::uint32_t bits) const { return (caps_.FormatMask & bits) == 0; }
+    void enableDisplays(bool enabled);
+
+    Program& program_;
+    WaveFormat opened_;
+    WaveInCaps caps_;
+    bool accepted_ = false;
+    QRadioButton* rate44100_ = nullptr;
+    QRadioButton* rate22050_ = nullptr;
+    QRadioButton* rate11025_ = nullptr;
+    QRadioButton* bits16_ = nullptr;
+    QRadioButton* bits8_ = nullptr;
+    QRadioButton* stereo_ = nullptr;
+    QRadioButton* mono_ = nullptr;
+};

@@ -1,0 +1,147 @@
+// The wave parameters window against devices with capability masks of their own.
+#include "ProgramRig.h"
+#include "QtPrinters.h"
+#include "TavikWindow.h"
+#include "spectrum/WaveParmWindow.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+// The real sound input with the capability mask a test gives it: the server converts every format,
+// so only a stand-in can report a device that lacks some.
+class MaskedWaveIn : public WaveIn {
+public:
+    explicit MaskedWaveIn(std::uint32_t mask) : mask_(mask) {}
+
+    int deviceCount() override { return real_.deviceCount(); }
+    WaveInResult capabilities(int device, WaveInCaps& caps) override {
+        const WaveInResult result = real_.capabilities(device, caps);
+        caps.FormatMask = mask_;
+        return result;
+    }
+    WaveInResult openStream(const WaveFormat& format, std::size_t blockBytes,
+                            std::unique_ptr<WaveInStream>& stream) override {
+        return real_.openStream(format, blockBytes, stream);
+    }
+
+private:
+    PulseWaveIn real_;
+    std::uint32_t mask_;
+};
+
+WaveFormat Format(int rate, int bits, int channels) {
+    const auto align = static_cast<std::int16_t>(bits / 8 * channels);
+    return {1, static_cast<std::int16_t>(channels), rate, align * rate, align, static_cast<std::int16_t>(bits)};
+}
+
+const char* const kButtons[] = {"Rate44100", "Rate22050", "Rate11025", "Bits16", "Bits8", "Stereo", "Mono"};
+
+struct WaveParmRig {
+    WaveParmRig(std::uint32_t mask, const WaveFormat& format)
+        : rig({}, std::make_unique<MaskedWaveIn>(mask)) {
+        rig.program->wave = format;
+        main().item(TavikWindow::Menu::Spectrum, TavikWindow::kParametersItem)->trigger();
+    }
+
+    TavikWindow& main() { return rig.program->windows.get<TavikWindow>(); }
+    WaveParmWindow* window() { return rig.program->windows.find<WaveParmWindow>(); }
+    QRadioButton& button(const char* name) { return *window()->findChild<QRadioButton*>(name); }
+    QStringList names(bool (*test)(const QRadioButton&)) {
+        QStringList found;
+        for (const char* name : kButtons) {
+            if (test(button(name))) {
+                found << name;
+            }
+        }
+        return found;
+    }
+    QStringList selected() {
+        return names([](const QRadioButton& b) { return b.isChecked(); });
+    }
+    QStringList disabled() {
+        return names([](const QRadioButton& b) { return !b.isEnabled(); });
+    }
+    bool displaysEnabled() {
+        return main().item(TavikWindow::Menu::Spectrum, TavikWindow::kDisplayItem)->isEnabled() &&
+               main().item(TavikWindow::Menu::Spectrum, TavikWindow::kDisplay3DItem)->isEnabled();
+    }
+
+    ProgramRig rig;
+};
+
+TEST(WaveParmWindowTest, ChoicesStepDownToWhatTheDeviceTakes) {
+    struct Case {
+        const char* what;
+        std::uint32_t mask;
+        WaveFormat opened;
+        const char* click;  // nullptr: only the opening
+        QStringList selected;
+        QStringList disabled;
+        int rate, bits, channels;
+    };
+    const WaveFormat mono8at11025 = Format(11025, 8, 1);
+    const Case cases[] = {
+        {"every format: the opened one shown", 0x0FFF, Format(22050, 16, 2), nullptr,
+         {"Rate22050", "Bits16", "Stereo"}, {}, 22050, 16, 2},
+        {"44100 only in 16-bit mono: 8-bit mono steps to 22050", 0x04FF, mono8at11025, "Rate44100",
+         {"Rate22050", "Bits8", "Mono"}, {}, 22050, 8, 1},
+        {"... and without 22050 in 8-bit mono, on to 11025", 0x04EF, mono8at11025, "Rate44100",
+         {"Rate11025", "Bits8", "Mono"}, {}, 11025, 8, 1},
+        {"stereo where 22050 has no stereo moves the rate to 11025", 0x0F5F, Format(22050, 8, 1), "Stereo",
+         {"Rate11025", "Bits8", "Stereo"}, {}, 11025, 8, 2},
+        {"16 bits where 44100 has none steps to 22050", 0x03FF, Format(44100, 8, 1), "Bits16",
+         {"Rate22050", "Bits16", "Mono"}, {}, 22050, 16, 1},
+        {"a device of 11025 Hz 8-bit mono alone", 0x0001, Format(44100, 16, 2), nullptr,
+         {"Rate11025", "Bits8", "Mono"}, {"Rate44100", "Rate22050", "Bits16", "Stereo"}, 11025, 8, 1},
+        {"no 44100 at all: 44100 opened moves to 22050", 0x00FF, Format(44100, 16, 1), nullptr,
+         {"Rate22050", "Bits16", "Mono"}, {"Rate44100"}, 22050, 16, 1},
+        {"11025 takes no test", 0x0F00, Format(44100, 8, 1), "Rate11025", {"Rate11025", "Bits8", "Mono"},
+         {"Rate22050"}, 11025, 8, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WaveParmRig w(c.mask, c.opened);
+        ASSERT_NE(w.window(), nullptr);
+        if (c.click != nullptr) {
+            QTest::mouseClick(&w.button(c.click), Qt::LeftButton);
+        }
+        EXPECT_EQ(w.selected(), c.selected);
+        EXPECT_EQ(w.disabled(), c.disabled);
+        const WaveFormat& wave = w.rig.program->wave;
+        EXPECT_EQ(wave.SamplesPerSec, c.rate);
+        EXPECT_EQ(wave.BitsPerSample, c.bits);
+        EXPECT_EQ(wave.Channels, c.channels);
+        // Derived only by OK.
+        EXPECT_EQ(wave.BlockAlign, c.opened.BlockAlign);
+        EXPECT_EQ(wave.AvgBytesPerSec, c.opened.AvgBytesPerSec);
+    }
+}
+
+TEST(WaveParmWindowTest, OkDerivesTheFrameSizeAndClosingWithoutItRestoresTheFormat) {
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "closed");
+        const WaveFormat opened = Format(11025, 8, 1);
+        WaveParmRig w(0x0FFF, opened);
+        EXPECT_EQ(w.window()->windowTitle(), "Wave Recorder Parameters");
+        EXPECT_FALSE(w.displaysEnabled());
+        for (const char* choice : {"Rate44100", "Bits16", "Stereo"}) {
+            QTest::mouseClick(&w.button(choice), Qt::LeftButton);
+        }
+        if (ok) {
+            QTest::mouseClick(w.window()->findChild<QPushButton*>("OK"), Qt::LeftButton);
+        } else {
+            w.window()->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(w.window(), nullptr);
+        EXPECT_TRUE(w.displaysEnabled());
+        EXPECT_EQ(w.rig.program->wave, ok ? Format(44100, 16, 2) : opened);
+    }
+}
+
+}  // namespace
