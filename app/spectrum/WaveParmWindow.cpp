@@ -14,7 +14,7 @@
 #include <cmath>
 
 WaveParmWindow::WaveParmWindow(Program& program) : program_(program), opened_(program.wave) {
-    SetUpToolWindow(*this, "WaveParm", "Wave Recorder Parameters", 2880, 2400, 4200, 2280);
+    SetUpToolWindow(*this, "WaveParm", "Wave Recorder Parameters", 2880, 2400, 4455, 2280);
     createControls();
     enableDisplays(false);
     GetWaveInCaps(*program.waveIn, *program.dialogs, caps_);
@@ -30,10 +30,10 @@ void WaveParmWindow::createControls() {
     QGroupBox* bits = AddFrame(this, "Bits", "Bits", TwipsRect(1440, 120, 975, 1215));
     bits16_ = AddOption(bits, "Bits16", "16", TwipsRect(120, 240, 735, 255));
     bits8_ = AddOption(bits, "Bits8", "8", TwipsRect(120, 540, 735, 255));
-    QGroupBox* channels = AddFrame(this, "Channels", "Number of Channels", TwipsRect(2520, 120, 1575, 1215));
+    QGroupBox* channels = AddFrame(this, "Channels", "Number of Channels", TwipsRect(2520, 120, 1815, 1215));
     stereo_ = AddOption(channels, "Stereo", "Stereo", TwipsRect(120, 240, 1095, 255));
     mono_ = AddOption(channels, "Mono", "Mono", TwipsRect(120, 540, 1095, 255));
-    QPushButton* ok = AddButton(this, "OK", "OK", TwipsRect(1560, 1560, 1095, 375));
+    QPushButton* ok = AddButton(this, "OK", "OK", TwipsRect(1680, 1560, 1095, 375));
     for (QRadioButton* button : {rate44100_, rate22050_, rate11025_, bits16_, bits8_, stereo_, mono_}) {
         connect(button, &QRadioButton::clicked, this, [this, button] { handle(button); });
     }
