@@ -59,17 +59,18 @@ void WaveParmWindow::limitToDevice() {
         select(mono_);
     }
     if (lacks(kAny44100)) {
-        if (rate44100_->isChecked()) {
-            select(rate22050_);
-        }
-        rate44100_->setEnabled(false);
+        withdrawRate(rate44100_, rate22050_);
     }
     if (lacks(kAny22050)) {
-        if (rate22050_->isChecked()) {
-            select(rate11025_);
-        }
-        rate22050_->setEnabled(false);
+        withdrawRate(rate22050_, rate11025_);
     }
+}
+
+void WaveParmWindow::withdrawRate(QRadioButton* rate, QRadioButton* lower) {
+    if (rate->isChecked()) {
+        select(lower);
+    }
+    rate->setEnabled(false);
 }
 
 void WaveParmWindow::select(QRadioButton* button) {

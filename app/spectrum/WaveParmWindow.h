@@ -30,6 +30,8 @@ private:
     void createControls();
     void showFormat();
     void limitToDevice();
+    // A rate the device has no format at: the selection moves off it to `lower`, and it is disabled.
+    void withdrawRate(QRadioButton* rate, QRadioButton* lower);
     // Selects `button` as the program does: its click handler runs.
     void select(QRadioButton* button);
     void handle(QRadioButton* button);
