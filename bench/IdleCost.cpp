@@ -3,6 +3,7 @@
 // radio in a process of its own paced at 4800 baud. Prints the process's CPU time (both threads) as a
 // share of one core, next to the same process idling with no poll timer, measured in the same run.
 //   usage: tavik-bench-idle [SECONDS]   (default 60)
+#include "CpuTime.h"
 #include "Program.h"
 #include "ScriptedDialogs.h"
 #include "config/ConfigRecord.h"
@@ -15,30 +16,21 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <iostream>
 
 namespace {
 
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 // Runs the event loop for `seconds` and returns the CPU time used as a share of one core.
 double cpuShareWhileRunning(double seconds) {
-    const double cpuBefore = cpuSeconds();
+    const double cpuBefore = CpuSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
     QEventLoop loop;
     QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
     loop.exec();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-    return (cpuSeconds() - cpuBefore) / wall;
+    return (CpuSeconds() - cpuBefore) / wall;
 }
 
 }  // namespace

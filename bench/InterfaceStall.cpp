@@ -6,6 +6,7 @@
 // channels, and RIT Clear from +9990 Hz. Then the line is hung up and the process's CPU share is read.
 // The transmitter's keying during the list is timed too.
 //   usage: tavik-bench-stall [SECONDS]   (default 6 for each timed scenario)
+#include "CpuTime.h"
 #include "ProgramRig.h"
 #include "SimSupport.h"
 #include "TavikWindow.h"
@@ -26,8 +27,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -36,13 +35,6 @@
 namespace {
 
 constexpr int kWatchdogMs = 5;
-
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 // A timer on the interface thread that should tick every kWatchdogMs; remembers how late the latest
 // tick came at most.
@@ -184,11 +176,11 @@ int main(int argc, char** argv) {
 
     sim.hangUp();
     runUntil({}, 1);
-    const double cpuBefore = cpuSeconds();
+    const double cpuBefore = CpuSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
     runUntil({}, seconds);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-    std::printf("%-44s %12.2f %%\n", "CPU of one core after a serial hang-up", (cpuSeconds() - cpuBefore) / wall * 100);
+    std::printf("%-44s %12.2f %%\n", "CPU of one core after a serial hang-up", (CpuSeconds() - cpuBefore) / wall * 100);
     std::printf("goals: every stall below 50 ms; a keying below 10 ms; CPU after a hang-up below 0.5 %%\n");
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -112,11 +113,22 @@ TEST(LinkStatusTest, EachWayOfNotBeingLinkedHasItsWords) {
         EXPECT_EQ(statusLine(rig).stateText(), c.words);
         EXPECT_EQ(rig.program->windows.get<TavikWindow>().menu(TavikWindow::Menu::Radio)->isEnabled(),
                   c.radioMenu);
-        // Polling goes on and sends nothing while nothing is linked.
+        // Polling goes on and sends nothing while nothing is linked: four ticks, their passes run.
         rig.clearLog();
-        ProgramRig::runEvents(1200);
+        int ticks = 0;
+        QObject::connect(&rig.program->windows.get<TavikWindow>().PollTimer(), &QTimer::timeout,
+                         [&ticks] { ++ticks; });
+        ASSERT_TRUE(ProgramRig::waitFor([&] { return ticks >= 4; }));
+        rig.drain();
         EXPECT_TRUE(rig.sent().empty());
     }
+}
+
+// Waits until the link has tried the device `count` more times and each try has been reported.
+void waitForReconnections(ProgramRig& rig, int count) {
+    const int before = rig.port->opens;
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.port->opens >= before + count; }));
+    rig.drain();
 }
 
 // The adapter unplugged and plugged in again with the radio still off, then the radio switched on.
@@ -145,14 +157,14 @@ TEST(LinkStatusTest, AHangUpIsToldOnceAndTheRadioIsFoundAgainAtTheSamePathWithou
     // Edits are refused while the line is down; the reconnection tries go on without boxes.
     EXPECT_FALSE(lsb.isEnabled());
     lsb.click();
-    ProgramRig::runEvents(4500);
+    waitForReconnections(rig, 2);
     EXPECT_EQ(rig.dialogs->shown.size(), 1u);
     EXPECT_EQ(statusLine(rig).stateText(), lost);
 
     // The adapter is back but the radio is still off: the line stays lost, quietly.
     rig.sim.addFault(EveryAnswer(FaultKind::Silence, ""));
     rig.sim.replug();
-    ProgramRig::runEvents(4500);
+    waitForReconnections(rig, 2);
     EXPECT_EQ(statusLine(rig).stateText(), lost);
     EXPECT_EQ(rig.dialogs->shown.size(), 1u);
 

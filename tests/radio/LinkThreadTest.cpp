@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -81,8 +82,10 @@ TEST(LinkThreadTest, TheLinksBoxesShowOnTheInterfaceThreadAndTheLinkWaitsForTheA
     Strings sentWhileOpen;
     rig.dialogs->whileOpen = [&](const QString&) {
         onInterfaceThread = QThread::currentThread() == QCoreApplication::instance()->thread();
-        // The windows stay live meanwhile: posted events and timers run.
-        ProgramRig::runEvents(300);
+        // The windows stay live meanwhile: timers fire and posted events run.
+        bool timerFired = false;
+        QTimer::singleShot(20, [&timerFired] { timerFired = true; });
+        ProgramRig::waitFor([&timerFired] { return timerFired; });
         sentWhileOpen = rig.sim.commands();
     };
     rig.connect();

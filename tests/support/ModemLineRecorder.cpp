@@ -2,6 +2,7 @@
 
 std::optional<SerialPort::OpenError> ModemLineRecorder::open(const std::string& device,
                                                              const std::string& settings) {
+    ++opens;
     auto failure = port_.open(device, settings);
     if (!failure) {
         // Opening a tty raises DTR; the real layer lowers it at once, which shows as the first change.

@@ -39,6 +39,8 @@ public:
     bool dtr() const { return dtr_; }
     std::vector<LineChange> changes() const;
 
+    // Tries to open the port, whatever their outcome.
+    std::atomic<int> opens{0};
     // Characters written in all, and while DTR was raised.
     std::atomic<std::size_t> written{0};
     std::atomic<std::size_t> writtenWhileKeyed{0};
