@@ -14,6 +14,7 @@
 #include "panels/VfoAWindow.h"
 #include "panels/VfoBWindow.h"
 #include "radio/CommParmsWindow.h"
+#include "spectrum/SpecDisplayWindow.h"
 #include "spectrum/WaveParmWindow.h"
 #include "platform/Dialogs.h"
 
@@ -177,11 +178,13 @@ void TavikWindow::RadioItem(int index) {
     }
 }
 
-// The spectrum displays, the voice keyer and the help viewer are not part of this version yet: their
-// items are there, with their shortcut keys and enabled states, and open nothing.
+// The 3-D display, the voice keyer and the help viewer are not part of this version yet: their items
+// are there, with their shortcut keys and enabled states, and open nothing.
 void TavikWindow::DisplayItem(int index) {
     if (index == kParametersItem) {
         program_.windows.show<WaveParmWindow>();
+    } else if (index == kDisplayItem) {
+        program_.windows.show<SpecDisplayWindow>();
     }
 }
 

@@ -3,7 +3,9 @@
 #include <QString>
 #include <optional>
 
-// Message boxes, input boxes and the file dialog, as the program asks for them. The real implementation
+class QPrinter;
+
+// Message boxes, input boxes, the file dialog and the print dialog, as the program asks for them. The real implementation
 // shows Qt dialogs; tests script the answers and read back what was shown.
 class Dialogs {
 public:
@@ -22,4 +24,6 @@ public:
     // when cancelled. The save dialog asks no overwrite question.
     virtual std::optional<QString> chooseFile(FileMode mode, const QString& pattern,
                                               const QString& title) = 0;
+    // The print dialog: sets `printer` up for a printer or a PDF file; false when cancelled.
+    virtual bool choosePrinter(QPrinter& printer, const QString& title) = 0;
 };

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 
 Dialogs::Answer QtDialogs::message(const QString& text, const QString& title, Buttons buttons) {
     QMessageBox box(QMessageBox::NoIcon, title, text);
@@ -52,4 +53,10 @@ std::optional<QString> QtDialogs::chooseFile(FileMode mode, const QString& patte
         return std::nullopt;
     }
     return dialog.selectedFiles().constFirst();
+}
+
+bool QtDialogs::choosePrinter(QPrinter& printer, const QString& title) {
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setWindowTitle(title);
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -60,6 +60,9 @@ public:
     std::optional<QString> chooseFile(FileMode mode, const QString& pattern, const QString& title) override {
         return ask<std::optional<QString>>([=, this] { return dialogs_.chooseFile(mode, pattern, title); });
     }
+    bool choosePrinter(QPrinter& printer, const QString& title) override {
+        return ask<bool>([=, this, &printer] { return dialogs_.choosePrinter(printer, title); });
+    }
 
     void stop() {
         {

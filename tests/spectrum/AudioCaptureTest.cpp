@@ -1,5 +1,6 @@
 // Blocks captured from the private PulseAudio server's null sink, with known signals played into it.
 #include "ScriptedDialogs.h"
+#include "SoundSupport.h"
 #include "TonePlayer.h"
 #include "spectrum/AudioBusy.h"
 #include "spectrum/AudioCapture.h"
@@ -9,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QProcess>
 #include <QTimer>
 
 #include <algorithm>
@@ -17,11 +17,6 @@
 #include <memory>
 
 namespace {
-
-WaveFormat Format(int rate, int bits, int channels) {
-    const auto align = static_cast<std::int16_t>(bits / 8 * channels);
-    return {1, static_cast<std::int16_t>(channels), rate, align * rate, align, static_cast<std::int16_t>(bits)};
-}
 
 // Runs events until `done` holds or a generous time passes.
 bool WaitFor(const std::function<bool()>& done, int seconds = 20) {
@@ -42,11 +37,11 @@ TEST(ConvertBlockTest, EachLayoutKeepsTheFirstChannelUnscaledAndLeavesElementZer
         std::vector<float> elements;  // 1 .. n
     };
     const Case cases[] = {
-        {"8-bit mono, unsigned, not re-centred", Format(11025, 8, 1), {0, 128, 255, 7}, {0, 128, 255, 7}},
-        {"16-bit mono, signed little-endian", Format(11025, 16, 1), {0x00, 0x80, 0xFF, 0x7F, 0xFF, 0xFF},
+        {"8-bit mono, unsigned, not re-centred", PcmFormat(11025, 8, 1), {0, 128, 255, 7}, {0, 128, 255, 7}},
+        {"16-bit mono, signed little-endian", PcmFormat(11025, 16, 1), {0x00, 0x80, 0xFF, 0x7F, 0xFF, 0xFF},
          {-32768, 32767, -1}},
-        {"8-bit stereo, the first channel", Format(22050, 8, 2), {10, 200, 20, 201, 30, 202}, {10, 20, 30}},
-        {"16-bit stereo, the first channel", Format(44100, 16, 2), {0x34, 0x12, 0xFF, 0xFF, 0x00, 0x80, 0x01, 0x00},
+        {"8-bit stereo, the first channel", PcmFormat(22050, 8, 2), {10, 200, 20, 201, 30, 202}, {10, 20, 30}},
+        {"16-bit stereo, the first channel", PcmFormat(44100, 16, 2), {0x34, 0x12, 0xFF, 0xFF, 0x00, 0x80, 0x01, 0x00},
          {0x1234, -32768}},
     };
     for (const Case& c : cases) {
@@ -90,7 +85,7 @@ TEST(AudioCaptureTest, AToneOnABinIsThePeakOfTheComputedSpectrum) {
     const TonePlayer tone(kBin * static_cast<double>(kRate) / kN, kRate, 12000, 12000);
     ASSERT_EQ(tone.error(), "");
     CaptureRig rig;
-    ASSERT_EQ(rig.captureBlock(kN, Format(kRate, 16, 1)), 0) << rig.dialogs.messages().join(' ').toStdString();
+    ASSERT_EQ(rig.captureBlock(kN, PcmFormat(kRate, 16, 1)), 0) << rig.dialogs.messages().join(' ').toStdString();
     EXPECT_EQ((*rig.samples)[0], -7.0f);
     ComputeSpectrum(kN, rig.samples->data(), SpectrumScale::ToPeak);
     const auto peak = std::max_element(rig.samples->begin() + 1, rig.samples->begin() + 1 + kN / 2);
@@ -103,7 +98,7 @@ TEST(AudioCaptureTest, AToneOnABinIsThePeakOfTheComputedSpectrum) {
 TEST(AudioCaptureTest, StereoKeepsTheFirstChannel) {
     CaptureRig rig;
     const TonePlayer rightOnly(1000, 44100, 0, 16000);
-    ASSERT_EQ(rig.captureBlock(1024, Format(44100, 16, 2)), 0);
+    ASSERT_EQ(rig.captureBlock(1024, PcmFormat(44100, 16, 2)), 0);
     const std::vector<float> values = rig.values();
     const float loudest = *std::max_element(values.begin(), values.end(),
                                             [](float a, float b) { return std::abs(a) < std::abs(b); });
@@ -112,7 +107,7 @@ TEST(AudioCaptureTest, StereoKeepsTheFirstChannel) {
 
 TEST(AudioCaptureTest, SilenceIsMidScaleIn8Bits) {
     CaptureRig rig;
-    ASSERT_EQ(rig.captureBlock(512, Format(11025, 8, 1)), 0);
+    ASSERT_EQ(rig.captureBlock(512, PcmFormat(11025, 8, 1)), 0);
     for (float value : rig.values()) {
         EXPECT_NEAR(value, 128.0f, 2.0f);
     }
@@ -128,7 +123,7 @@ TEST(AudioCaptureTest, ACaptureAskedWhileTheDeviceIsHeldStartsWhenItIsReleased) 
     int result = 1;
     QObject display;
     auto samples = std::make_shared<std::vector<float>>(257, -7.0f);
-    rig.capture.CaptureBlock(256, Format(11025, 8, 1), samples, &display, [&result](int outcome) { result = outcome; });
+    rig.capture.CaptureBlock(256, PcmFormat(11025, 8, 1), samples, &display, [&result](int outcome) { result = outcome; });
     int ticks = 0;
     QTimer windowEvents;
     QObject::connect(&windowEvents, &QTimer::timeout, [&ticks] { ++ticks; });
@@ -144,39 +139,11 @@ TEST(AudioCaptureTest, ACaptureAskedWhileTheDeviceIsHeldStartsWhenItIsReleased) 
     EXPECT_FALSE(rig.busy.isSet());
 }
 
-// A sink of the test's own, suspended: its monitor is a source that never delivers a byte.
-class StalledSource {
-public:
-    StalledSource() : name_("tavik_stall_" + QString::number(QCoreApplication::applicationPid())) {
-        module_ = pactl({"load-module", "module-null-sink", "sink_name=" + name_}).trimmed();
-        pactl({"suspend-sink", name_, "1"});
-        saved_ = qgetenv("PULSE_SOURCE");
-        qputenv("PULSE_SOURCE", (name_ + ".monitor").toUtf8());
-    }
-    ~StalledSource() {
-        qputenv("PULSE_SOURCE", saved_);
-        pactl({"unload-module", module_});
-    }
-    bool ready() const { return !module_.isEmpty(); }
-
-private:
-    static QString pactl(const QStringList& arguments) {
-        QProcess process;
-        process.start(QStringLiteral("pactl"), arguments);
-        process.waitForFinished(10000);
-        return QString::fromUtf8(process.readAllStandardOutput());
-    }
-
-    QString name_;
-    QString module_;
-    QByteArray saved_;
-};
-
 TEST(AudioCaptureTest, ABlockThatNeverComesFailsAfterItsLengthAndTwoSecondsWithOneMessage) {
     const StalledSource stalled;
     ASSERT_TRUE(stalled.ready());
     CaptureRig rig;
-    EXPECT_EQ(rig.captureBlock(512, Format(11025, 16, 1)), -1);
+    EXPECT_EQ(rig.captureBlock(512, PcmFormat(11025, 16, 1)), -1);
     ASSERT_EQ(rig.dialogs.messages().size(), 1);
     EXPECT_TRUE(rig.dialogs.messages().front().startsWith("The sound input did not answer within 2.0 s"))
         << rig.dialogs.messages().front().toStdString();

@@ -1,6 +1,7 @@
 // The wave parameters window against devices with capability masks of their own.
 #include "ProgramRig.h"
 #include "QtPrinters.h"
+#include "SoundSupport.h"
 #include "TavikWindow.h"
 #include "spectrum/WaveParmWindow.h"
 
@@ -33,11 +34,6 @@ private:
     PulseWaveIn real_;
     std::uint32_t mask_;
 };
-
-WaveFormat Format(int rate, int bits, int channels) {
-    const auto align = static_cast<std::int16_t>(bits / 8 * channels);
-    return {1, static_cast<std::int16_t>(channels), rate, align * rate, align, static_cast<std::int16_t>(bits)};
-}
 
 const char* const kButtons[] = {"Rate44100", "Rate22050", "Rate11025", "Bits16", "Bits8", "Stereo", "Mono"};
 
@@ -84,23 +80,23 @@ TEST(WaveParmWindowTest, ChoicesStepDownToWhatTheDeviceTakes) {
         QStringList disabled;
         int rate, bits, channels;
     };
-    const WaveFormat mono8at11025 = Format(11025, 8, 1);
+    const WaveFormat mono8at11025 = PcmFormat(11025, 8, 1);
     const Case cases[] = {
-        {"every format: the opened one shown", 0x0FFF, Format(22050, 16, 2), nullptr,
+        {"every format: the opened one shown", 0x0FFF, PcmFormat(22050, 16, 2), nullptr,
          {"Rate22050", "Bits16", "Stereo"}, {}, 22050, 16, 2},
         {"44100 only in 16-bit mono: 8-bit mono steps to 22050", 0x04FF, mono8at11025, "Rate44100",
          {"Rate22050", "Bits8", "Mono"}, {}, 22050, 8, 1},
         {"... and without 22050 in 8-bit mono, on to 11025", 0x04EF, mono8at11025, "Rate44100",
          {"Rate11025", "Bits8", "Mono"}, {}, 11025, 8, 1},
-        {"stereo where 22050 has no stereo moves the rate to 11025", 0x0F5F, Format(22050, 8, 1), "Stereo",
+        {"stereo where 22050 has no stereo moves the rate to 11025", 0x0F5F, PcmFormat(22050, 8, 1), "Stereo",
          {"Rate11025", "Bits8", "Stereo"}, {}, 11025, 8, 2},
-        {"16 bits where 44100 has none steps to 22050", 0x03FF, Format(44100, 8, 1), "Bits16",
+        {"16 bits where 44100 has none steps to 22050", 0x03FF, PcmFormat(44100, 8, 1), "Bits16",
          {"Rate22050", "Bits16", "Mono"}, {}, 22050, 16, 1},
-        {"a device of 11025 Hz 8-bit mono alone", 0x0001, Format(44100, 16, 2), nullptr,
+        {"a device of 11025 Hz 8-bit mono alone", 0x0001, PcmFormat(44100, 16, 2), nullptr,
          {"Rate11025", "Bits8", "Mono"}, {"Rate44100", "Rate22050", "Bits16", "Stereo"}, 11025, 8, 1},
-        {"no 44100 at all: 44100 opened moves to 22050", 0x00FF, Format(44100, 16, 1), nullptr,
+        {"no 44100 at all: 44100 opened moves to 22050", 0x00FF, PcmFormat(44100, 16, 1), nullptr,
          {"Rate22050", "Bits16", "Mono"}, {"Rate44100"}, 22050, 16, 1},
-        {"11025 takes no test", 0x0F00, Format(44100, 8, 1), "Rate11025", {"Rate11025", "Bits8", "Mono"},
+        {"11025 takes no test", 0x0F00, PcmFormat(44100, 8, 1), "Rate11025", {"Rate11025", "Bits8", "Mono"},
          {"Rate22050"}, 11025, 8, 1},
     };
     for (const Case& c : cases) {
@@ -125,7 +121,7 @@ TEST(WaveParmWindowTest, ChoicesStepDownToWhatTheDeviceTakes) {
 TEST(WaveParmWindowTest, OkDerivesTheFrameSizeAndClosingWithoutItRestoresTheFormat) {
     for (const bool ok : {true, false}) {
         SCOPED_TRACE(ok ? "OK" : "closed");
-        const WaveFormat opened = Format(11025, 8, 1);
+        const WaveFormat opened = PcmFormat(11025, 8, 1);
         WaveParmRig w(0x0FFF, opened);
         EXPECT_EQ(w.window()->windowTitle(), "Wave Recorder Parameters");
         EXPECT_FALSE(w.displaysEnabled());
@@ -140,7 +136,7 @@ TEST(WaveParmWindowTest, OkDerivesTheFrameSizeAndClosingWithoutItRestoresTheForm
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(w.window(), nullptr);
         EXPECT_TRUE(w.displaysEnabled());
-        EXPECT_EQ(w.rig.program->wave, ok ? Format(44100, 16, 2) : opened);
+        EXPECT_EQ(w.rig.program->wave, ok ? PcmFormat(44100, 16, 2) : opened);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "ScriptedDialogs.h"
 
+#include <QPrinter>
+
 Dialogs::Answer ScriptedDialogs::message(const QString& text, const QString& title, Buttons buttons) {
     shown.push_back({Shown::Kind::Message, text, title, buttons});
     if (whileOpen) {
@@ -15,7 +17,7 @@ Dialogs::Answer ScriptedDialogs::message(const QString& text, const QString& tit
 
 std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QString& title,
                                               const QString& defaultText) {
-    shown.push_back({Shown::Kind::Input, prompt, title});
+    shown.push_back({Shown::Kind::Input, prompt, title, Buttons::Ok, FileMode::Open, defaultText});
     if (inputs.empty()) {
         return defaultText;
     }
@@ -33,6 +35,17 @@ std::optional<QString> ScriptedDialogs::chooseFile(FileMode mode, const QString&
     const std::optional<QString> answer = files.front();
     files.pop_front();
     return answer;
+}
+
+bool ScriptedDialogs::choosePrinter(QPrinter& printer, const QString& title) {
+    shown.push_back({Shown::Kind::Print, {}, title});
+    if (printFiles.empty()) {
+        return false;
+    }
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printFiles.front());
+    printFiles.pop_front();
+    return true;
 }
 
 QStringList ScriptedDialogs::messages() const {

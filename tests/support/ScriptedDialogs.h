@@ -14,17 +14,20 @@
 class ScriptedDialogs : public Dialogs {
 public:
     struct Shown {
-        enum class Kind { Message, Input, File } kind;
+        enum class Kind { Message, Input, File, Print } kind;
         QString text;  // message text, input prompt, or file pattern
         QString title;
         Buttons buttons = Buttons::Ok;
         FileMode fileMode = FileMode::Open;
+        QString defaultText;  // of an input box
     };
 
     Answer message(const QString& text, const QString& title, Buttons buttons) override;
     std::optional<QString> input(const QString& prompt, const QString& title,
                                  const QString& defaultText) override;
     std::optional<QString> chooseFile(FileMode mode, const QString& pattern, const QString& title) override;
+    // Prints to the next PDF file of `printFiles`; cancels when there is none.
+    bool choosePrinter(QPrinter& printer, const QString& title) override;
 
     // Texts of the message boxes shown so far, in order.
     QStringList messages() const;
@@ -33,6 +36,7 @@ public:
     std::deque<Answer> answers;
     std::deque<std::optional<QString>> inputs;
     std::deque<std::optional<QString>> files;
+    std::deque<QString> printFiles;
     // Runs while a message box is "open", as the real modal box runs a nested event loop.
     std::function<void(const QString& text)> whileOpen;
     std::vector<Shown> shown;

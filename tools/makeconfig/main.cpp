@@ -25,6 +25,9 @@ public:
     std::optional<QString> chooseFile(FileMode, const QString&, const QString&) override {
         return std::nullopt;
     }
+    bool choosePrinter(QPrinter&, const QString&) override {
+        return false;
+    }
 
     bool failed = false;
 };
