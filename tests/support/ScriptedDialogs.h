@@ -19,7 +19,7 @@ public:
         QString title;
         Buttons buttons = Buttons::Ok;
         FileMode fileMode = FileMode::Open;
-        QString defaultText;  // of an input box
+        QString defaultText = {};  // of an input box
     };
 
     Answer message(const QString& text, const QString& title, Buttons buttons) override;

@@ -8,7 +8,8 @@
 #include <numbers>
 #include <vector>
 
-TonePlayer::TonePlayer(double hz, int rate, double leftAmplitude, double rightAmplitude) {
+TonePlayer::TonePlayer(double hz, int rate, double leftAmplitude, double rightAmplitude,
+                       const std::string& sink) {
     const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(rate), 2};
     // 20 ms a write keeps the sink fed; a short queue keeps the sink's own latency short too, so its
     // monitor delivers a captured block about as fast as it plays.
@@ -21,10 +22,10 @@ TonePlayer::TonePlayer(double hz, int rate, double leftAmplitude, double rightAm
     queue.minreq = static_cast<std::uint32_t>(-1);
     queue.fragsize = static_cast<std::uint32_t>(-1);
     int code = 0;
-    pa_simple* stream = pa_simple_new(nullptr, "Tavik tests", PA_STREAM_PLAYBACK, "tavik_null", "tone", &spec,
+    pa_simple* stream = pa_simple_new(nullptr, "Tavik tone", PA_STREAM_PLAYBACK, sink.c_str(), "tone", &spec,
                                       nullptr, &queue, &code);
     if (stream == nullptr) {
-        error_ = pa_strerror(code);
+        fail(pa_strerror(code));
         return;
     }
     auto period = [=, phase = 0.0]() mutable {
@@ -38,11 +39,18 @@ TonePlayer::TonePlayer(double hz, int rate, double leftAmplitude, double rightAm
         return samples;
     };
     std::vector<std::int16_t> first = period();
-    pa_simple_write(stream, first.data(), first.size() * sizeof(std::int16_t), nullptr);
+    if (pa_simple_write(stream, first.data(), first.size() * sizeof(std::int16_t), &code) < 0) {
+        fail(pa_strerror(code));
+        pa_simple_free(stream);
+        return;
+    }
+    playing_ = true;
     thread_ = std::thread([this, stream, period]() mutable {
+        int lost = 0;
         while (!stopping_) {
             const std::vector<std::int16_t> samples = period();
-            if (pa_simple_write(stream, samples.data(), samples.size() * sizeof(std::int16_t), nullptr) < 0) {
+            if (pa_simple_write(stream, samples.data(), samples.size() * sizeof(std::int16_t), &lost) < 0) {
+                fail(pa_strerror(lost));
                 break;
             }
         }
@@ -55,4 +63,17 @@ TonePlayer::~TonePlayer() {
     if (thread_.joinable()) {
         thread_.join();
     }
+}
+
+std::string TonePlayer::error() const {
+    const std::lock_guard<std::mutex> hold(errorLock_);
+    return error_;
+}
+
+void TonePlayer::fail(const std::string& text) {
+    {
+        const std::lock_guard<std::mutex> hold(errorLock_);
+        error_ = text;
+    }
+    playing_ = false;
 }
