@@ -18,6 +18,7 @@
 #include <QLogValueAxis>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -222,9 +223,16 @@ TEST(SpecDisplayWindowTest, ABlockTakenForAnotherSizeOrAClosedWindowDrawsNothing
 TEST(SpecDisplayWindowTest, ACaptureThatFailsWhileRecordingClearsRecordAfterOneMessage) {
     const StalledSource stalled;
     ASSERT_TRUE(stalled.ready());
+    // The interface's own timers run on while the block does not come.
+    int ticks = 0;
+    QTimer windowEvents;
+    QObject::connect(&windowEvents, &QTimer::timeout, [&ticks] { ++ticks; });
+    windowEvents.start(10);
     DisplayRig display;
     ScriptedDialogs& dialogs = *display.rig.dialogs;
+    dialogs.whileOpen = [&](const QString&) { windowEvents.stop(); };
     ASSERT_TRUE(ProgramRig::waitFor([&] { return dialogs.messages().size() == 1; }));
+    EXPECT_GT(ticks, 20) << "the interface waited on the sound input";
     ASSERT_TRUE(ProgramRig::waitFor([&] { return !display.rig.program->audioBusy.isSet(); }));
 
     QTest::mouseClick(&display.check("Record"), Qt::LeftButton);
