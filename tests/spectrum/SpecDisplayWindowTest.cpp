@@ -5,6 +5,7 @@
 #include "SoundSupport.h"
 #include "TavikWindow.h"
 #include "TonePlayer.h"
+#include "panels/VfoAWindow.h"
 #include "spectrum/LineGraph.h"
 #include "spectrum/SpecDisplayWindow.h"
 
@@ -191,7 +192,7 @@ TEST(SpecDisplayWindowTest, ATitlePrintsToAPdfFileAndTheGraphCopiesToTheClipboar
     EXPECT_EQ(copied.size(), display.graph().size() * display.graph().devicePixelRatio());
 }
 
-TEST(SpecDisplayWindowTest, TheGraphFillsTheWindowWithTheCheckBoxesOverItsLowerCorners) {
+TEST(SpecDisplayWindowTest, TheGraphFillsTheWindowWithTheCheckBoxesOverItsLowerCornersAndKeysGoToTheMainMenu) {
     DisplayRig display;
     display.window()->show();
     display.window()->resize(800, 500);
@@ -200,6 +201,10 @@ TEST(SpecDisplayWindowTest, TheGraphFillsTheWindowWithTheCheckBoxesOverItsLowerC
     const QCheckBox& log = display.check("LogMode");
     EXPECT_EQ(record.pos(), QPoint(8, 480));
     EXPECT_EQ(log.pos(), QPoint(800 - log.width() - 8, 480));
+
+    // Its keys are the main menu's.
+    QTest::keyClick(display.window(), Qt::Key_F2);
+    EXPECT_NE(display.rig.program->windows.find<VfoAWindow>(), nullptr);
 }
 
 TEST(SpecDisplayWindowTest, ABlockTakenForAnotherSizeOrAClosedWindowDrawsNothing) {
