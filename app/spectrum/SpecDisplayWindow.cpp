@@ -294,9 +294,10 @@ void SpecDisplayWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
 }
 
+// Closing ends the repeating capture, so a block still being read starts no other.
 void SpecDisplayWindow::closeEvent(QCloseEvent* event) {
-    recordTimer_.stop();
-    program_.capture.keepStreamOpen(false);
+    Record_->setChecked(false);
+    RecordClick();
     enableParameters(true);
     QWidget::closeEvent(event);
 }
