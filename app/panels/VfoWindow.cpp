@@ -24,8 +24,6 @@ constexpr int kCoarseMax = 10000;
 constexpr int kCoarseHz = 3000;
 constexpr int kFineLimit = 2500;
 constexpr int kFineHz = 10;
-constexpr Frequency kLowest = 100000;
-constexpr Frequency kHighest = 30000000;
 constexpr int kSavedFrequencies = 5;
 constexpr double kFontPoints = 9.6;
 
@@ -148,7 +146,7 @@ void VfoWindow::FrequencyChosen(bool enter) {
 Frequency VfoWindow::barFrequency(int value) const {
     const Frequency hz =
         fine() ? centre_ + Frequency{value} * kFineHz : Frequency{value} * kCoarseHz + freq_ % kCoarseHz;
-    return std::clamp(hz, kLowest, kHighest);
+    return std::clamp(hz, kLowestFrequency, kHighestFrequency);
 }
 
 void VfoWindow::BarChanged(int value) {

@@ -98,11 +98,17 @@ void RefreshVfo(RadioLink& link, cat::Vfo vfo) {
     }
 }
 
-void OffsetVfo(RadioLink& link, int vfo, std::int16_t offset) {
+std::optional<VfoShift> OffsetVfo(RadioLink& link, int vfo, std::int16_t offset) {
     const cat::Vfo which = vfo == 0 ? cat::Vfo::A : cat::Vfo::B;
+    std::optional<VfoShift> shift;
     ExchangeWithRadio(link, [&](HeldLink&) {
         if (const std::optional<Frequency> read = readVfo(link, which)) {
-            link.SendCommand(cat::FrequencyCommand(which, *read + offset));
+            const Frequency target = *read + offset;
+            shift = VfoShift{target >= kLowestFrequency && target <= kHighestFrequency, target};
+            if (shift->sent) {
+                link.SendCommand(cat::FrequencyCommand(which, target));
+            }
         }
     });
+    return shift;
 }

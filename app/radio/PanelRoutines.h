@@ -1,8 +1,10 @@
 #pragma once
 
 #include "CatFormat.h"
+#include "RadioState.h"
 
 #include <cstdint>
+#include <optional>
 
 class RadioLink;
 
@@ -23,6 +25,14 @@ void MeterRead(RadioLink& link);
 void SMeterRead(RadioLink& link);
 // Reads the VFO for its window, unless the window is hidden or the operator types in its box.
 void RefreshVfo(RadioLink& link, cat::Vfo vfo);
+// What a shift of a VFO came to: the frequency sent, or the one refused for leaving the tuning range;
+// nothing when the VFO could not be read.
+struct VfoShift {
+    bool sent = false;
+    Frequency target = 0;
+};
+
 // Shifts VFO A (vfo 0) or VFO B (any other value) by `offset` Hz outside the service pass: reads the
-// VFO and sends the sum. Retunes only from a well-formed answer; a failure changes nothing.
-void OffsetVfo(RadioLink& link, int vfo, std::int16_t offset);
+// VFO and sends the sum when it lies in the tuning range. Retunes only from a well-formed answer; a
+// failure changes nothing.
+std::optional<VfoShift> OffsetVfo(RadioLink& link, int vfo, std::int16_t offset);

@@ -7,6 +7,10 @@
 
 using Frequency = std::int64_t;  // Hz, at most 11 digits
 
+// The tuning range of the panels, 100 kHz to 30 MHz.
+inline constexpr Frequency kLowestFrequency = 100000;
+inline constexpr Frequency kHighestFrequency = 30000000;
+
 // The radio-link record: link flags, the serial parameters, the radio's last reported state and every
 // request that the panels raise and the service pass consumes. A request is 0 when nothing is pending.
 // It belongs to the link's thread: windows change it only through posted requests that carry values.

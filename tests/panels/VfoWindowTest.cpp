@@ -275,6 +275,16 @@ TYPED_TEST(VfoWindowTest, OffsetTuningRetunesOnlyFromAWellFormedAnswer) {
         EXPECT_EQ(rig.sent(), (Strings{rig.query(), rig.command(14198500)}));
         EXPECT_EQ(rig.radio().LinkBusy, 0);
     }
+    // A shift out of the tuning range is refused after the read, and said.
+    for (const auto& [start, offset, target] : {std::tuple{100500, -1500, 99000}, std::tuple{29999000, 1500, 30000500}}) {
+        VfoRig<TypeParam> rig(start);
+        std::optional<VfoShift> shift;
+        rig.rig.onLink([&, vfo, offset = offset](RadioLink& link) { shift = OffsetVfo(link, vfo, static_cast<std::int16_t>(offset)); });
+        EXPECT_EQ(rig.sent(), Strings{rig.query()});
+        ASSERT_TRUE(shift.has_value());
+        EXPECT_FALSE(shift->sent);
+        EXPECT_EQ(shift->target, target);
+    }
     for (const Fault& fault : {NextAnswer(FaultKind::Replace, letters + ";", 0, "?;"),
                                NextAnswer(FaultKind::Cut, letters + ";", 10),
                                NextAnswer(FaultKind::Replace, letters + ";", 0, letters + "0001420X000;"),
