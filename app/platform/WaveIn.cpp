@@ -163,12 +163,18 @@ public:
     }
 
     WaveInResult readBlock(std::size_t bytes, std::vector<std::uint8_t>& audio,
-                           std::chrono::milliseconds deadline) override {
+                           std::chrono::milliseconds deadline, Start start) override {
         audio.clear();
-        // What arrived before this block is not part of it.
-        while (pa_mainloop_iterate(loop_.get(), 0, nullptr) > 0) {
+        if (start == Start::Now) {
+            // What arrived before this block is not part of it.
+            while (pa_mainloop_iterate(loop_.get(), 0, nullptr) > 0) {
+            }
+            take(0, audio);
+            rest_.clear();
         }
-        take(0, audio);
+        const std::size_t carried = std::min(bytes, rest_.size());
+        audio.assign(rest_.begin(), rest_.begin() + static_cast<std::ptrdiff_t>(carried));
+        rest_.erase(rest_.begin(), rest_.begin() + static_cast<std::ptrdiff_t>(carried));
         const int error = runUntil(
             [&] {
                 take(bytes, audio);
@@ -188,7 +194,8 @@ public:
     }
 
 private:
-    // Moves what the stream holds into `audio`, up to `wanted` bytes in all; the rest is dropped.
+    // Moves what the stream holds into `audio`, up to `wanted` bytes in all; the rest is kept for a
+    // block that follows on. A hole in the recording is dropped.
     void take(std::size_t wanted, std::vector<std::uint8_t>& audio) {
         while (pa_stream_readable_size(stream_) > 0) {
             const void* data = nullptr;
@@ -196,9 +203,11 @@ private:
             if (pa_stream_peek(stream_, &data, &length) < 0 || length == 0) {
                 return;
             }
-            if (data != nullptr && audio.size() < wanted) {
+            if (data != nullptr) {
                 const auto* first = static_cast<const std::uint8_t*>(data);
-                audio.insert(audio.end(), first, first + std::min(length, wanted - audio.size()));
+                const std::size_t used = audio.size() < wanted ? std::min(length, wanted - audio.size()) : 0;
+                audio.insert(audio.end(), first, first + used);
+                rest_.insert(rest_.end(), first + used, first + length);
             }
             pa_stream_drop(stream_);
         }
@@ -230,6 +239,7 @@ private:
     std::unique_ptr<pa_mainloop, MainloopFree> loop_;
     std::unique_ptr<pa_context, ContextFree> context_;
     pa_stream* stream_ = nullptr;
+    std::vector<std::uint8_t> rest_;  // recorded after the last block, not yet read
 };
 
 }  // namespace

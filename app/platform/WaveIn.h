@@ -37,10 +37,14 @@ class WaveInStream {
 public:
     virtual ~WaveInStream() = default;
 
-    // Reads exactly `bytes` bytes of audio recorded from now on: what the stream holds from before is
-    // thrown away first. An error or the deadline leaves `audio` empty.
+    // Where a block begins: with the audio recorded from now on (what the stream holds from before is
+    // thrown away), or straight after the previous block, so that blocks read one after the other are
+    // one unbroken recording.
+    enum class Start { Now, AfterLast };
+
+    // Reads exactly `bytes` bytes of audio from `start`. An error or the deadline leaves `audio` empty.
     virtual WaveInResult readBlock(std::size_t bytes, std::vector<std::uint8_t>& audio,
-                                   std::chrono::milliseconds deadline) = 0;
+                                   std::chrono::milliseconds deadline, Start start = Start::Now) = 0;
 };
 
 // Sound input as the program asks for it: how many devices there are, what each can do, and a record

@@ -66,8 +66,9 @@ void AudioCapture::CaptureBlock(std::int32_t n, const WaveFormat& format,
     busy_.AcquireAudio(this, [this, request = std::move(request)] { start(request); });
 }
 
-void AudioCapture::keepStreamOpen(bool keep) {
+void AudioCapture::keepStreamOpen(bool keep, WaveInStream::Start start) {
     keepStream_ = keep;
+    blockStart_ = start;
     if (!keep && !capturing_) {
         stream_.reset();
     }
@@ -98,7 +99,7 @@ WaveInResult AudioCapture::readBlock(const WaveFormat& format, std::size_t bytes
         streamFormat_ = format;
     }
     if (result.code == 0) {
-        result = stream_->readBlock(bytes, audio, BlockDeadline(frames, format));
+        result = stream_->readBlock(bytes, audio, BlockDeadline(frames, format), blockStart_);
     }
     if (result.code != 0 || !keepStream_) {
         stream_.reset();

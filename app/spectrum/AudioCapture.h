@@ -44,9 +44,10 @@ public:
     void CaptureBlock(std::int32_t n, const WaveFormat& format, std::shared_ptr<std::vector<float>> samples,
                       QObject* context, Done done);
 
-    // Keeps the record stream open between blocks of the same format (each block is still fresh
-    // audio), for captures that repeat; off closes it after the block in hand.
-    void keepStreamOpen(bool keep);
+    // Keeps the record stream open between blocks of the same format, for captures that repeat; off
+    // closes it after the block in hand. Each block is fresh audio, or with AfterLast follows the one
+    // before without a gap.
+    void keepStreamOpen(bool keep, WaveInStream::Start start = WaveInStream::Start::Now);
 
 private:
     struct Request {
@@ -68,6 +69,7 @@ private:
     std::unique_ptr<WaveInStream> stream_;
     WaveFormat streamFormat_;
     std::atomic<bool> keepStream_{false};
+    std::atomic<WaveInStream::Start> blockStart_{WaveInStream::Start::Now};
     bool capturing_ = false;  // a block is being read
     QThreadPool worker_;
 };

@@ -95,6 +95,30 @@ TEST(AudioCaptureTest, AToneOnABinIsThePeakOfTheComputedSpectrum) {
     EXPECT_TRUE(rig.dialogs.shown.empty());
 }
 
+// A sine continues across the joins: each sample follows from the two before it.
+TEST(AudioCaptureTest, BlocksThatFollowOnAreOneUnbrokenRecording) {
+    constexpr double kHz = 440;
+    constexpr int kRate = 11025;
+    constexpr std::int32_t kN = 256;
+    const TonePlayer tone(kHz, kRate, 8000, 8000);
+    CaptureRig rig;
+    rig.capture.keepStreamOpen(true, WaveInStream::Start::AfterLast);
+    std::vector<float> recording;
+    for (int block = 0; block < 4; ++block) {
+        ASSERT_EQ(rig.captureBlock(kN, PcmFormat(kRate, 16, 1)), 0);
+        const std::vector<float> values = rig.values();
+        recording.insert(recording.end(), values.begin(), values.end());
+    }
+    const double twiceCos = 2 * std::cos(2 * M_PI * kHz / kRate);
+    const auto residual = [&](std::size_t k) {
+        return std::abs(recording[k] - (twiceCos * recording[k - 1] - recording[k - 2]));
+    };
+    for (std::size_t join = kN; join < recording.size(); join += kN) {
+        EXPECT_LT(residual(join), 60.0) << "a gap before sample " << join;
+        EXPECT_LT(residual(join + 1), 60.0) << "a gap before sample " << join;
+    }
+}
+
 TEST(AudioCaptureTest, StereoKeepsTheFirstChannel) {
     CaptureRig rig;
     const TonePlayer rightOnly(1000, 44100, 0, 16000);
