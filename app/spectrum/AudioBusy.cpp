@@ -1,5 +1,7 @@
 #include "AudioBusy.h"
 
+#include <algorithm>
+
 void AudioBusy::AcquireAudio(QObject* context, std::function<void()> granted) {
     if (set_) {
         waiting_.push_back({context, std::move(granted)});
@@ -7,6 +9,10 @@ void AudioBusy::AcquireAudio(QObject* context, std::function<void()> granted) {
     }
     set_ = true;
     granted();
+}
+
+bool AudioBusy::hasWaiting() const {
+    return std::any_of(waiting_.begin(), waiting_.end(), [](const Waiter& waiter) { return !waiter.context.isNull(); });
 }
 
 void AudioBusy::ReleaseAudio() {

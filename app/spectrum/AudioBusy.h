@@ -12,6 +12,8 @@
 class AudioBusy {
 public:
     bool isSet() const { return set_; }
+    // Whether somebody waits for the flag.
+    bool hasWaiting() const;
 
     // Sets the flag and runs `granted`: at once when it is clear, otherwise when the holder releases
     // it, in the order asked. A `context` destroyed while waiting gives up its turn.

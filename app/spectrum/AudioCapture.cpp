@@ -113,6 +113,11 @@ void AudioCapture::finish(const Request& request, const WaveInResult& result, co
         ConvertBlock(audio, request.n, request.format, request.samples->data());
     }
     capturing_ = false;
+    // A playback or recording waiting for the device gets it whole; a repeating capture opens its
+    // stream again after.
+    if (busy_.hasWaiting()) {
+        stream_.reset();
+    }
     busy_.ReleaseAudio();
     ShowWaveInError(dialogs_, result);
     if (request.context) {

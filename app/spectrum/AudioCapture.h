@@ -46,7 +46,7 @@ public:
 
     // Keeps the record stream open between blocks of the same format, for captures that repeat; off
     // closes it after the block in hand. Each block is fresh audio, or with AfterLast follows the one
-    // before without a gap.
+    // before without a gap. The stream is closed all the same when another user waits for the device.
     void keepStreamOpen(bool keep, WaveInStream::Start start = WaveInStream::Start::Now);
 
 private:

@@ -5,7 +5,6 @@
 #include <QLogValueAxis>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrinter>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -148,15 +147,6 @@ void LineGraph::draw() {
 
 QImage LineGraph::image() {
     return grab().toImage();
-}
-
-bool LineGraph::print(QPrinter& printer) {
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        return false;
-    }
-    render(&painter, QRectF(painter.viewport()), viewport()->rect(), Qt::KeepAspectRatio);
-    return painter.end();
 }
 
 void LineGraph::mousePressEvent(QMouseEvent* event) {

@@ -9,7 +9,6 @@
 class QCategoryAxis;
 class QLineSeries;
 class QLogValueAxis;
-class QPrinter;
 class QValueAxis;
 
 // The values a logarithmic axis draws: those of 0 or below one decade below the smallest positive value
@@ -18,7 +17,7 @@ std::vector<double> LogDrawnValues(const std::vector<double>& values);
 
 // The spectrum display's line graph: a number of points with labels and tick marks under chosen points,
 // a Y value per point, a linear or logarithmic Y axis, the X axis title and the graph title. It can give
-// its picture as an image and print itself.
+// its picture as an image.
 class LineGraph : public QChartView {
     Q_OBJECT
 
@@ -39,8 +38,6 @@ public:
     std::vector<PlotAxis::Label> labels() const;
 
     QImage image();
-    // The graph on one page, scaled to fit; false when the printer could not be opened.
-    bool print(QPrinter& printer);
 
 signals:
     void pressed(Qt::MouseButton button, QPoint globalPosition);

@@ -3,8 +3,8 @@
 #include "AudioCapture.h"
 #include "LineGraph.h"
 #include "NumberFormat.h"
+#include "PrintWindow.h"
 #include "Program.h"
-#include "ProgramInfo.h"
 #include "ShortcutKeys.h"
 #include "SpectrumComputation.h"
 #include "TavikWindow.h"
@@ -17,7 +17,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QMenu>
-#include <QPrinter>
 
 namespace {
 
@@ -262,15 +261,7 @@ void SpecDisplayWindow::chooseTitle() {
 }
 
 void SpecDisplayWindow::printGraph() {
-    QPrinter printer(QPrinter::HighResolution);
-    if (!program_.dialogs->choosePrinter(printer, QStringLiteral("Print"))) {
-        return;
-    }
-    if (!SpecData_->print(printer)) {
-        const QString where = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
-        program_.dialogs->message(QStringLiteral("The graph could not be printed to %1.").arg(where),
-                                  QString::fromLatin1(kProgramTitle));
-    }
+    PrintWidget(*program_.dialogs, *SpecData_);
 }
 
 void SpecDisplayWindow::copyGraph() {

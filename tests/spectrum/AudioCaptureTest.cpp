@@ -55,6 +55,17 @@ TEST(ConvertBlockTest, EachLayoutKeepsTheFirstChannelUnscaledAndLeavesElementZer
     }
 }
 
+// The real sound input, counting the record streams it opens.
+class CountingWaveIn : public PulseWaveIn {
+public:
+    WaveInResult openStream(const WaveFormat& format, std::size_t blockBytes,
+                            std::unique_ptr<WaveInStream>& stream) override {
+        ++opened;
+        return PulseWaveIn::openStream(format, blockBytes, stream);
+    }
+    int opened = 0;
+};
+
 // The whole program's pieces for capture: the real sound input on the private server, the device
 // flag and scripted boxes.
 struct CaptureRig {
@@ -71,7 +82,7 @@ struct CaptureRig {
     }
     std::vector<float> values() const { return {samples->begin() + 1, samples->end()}; }
 
-    PulseWaveIn waveIn;
+    CountingWaveIn waveIn;
     AudioBusy busy;
     ScriptedDialogs dialogs;
     AudioCapture capture;
@@ -117,6 +128,28 @@ TEST(AudioCaptureTest, BlocksThatFollowOnAreOneUnbrokenRecording) {
         EXPECT_LT(residual(join), 60.0) << "a gap before sample " << join;
         EXPECT_LT(residual(join + 1), 60.0) << "a gap before sample " << join;
     }
+}
+
+TEST(AudioCaptureTest, AKeptStreamIsGivenUpToAnotherUserOfTheDeviceAndOpenedAgainAfter) {
+    CaptureRig rig;
+    rig.capture.keepStreamOpen(true, WaveInStream::Start::AfterLast);
+    const WaveFormat format = PcmFormat(11025, 8, 1);
+    ASSERT_EQ(rig.captureBlock(256, format), 0);
+    ASSERT_EQ(rig.captureBlock(256, format), 0);
+    EXPECT_EQ(rig.waveIn.opened, 1);
+
+    // A player asks while a block is read; it has the device when the block is in.
+    bool playing = false;
+    QObject player;
+    int result = 1;
+    QObject display;
+    rig.capture.CaptureBlock(256, format, rig.samples, &display, [&result](int outcome) { result = outcome; });
+    rig.busy.AcquireAudio(&player, [&playing] { playing = true; });
+    ASSERT_TRUE(WaitFor([&] { return result != 1; }));
+    EXPECT_TRUE(playing);
+    rig.busy.ReleaseAudio();
+    ASSERT_EQ(rig.captureBlock(256, format), 0);
+    EXPECT_EQ(rig.waveIn.opened, 2);
 }
 
 TEST(AudioCaptureTest, StereoKeepsTheFirstChannel) {

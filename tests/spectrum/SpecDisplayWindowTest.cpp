@@ -183,7 +183,7 @@ TEST(SpecDisplayWindowTest, ATitlePrintsToAPdfFileAndTheGraphCopiesToTheClipboar
     dialogs.printFiles = {QStringLiteral("/nonexistent/folder/graph.pdf")};
     display.choose(Option::kPrint);
     ASSERT_EQ(dialogs.messages().size(), 1);
-    EXPECT_EQ(dialogs.messages().front(), "The graph could not be printed to /nonexistent/folder/graph.pdf.");
+    EXPECT_EQ(dialogs.messages().front(), "The picture could not be printed to /nonexistent/folder/graph.pdf.");
 
     QGuiApplication::clipboard()->clear();
     display.choose(Option::kClipboard);
