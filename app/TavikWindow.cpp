@@ -14,6 +14,7 @@
 #include "panels/VfoAWindow.h"
 #include "panels/VfoBWindow.h"
 #include "radio/CommParmsWindow.h"
+#include "spectrum/Spec3DWindow.h"
 #include "spectrum/SpecDisplayWindow.h"
 #include "spectrum/WaveParmWindow.h"
 #include "platform/Dialogs.h"
@@ -178,16 +179,18 @@ void TavikWindow::RadioItem(int index) {
     }
 }
 
-// The 3-D display, the voice keyer and the help viewer are not part of this version yet: their items
-// are there, with their shortcut keys and enabled states, and open nothing.
 void TavikWindow::DisplayItem(int index) {
     if (index == kParametersItem) {
         program_.windows.show<WaveParmWindow>();
     } else if (index == kDisplayItem) {
         program_.windows.show<SpecDisplayWindow>();
+    } else if (index == kDisplay3DItem) {
+        program_.windows.show<Spec3DWindow>();
     }
 }
 
+// The voice keyer and the help viewer are not part of this version yet: their items are there, with
+// their shortcut keys and enabled states, and open nothing.
 void TavikWindow::VoiceItem(int) {}
 
 void TavikWindow::HelpItem(int) {}

@@ -21,11 +21,17 @@ public:
     StalledSource() : name_("tavik_stall_" + QString::number(QCoreApplication::applicationPid())) {
         module_ = pactl({"load-module", "module-null-sink", "sink_name=" + name_}).trimmed();
         pactl({"suspend-sink", name_, "1"});
+        wasSet_ = qEnvironmentVariableIsSet("PULSE_SOURCE");
         saved_ = qgetenv("PULSE_SOURCE");
         qputenv("PULSE_SOURCE", (name_ + ".monitor").toUtf8());
     }
+    // An empty PULSE_SOURCE is not the same as none: it names no source at all.
     ~StalledSource() {
-        qputenv("PULSE_SOURCE", saved_);
+        if (wasSet_) {
+            qputenv("PULSE_SOURCE", saved_);
+        } else {
+            qunsetenv("PULSE_SOURCE");
+        }
         pactl({"unload-module", module_});
     }
     StalledSource(const StalledSource&) = delete;
@@ -44,4 +50,5 @@ private:
     QString name_;
     QString module_;
     QByteArray saved_;
+    bool wasSet_ = false;
 };

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+// Bins painted per row of the waterfall, and the width of a dot: neighbouring columns touch.
+inline constexpr int kRowLength = 128;
+inline constexpr int kDotWidth = 3;
+
+// The standard 16-colour palette: black, blue, green, cyan, red, magenta, brown, light grey, grey, and
+// the light blue to white of indexes 9 to 15.
+QColor PaletteColor(int index);
+
+// The palette index of a scaled bin magnitude at a gain of 0 .. 1000: magnitude x gain / 100, at most
+// 15, to the nearest whole number with halves going to the even neighbour.
+int PaletteIndex(float magnitude, int gain);
+
+// Paints one row of the waterfall into `picture`: dot k (k = 0 .. 127) at X = 3k in the colour of
+// element k of `samples` (element 0 is never written, so column 0 is black), the row's dots `kDotWidth`
+// pixels square with their top at `row` - 1.
+void PaintSpectrumRow(QImage& picture, const std::vector<float>& samples, int gain, int row);
+
+// The waterfall's picture: an image the widget shows, so an expose or a move never loses it; presses
+// on it go to `pressed` with the position in picture pixels.
+class WaterfallPicture : public QWidget {
+public:
+    explicit WaterfallPicture(QWidget* parent);
+
+    QImage& image() { return image_; }
+    const QImage& image() const { return image_; }
+    void clear();
+
+    std::function<void(QMouseEvent* event)> pressed;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QImage image_;
+};
