@@ -3,13 +3,26 @@
 #include <pulse/error.h>
 #include <pulse/simple.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
+#include <random>
 #include <vector>
 
+namespace {
+
+std::int16_t Sample(double value) {
+    constexpr double kLow = std::numeric_limits<std::int16_t>::min();
+    constexpr double kHigh = std::numeric_limits<std::int16_t>::max();
+    return static_cast<std::int16_t>(std::lround(std::clamp(value, kLow, kHigh)));
+}
+
+}  // namespace
+
 TonePlayer::TonePlayer(double hz, int rate, double leftAmplitude, double rightAmplitude,
-                       const std::string& sink) {
+                       const std::string& sink, const ToneNoise& noise) {
     const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(rate), 2};
     // 20 ms a write keeps the sink fed; a short queue keeps the sink's own latency short too, so its
     // monitor delivers a captured block about as fast as it plays.
@@ -28,12 +41,15 @@ TonePlayer::TonePlayer(double hz, int rate, double leftAmplitude, double rightAm
         fail(pa_strerror(code));
         return;
     }
-    auto period = [=, phase = 0.0]() mutable {
+    // The generator travels with the period, so each period carries on its sequence.
+    auto period = [=, phase = 0.0, random = std::mt19937(noise.seed),
+                   gauss = std::normal_distribution<double>(0.0, 1.0)]() mutable {
         std::vector<std::int16_t> samples(static_cast<std::size_t>(frames) * 2);
         for (int frame = 0; frame < frames; ++frame) {
             const double value = std::sin(phase);
-            samples[2 * frame] = static_cast<std::int16_t>(std::lround(leftAmplitude * value));
-            samples[2 * frame + 1] = static_cast<std::int16_t>(std::lround(rightAmplitude * value));
+            const double hiss = noise.rms > 0 ? noise.rms * gauss(random) : 0.0;
+            samples[2 * frame] = Sample(leftAmplitude * value + hiss);
+            samples[2 * frame + 1] = Sample(rightAmplitude * value + hiss);
             phase = std::fmod(phase + 2 * std::numbers::pi * hz / rate, 2 * std::numbers::pi);
         }
         return samples;

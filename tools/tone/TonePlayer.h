@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -8,14 +9,23 @@
 // The null sink of the private PulseAudio server (scripts/pulse-server).
 inline constexpr const char* kTavikNullSink = "tavik_null";
 
+// White noise added to the tone: Gaussian with an RMS of `rms` in sample units (0: none). The same
+// sample goes to both channels, so a mono capture, which mixes them, hears the level asked for. It
+// comes from a std::mt19937 seeded with `seed`, so a given seed plays the same noise every time.
+struct ToneNoise {
+    double rms = 0;
+    std::uint32_t seed = 1;
+};
+
 // Plays a steady sine into a sink of the server PULSE_SERVER names, by default the private server's
 // null sink, for as long as it lives, so a capture from the sink's monitor hears it. 16-bit stereo at
-// `rate`; each channel has its own amplitude in sample units (0 leaves it silent). The first period of
-// audio is written before the constructor returns.
+// `rate`; each channel has its own amplitude in sample units (0 leaves it silent). A frequency of 0
+// is silence, so with noise it plays noise alone. Sums beyond the 16-bit range are clipped to it.
+// The first period of audio is written before the constructor returns.
 class TonePlayer {
 public:
     TonePlayer(double hz, int rate, double leftAmplitude, double rightAmplitude,
-               const std::string& sink = kTavikNullSink);
+               const std::string& sink = kTavikNullSink, const ToneNoise& noise = {});
     ~TonePlayer();
     TonePlayer(const TonePlayer&) = delete;
     TonePlayer& operator=(const TonePlayer&) = delete;

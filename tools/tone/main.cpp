@@ -1,6 +1,6 @@
-// tavik-tone: plays a steady sine into a PulseAudio sink, by default the private server's null sink, so
-// the analyser capturing from the sink's monitor shows it. Says so on standard output once the stream
-// plays; SIGINT, SIGTERM and SIGHUP end it cleanly.
+// tavik-tone: plays a steady sine, white noise, or a sine in noise into a PulseAudio sink, by default the
+// private server's null sink, so the analyser capturing from the sink's monitor shows it. Says so on
+// standard output once the stream plays; SIGINT, SIGTERM and SIGHUP end it cleanly.
 #include "TonePlayer.h"
 
 #include <cerrno>
@@ -15,13 +15,16 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tavik-tone [--sink NAME] [--rate HZ] [--amplitude A] FREQUENCY_HZ\n"
-    "Plays a sine of FREQUENCY_HZ into a sink of the PulseAudio server PULSE_SERVER names until\n"
-    "interrupted (Ctrl+C, SIGTERM).\n"
+    "usage: tavik-tone [--sink NAME] [--rate HZ] [--amplitude A] [--noise A] [FREQUENCY_HZ]\n"
+    "Plays a sine of FREQUENCY_HZ, with white noise added when --noise is given, into a sink of the\n"
+    "PulseAudio server PULSE_SERVER names until interrupted (Ctrl+C, SIGTERM).\n"
     "  --sink NAME      the sink to play into (default tavik_null, the null sink of scripts/pulse-server)\n"
     "  --rate HZ        the stream's sample rate, 8000 to 192000 (default 44100)\n"
-    "  --amplitude A    the peak as a fraction of full scale, above 0 up to 1 (default 0.25)\n"
-    "FREQUENCY_HZ is above 0 and below half the rate.\n";
+    "  --amplitude A    the sine's peak as a fraction of full scale, above 0 up to 1 (default 0.25)\n"
+    "  --noise A        add Gaussian white noise of RMS A, a fraction of full scale above 0 up to 1\n"
+    "                   (default none); the sum is clipped at full scale\n"
+    "FREQUENCY_HZ is 0 or more and below half the rate; with --noise, 0 or leaving it out plays the\n"
+    "noise alone.\n";
 
 constexpr int kMinRate = 8000;
 constexpr int kMaxRate = 192000;
@@ -30,6 +33,7 @@ struct Options {
     std::string sink = kTavikNullSink;
     int rate = 44100;
     double amplitude = 0.25;
+    double noise = 0;  // RMS as a fraction of full scale; 0: none
     double hz = 0;
 };
 
@@ -55,13 +59,14 @@ std::optional<Options> Parse(int argc, char** argv, std::string& problem) {
                 return std::nullopt;
             }
             hz = Number(argument);
-            if (!hz || *hz <= 0) {
-                problem = "the frequency is a number of hertz above 0, not '" + argument + "'";
+            if (!hz || *hz < 0) {
+                problem = "the frequency is a number of hertz, 0 or more, not '" + argument + "'";
                 return std::nullopt;
             }
             continue;
         }
-        if (argument != "--sink" && argument != "--rate" && argument != "--amplitude") {
+        if (argument != "--sink" && argument != "--rate" && argument != "--amplitude" &&
+            argument != "--noise") {
             problem = "unknown option '" + argument + "'";
             return std::nullopt;
         }
@@ -81,21 +86,27 @@ std::optional<Options> Parse(int argc, char** argv, std::string& problem) {
             options.rate = static_cast<int>(*number);
         } else {
             if (!number || *number <= 0 || *number > 1) {
-                problem = "--amplitude takes a fraction of full scale above 0 up to 1, not '" + value + "'";
+                problem = argument + " takes a fraction of full scale above 0 up to 1, not '" + value + "'";
                 return std::nullopt;
             }
-            options.amplitude = *number;
+            (argument == "--amplitude" ? options.amplitude : options.noise) = *number;
         }
     }
-    if (!hz) {
-        problem = "no frequency given";
-        return std::nullopt;
+    if (options.noise == 0) {
+        if (!hz) {
+            problem = "no frequency given, and no --noise";
+            return std::nullopt;
+        }
+        if (*hz == 0) {
+            problem = "a frequency of 0 plays nothing without --noise";
+            return std::nullopt;
+        }
     }
-    if (*hz >= options.rate / 2.0) {
+    options.hz = hz.value_or(0);
+    if (options.hz >= options.rate / 2.0) {
         problem = "the frequency must be below half the rate of " + std::to_string(options.rate) + " Hz";
         return std::nullopt;
     }
-    options.hz = *hz;
     return options;
 }
 
@@ -124,13 +135,20 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     const double peak = options->amplitude * 32767;
-    const TonePlayer tone(options->hz, options->rate, peak, peak, options->sink);
+    const TonePlayer tone(options->hz, options->rate, peak, peak, options->sink,
+                          ToneNoise{.rms = options->noise * 32767});
     if (!tone.playing()) {
         std::cerr << "tavik-tone: cannot play into sink '" << options->sink << "': " << tone.error() << "\n";
         return 1;
     }
-    std::cout << "tavik-tone: playing " << options->hz << " Hz into " << options->sink << " at " << options->rate
-              << " Hz" << std::endl;
+    std::cout << "tavik-tone: playing ";
+    if (options->hz > 0) {
+        std::cout << options->hz << " Hz" << (options->noise > 0 ? " in " : "");
+    }
+    if (options->noise > 0) {
+        std::cout << "noise of RMS " << options->noise;
+    }
+    std::cout << " into " << options->sink << " at " << options->rate << " Hz" << std::endl;
 
     // A signal ends it; the check between waits sees a stream the server dropped.
     const timespec check{0, 200'000'000};
