@@ -8,7 +8,7 @@
 #include "Program.h"
 #include "ScriptedDialogs.h"
 #include "SoundSupport.h"
-#include "TonePlayer.h"
+#include "ToneProcess.h"
 #include "platform/SerialPort.h"
 #include "platform/WaveIn.h"
 #include "spectrum/LineGraph.h"
@@ -92,9 +92,9 @@ int main(int argc, char** argv) {
     auto boxes = std::make_unique<ScriptedDialogs>();
     ScriptedDialogs& dialogs = *boxes;
     Program program(std::make_unique<QtSerialPort>(), std::move(boxes), std::make_unique<PulseWaveIn>());
-    const TonePlayer tone(1000, 44100, 8000, 8000);
-    if (!tone.error().empty()) {
-        std::cerr << "no tone: " << tone.error() << '\n';
+    const ToneProcess tone;
+    if (!tone.error().isEmpty()) {
+        std::cerr << "no tone: " << tone.error().toStdString() << '\n';
         return 1;
     }
 

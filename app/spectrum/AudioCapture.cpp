@@ -21,6 +21,17 @@ std::chrono::milliseconds BlockDeadline(std::int32_t n, const WaveFormat& format
     return std::chrono::milliseconds(static_cast<long>(std::ceil(seconds * 1000)));
 }
 
+// The stream's fragment: one block, so a block takes about its own length; blocks that follow on need
+// no such haste, and a fragment of at least 20 ms wakes the reader less often.
+std::size_t FragmentBytes(const WaveFormat& format, std::size_t blockBytes, WaveInStream::Start start) {
+    if (start == WaveInStream::Start::Now) {
+        return blockBytes;
+    }
+    const std::size_t twentyMs = static_cast<std::size_t>(std::max<std::int16_t>(format.BlockAlign, 1)) *
+                                 static_cast<std::size_t>(std::max(format.SamplesPerSec, 0)) / 50;
+    return std::max(blockBytes, twentyMs);
+}
+
 }  // namespace
 
 void ConvertBlock(const std::vector<std::uint8_t>& audio, std::int32_t n, const WaveFormat& format,
@@ -95,7 +106,7 @@ WaveInResult AudioCapture::readBlock(const WaveFormat& format, std::size_t bytes
     }
     WaveInResult result;
     if (stream_ == nullptr) {
-        result = waveIn_.openStream(format, bytes, stream_);
+        result = waveIn_.openStream(format, FragmentBytes(format, bytes, blockStart_), stream_);
         streamFormat_ = format;
     }
     if (result.code == 0) {
