@@ -67,8 +67,9 @@ void Spec3DWindow::createControls() {
         Yaxis_[k] = AddAxisLabel(this, yNames[k], TwipsRect(0, yTops[k], 840, 255), Qt::AlignRight);
     }
     Xaxis_[0] = AddAxisLabel(this, "Xaxis0", TwipsRect(900, 6000, 1500, 255), Qt::AlignLeft);
-    Xaxis_[1] = AddAxisLabel(this, "Xaxis1", TwipsRect(2280, 6000, 1500, 255), Qt::AlignHCenter);
-    Xaxis_[2] = AddAxisLabel(this, "Xaxis2", TwipsRect(5160, 6000, 1500, 255), Qt::AlignHCenter);
+    // The middle and right labels centred under their ticks.
+    Xaxis_[1] = AddAxisLabel(this, "Xaxis1", TwipsRect(3180, 6000, 1200, 255), Qt::AlignHCenter);
+    Xaxis_[2] = AddAxisLabel(this, "Xaxis2", TwipsRect(6060, 6000, 1200, 255), Qt::AlignHCenter);
 
     AddLabel(this, "GainLabel", QStringLiteral("Display Gain Adjustment"), TwipsRect(900, 6420, 5760, 255));
     Gain_ = AddBar(this, "Gain", TwipsRect(900, 6690, 5760, 255), 0, 1000, 1, 10);
@@ -83,6 +84,9 @@ void Spec3DWindow::createControls() {
     Options_->viewport()->installEventFilter(this);
     InfoBox_ = Place(new QLineEdit(this), "InfoBox", TwipsRect(0, 0, 1200, 300));
     InfoBox_->setReadOnly(true);
+    // It only tells; a click where it stands reaches the picture under it.
+    InfoBox_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    InfoBox_->setFocusPolicy(Qt::NoFocus);
     InfoBox_->hide();
 
     connect(StartSpec_, &QPushButton::clicked, this, &Spec3DWindow::StartSpecClick);

@@ -202,7 +202,9 @@ TEST(Spec3DWindowTest, ARightClickTellsTheFrequencyOfTheBinUnderThePointer) {
     EXPECT_TRUE(info.isVisible());
     EXPECT_EQ(info.text(), "388 Hz");
     EXPECT_EQ(info.pos(), waterfall.picture().mapTo(waterfall.window(), QPoint(30, 20)));
-    waterfall.click(Qt::RightButton, 30);
+    // A second right click where the box stands reaches the picture and hides it.
+    EXPECT_EQ(waterfall.window()->childAt(info.pos() + QPoint(2, 2)), &waterfall.picture());
+    waterfall.click(Qt::RightButton, 32);
     EXPECT_FALSE(info.isVisible());
 }
 
