@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// The folder the installed program's shared files live in (the help, intro.wav), as the build was
+// configured: $prefix/share/tavik.
+QString InstalledDataFolder();
+
+// A file the program ships, by its name: the one in the working folder when there is one there, else
+// the installed one; empty when neither exists.
+QString FindDataFile(const QString& name);
