@@ -1,11 +1,11 @@
 #include "WaveIn.h"
 
+#include "PulseConnection.h"
+
 #include <pulse/context.h>
 #include <pulse/def.h>
 #include <pulse/error.h>
 #include <pulse/introspect.h>
-#include <pulse/mainloop.h>
-#include <pulse/rtclock.h>
 #include <pulse/stream.h>
 
 #include <algorithm>
@@ -13,17 +13,6 @@
 #include <memory>
 
 namespace {
-
-struct MainloopFree {
-    void operator()(pa_mainloop* loop) const { pa_mainloop_free(loop); }
-};
-
-struct ContextFree {
-    void operator()(pa_context* context) const {
-        pa_context_disconnect(context);
-        pa_context_unref(context);
-    }
-};
 
 // One query of the server's sources, filled in by the callbacks as the replies arrive.
 struct SourceQuery {
@@ -34,12 +23,6 @@ struct SourceQuery {
 
     bool finished() const { return error != 0 || pendingReplies == 0; }
 };
-
-// The context's error code, never 0 once it failed.
-int ContextError(pa_context* context) {
-    const int code = pa_context_errno(context);
-    return code != 0 ? code : PA_ERR_CONNECTIONTERMINATED;
-}
 
 void OnServerInfo(pa_context*, const pa_server_info* info, void* userdata) {
     auto* query = static_cast<SourceQuery*>(userdata);
@@ -52,7 +35,8 @@ void OnServerInfo(pa_context*, const pa_server_info* info, void* userdata) {
 void OnSourceInfo(pa_context* context, const pa_source_info* info, int eol, void* userdata) {
     auto* query = static_cast<SourceQuery*>(userdata);
     if (eol < 0) {
-        query->error = ContextError(context);
+        const int code = pa_context_errno(context);
+        query->error = code != 0 ? code : PA_ERR_UNKNOWN;
         return;
     }
     if (eol > 0) {
@@ -62,45 +46,21 @@ void OnSourceInfo(pa_context* context, const pa_source_info* info, int eol, void
     query->sources.push_back({info->name, info->description != nullptr ? info->description : info->name});
 }
 
-void OnContextState(pa_context* context, void* userdata) {
-    auto* query = static_cast<SourceQuery*>(userdata);
-    switch (pa_context_get_state(context)) {
-        case PA_CONTEXT_READY:
-            pa_operation_unref(pa_context_get_server_info(context, OnServerInfo, query));
-            pa_operation_unref(pa_context_get_source_info_list(context, OnSourceInfo, query));
-            break;
-        case PA_CONTEXT_FAILED:
-        case PA_CONTEXT_TERMINATED:
-            query->error = ContextError(context);
-            break;
-        default:
-            break;
-    }
-}
-
-void OnDeadline(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* userdata) {
-    static_cast<SourceQuery*>(userdata)->error = PA_ERR_TIMEOUT;
-}
-
 // Connects, asks for the server information and the sources, and runs the loop until both replies
 // are in, the connection fails or the deadline passes.
-SourceQuery QuerySources(std::chrono::milliseconds deadline) {
+SourceQuery QuerySources(std::chrono::milliseconds wait) {
     SourceQuery query;
-    const std::unique_ptr<pa_mainloop, MainloopFree> loop(pa_mainloop_new());
-    const std::unique_ptr<pa_context, ContextFree> context(
-        pa_context_new(pa_mainloop_get_api(loop.get()), "Tavik"));
-    pa_context_set_state_callback(context.get(), OnContextState, &query);
-    const auto usec = std::chrono::duration_cast<std::chrono::microseconds>(deadline).count();
-    pa_context_rttime_new(context.get(), pa_rtclock_now() + usec, OnDeadline, &query);
-    if (pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        query.error = ContextError(context.get());
-    }
-    while (!query.finished()) {
-        if (pa_mainloop_iterate(loop.get(), 1, nullptr) < 0) {
-            query.error = PA_ERR_INTERNAL;
+    PulseConnection pulse("Tavik");
+    const PulseConnection::Deadline deadline = std::chrono::steady_clock::now() + wait;
+    query.error = pulse.connect(deadline);
+    if (query.error == 0) {
+        pa_operation_unref(pa_context_get_server_info(pulse.context(), OnServerInfo, &query));
+        pa_operation_unref(pa_context_get_source_info_list(pulse.context(), OnSourceInfo, &query));
+        const int error = pulse.runUntil([&query] { return query.finished(); }, deadline);
+        if (query.error == 0) {
+            query.error = error;
         }
     }
-    pa_context_set_state_callback(context.get(), nullptr, nullptr);
     return query;
 }
 
@@ -108,7 +68,7 @@ WaveInResult ErrorResult(int code) {
     return {code, pa_strerror(code)};
 }
 
-using Deadline = std::chrono::steady_clock::time_point;
+using Deadline = PulseConnection::Deadline;
 
 // "2.4": a time in seconds with one decimal.
 std::string Seconds(std::chrono::milliseconds time) {
@@ -119,8 +79,7 @@ std::string Seconds(std::chrono::milliseconds time) {
 // A record stream on a connection and main loop of its own, run only inside its calls.
 class PulseStream : public WaveInStream {
 public:
-    PulseStream()
-        : loop_(pa_mainloop_new()), context_(pa_context_new(pa_mainloop_get_api(loop_.get()), "Tavik")) {}
+    PulseStream() : pulse_("Tavik") {}
     ~PulseStream() override {
         if (stream_ != nullptr) {
             pa_stream_disconnect(stream_);
@@ -139,16 +98,12 @@ public:
             blockBytes == 0) {
             return PA_ERR_INVALID;
         }
-        if (pa_context_connect(context_.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-            return ContextError(context_.get());
-        }
-        if (const int error =
-                runUntil([this] { return pa_context_get_state(context_.get()) == PA_CONTEXT_READY; }, deadline)) {
+        if (const int error = pulse_.connect(deadline)) {
             return error;
         }
-        stream_ = pa_stream_new(context_.get(), "Tavik capture", &spec, nullptr);
+        stream_ = pa_stream_new(pulse_.context(), "Tavik capture", &spec, nullptr);
         if (stream_ == nullptr) {
-            return ContextError(context_.get());
+            return pulse_.error();
         }
         pa_buffer_attr attributes{};
         attributes.maxlength = static_cast<std::uint32_t>(-1);
@@ -157,9 +112,10 @@ public:
         attributes.minreq = static_cast<std::uint32_t>(-1);
         attributes.fragsize = static_cast<std::uint32_t>(blockBytes);
         if (pa_stream_connect_record(stream_, nullptr, &attributes, PA_STREAM_ADJUST_LATENCY) < 0) {
-            return ContextError(context_.get());
+            return pulse_.error();
         }
-        return runUntil([this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; }, deadline);
+        return pulse_.runUntil([this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; }, deadline,
+                               stream_);
     }
 
     WaveInResult readBlock(std::size_t bytes, std::vector<std::uint8_t>& audio,
@@ -167,20 +123,19 @@ public:
         audio.clear();
         if (start == Start::Now) {
             // What arrived before this block is not part of it.
-            while (pa_mainloop_iterate(loop_.get(), 0, nullptr) > 0) {
-            }
+            pulse_.runPending();
             take(0, audio);
             rest_.clear();
         }
         const std::size_t carried = std::min(bytes, rest_.size());
         audio.assign(rest_.begin(), rest_.begin() + static_cast<std::ptrdiff_t>(carried));
         rest_.erase(rest_.begin(), rest_.begin() + static_cast<std::ptrdiff_t>(carried));
-        const int error = runUntil(
+        const int error = pulse_.runUntil(
             [&] {
                 take(bytes, audio);
                 return audio.size() >= bytes;
             },
-            std::chrono::steady_clock::now() + deadline);
+            std::chrono::steady_clock::now() + deadline, stream_);
         if (error == PA_ERR_TIMEOUT) {
             audio.clear();
             return {error, "The sound input did not answer within " + Seconds(deadline) +
@@ -213,31 +168,7 @@ private:
         }
     }
 
-    // Runs the loop until `done` holds; 0, the connection's or stream's error, or PA_ERR_TIMEOUT.
-    int runUntil(const std::function<bool()>& done, Deadline deadline) {
-        for (;;) {
-            if (done()) {
-                return 0;
-            }
-            const pa_context_state_t context = pa_context_get_state(context_.get());
-            if (context == PA_CONTEXT_FAILED || context == PA_CONTEXT_TERMINATED ||
-                (stream_ != nullptr && pa_stream_get_state(stream_) == PA_STREAM_FAILED)) {
-                return ContextError(context_.get());
-            }
-            const auto left =
-                std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) {
-                return PA_ERR_TIMEOUT;
-            }
-            if (pa_mainloop_prepare(loop_.get(), static_cast<int>(left.count())) < 0 ||
-                pa_mainloop_poll(loop_.get()) < 0 || pa_mainloop_dispatch(loop_.get()) < 0) {
-                return PA_ERR_INTERNAL;
-            }
-        }
-    }
-
-    std::unique_ptr<pa_mainloop, MainloopFree> loop_;
-    std::unique_ptr<pa_context, ContextFree> context_;
+    PulseConnection pulse_;
     pa_stream* stream_ = nullptr;
     std::vector<std::uint8_t> rest_;  // recorded after the last block, not yet read
 };
