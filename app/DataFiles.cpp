@@ -1,10 +1,12 @@
 #include "DataFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 QString InstalledDataFolder() {
-    return QStringLiteral(TAVIK_DATA_FOLDER);
+    return QDir::cleanPath(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(TAVIK_DATA_FROM_PROGRAM)));
 }
 
 QString FindDataFile(const QString& name) {

@@ -12,10 +12,15 @@
 #include <functional>
 #include <memory>
 
+class ContextHelp;
 class Dialogs;
+class HelpViewer;
 class KeyPreview;
 class PanelHub;
 class SerialPort;
+class AudioMixer;
+class VoiceKeyer;
+class WaveAudio;
 
 // Everything the program shares for its whole run: the global records, the components the main window
 // owns (the serial port, the dialogs, the sound input), the configuration, the window registry, the
@@ -38,15 +43,20 @@ struct Program {
     std::unique_ptr<SerialPort> port;  // the main window's COMM
     std::unique_ptr<Dialogs> dialogs;  // message boxes and FileSelect
     std::unique_ptr<WaveIn> waveIn;
+    std::unique_ptr<HelpViewer> help;  // the help viewer; tests may put a stand-in here
     AudioBusy audioBusy;   // capture, playback and recording, one at a time
     AudioCapture capture;  // blocks from the sound input, read beside the interface
     Configuration configuration;
     LinkThread link;  // outlives the windows, which tell it of their closing
     WindowRegistry windows;
     std::unique_ptr<PanelHub> panels;
+    std::unique_ptr<WaveAudio> waveAudio;  // the voice messages' playback and recording
+    std::unique_ptr<VoiceKeyer> keyer;     // plays them, keyed, and offers the station ID
+    std::unique_ptr<AudioMixer> mixer;     // the sound devices' volumes
     // Ends the run at once, after the configuration was saved; quits the event loop unless replaced.
     std::function<void()> endProgram;
 
 private:
     std::unique_ptr<KeyPreview> keyPreview_;
+    std::unique_ptr<ContextHelp> contextHelp_;
 };

@@ -1,9 +1,11 @@
 #include "StartUp.h"
 
+#include "DataFiles.h"
 #include "Program.h"
 #include "TavikWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/WaveIn.h"
+#include "voice/VoiceKeyer.h"
 
 #include <cstring>
 
@@ -14,30 +16,48 @@ void StartUp(Program& program, std::function<void()> started) {
     program.connectRadio([&program, started = std::move(started)] {
         TavikWindow& main = program.windows.get<TavikWindow>();
         main.show();
-        CheckWaveDevice(program);
-        main.startPolling();
-        if (started) {
-            started();
+        // The poll starts once the box is closed and the sound has ended.
+        const auto poll = [&program, started] {
+            program.windows.get<TavikWindow>().startPolling();
+            if (started) {
+                started();
+            }
+        };
+        if (CheckWaveDevice(program)) {
+            PlayIntro(program, poll);
+        } else {
+            poll();
         }
     });
 }
 
-void CheckWaveDevice(Program& program) {
+// A missing or unplayable sound says nothing.
+void PlayIntro(Program& program, std::function<void()> then) {
+    const QString intro = FindDataFile(QStringLiteral("intro.wav"));
+    if (intro.isEmpty()) {
+        then();
+        return;
+    }
+    program.keyer->PlayWave(intro, false, VoiceKeyer::Failures::Silent, std::move(then));
+}
+
+bool CheckWaveDevice(Program& program) {
     program.wave.FormatTag = 1;
     TavikWindow& main = program.windows.get<TavikWindow>();
     if (program.waveIn->deviceCount() <= 0) {
         program.dialogs->message(QStringLiteral("No wave audio device found!"), QStringLiteral("ERROR"));
         main.setMenuEnabled(TavikWindow::Menu::Spectrum, false);
         main.setMenuEnabled(TavikWindow::Menu::Voice, false);
-        return;
+        return false;
     }
     WaveInCaps caps;
     const WaveInResult result = program.waveIn->capabilities(0, caps);
     if (result.code != 0) {
         program.dialogs->message(QString::fromStdString(result.text), QStringLiteral("ERROR"));
-        return;
+        return true;
     }
     const std::size_t length = strnlen(caps.DeviceName.data(), caps.DeviceName.size());
     program.dialogs->message(QString::fromUtf8(caps.DeviceName.data(), static_cast<qsizetype>(length)),
                              QStringLiteral("Wave Device"));
+    return true;
 }

@@ -17,7 +17,12 @@
 #include "spectrum/Spec3DWindow.h"
 #include "spectrum/SpecDisplayWindow.h"
 #include "spectrum/WaveParmWindow.h"
+#include "voice/MessRecWindow.h"
+#include "voice/MixerWindow.h"
+#include "voice/VoiceKeyer.h"
+#include "voice/VoiceWindow.h"
 #include "platform/Dialogs.h"
+#include "platform/HelpViewer.h"
 
 #include <QCloseEvent>
 #include <QMenu>
@@ -35,6 +40,7 @@ TavikWindow::TavikWindow(Program& program) : program_(program) {
     setWindowTitle(QStringLiteral("Tavik"));
     setWindowIcon(ProgramIcon());
     idTimer_.setObjectName(QStringLiteral("IDTimer"));
+    connect(&idTimer_, &QTimer::timeout, this, [this] { program_.keyer->IdTimerTick(); });
     pollTimer_.setObjectName(QStringLiteral("PollTimer"));
     connect(&pollTimer_, &QTimer::timeout, &program_.link, &LinkThread::Tick);
     connect(&program_.link, &LinkThread::radioMenuEnabled, this,
@@ -189,14 +195,49 @@ void TavikWindow::DisplayItem(int index) {
     }
 }
 
-// The voice keyer and the help viewer are not part of this version yet: their items are there, with
-// their shortcut keys and enabled states, and open nothing.
-void TavikWindow::VoiceItem(int) {}
+void TavikWindow::VoiceItem(int index) {
+    switch (index) {
+        case kPlayItem:
+            program_.keyer->PlayFromMenu();
+            break;
+        case kRecordItem:
+            StartRecording(program_);
+            break;
+        case kVoiceItem:
+            program_.windows.show<VoiceWindow>();
+            break;
+        case kMixerItem:
+            program_.windows.show<MixerWindow>();
+            break;
+        default:
+            break;
+    }
+}
 
-void TavikWindow::HelpItem(int) {}
+// One request to the help viewer per item.
+void TavikWindow::HelpItem(int index) {
+    HelpViewer& help = *program_.help;
+    switch (index) {
+        case kOnHelpItem:
+            help.help(HelpCommand::HelpOnHelp);
+            break;
+        case kGeneralItem:
+            help.help(HelpCommand::ShowTopic, kGeneralTopic);
+            break;
+        case kContentsItem:
+            help.help(HelpCommand::ShowTopic, kContentsTopic);
+            break;
+        case kKeyboardItem:
+            help.help(HelpCommand::ShowTopic, kKeyboardTopic);
+            break;
+        default:
+            break;
+    }
+}
 
 void TavikWindow::ExitProgram() {
     program_.configuration.SaveConfiguration();
+    program_.help->help(HelpCommand::Close);
     program_.link.UnkeyTransmitter();
     program_.endProgram();
 }

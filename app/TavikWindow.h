@@ -29,6 +29,19 @@ public:
     static constexpr int kParametersItem = 0;
     static constexpr int kDisplayItem = 1;
     static constexpr int kDisplay3DItem = 2;
+    // In the Voice menu.
+    static constexpr int kPlayItem = 0;
+    static constexpr int kRecordItem = 1;
+    static constexpr int kVoiceItem = 2;
+    static constexpr int kMixerItem = 3;
+    // In the Help menu, and the topics its items open.
+    static constexpr int kOnHelpItem = 0;
+    static constexpr int kGeneralItem = 1;
+    static constexpr int kContentsItem = 2;
+    static constexpr int kKeyboardItem = 3;
+    static constexpr int kContentsTopic = 0;
+    static constexpr int kKeyboardTopic = 10;
+    static constexpr int kGeneralTopic = 100;
 
     explicit TavikWindow(Program& program);
 
@@ -51,7 +64,7 @@ public:
     void VoiceItem(int index);
     void HelpItem(int index);
 
-    // Saves the configuration, lowers DTR and ends the run at once.
+    // Saves the configuration, closes the help viewer, lowers DTR and ends the run at once.
     void ExitProgram();
 
 protected:

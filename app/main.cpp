@@ -1,4 +1,5 @@
 // Tavik: controls a Tavik HF transceiver over its serial CAT line.
+#include "CommandLine.h"
 #include "Program.h"
 #include "ProgramIcon.h"
 #include "StartUp.h"
@@ -8,7 +9,23 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char** argv) {
+    // --help and --version answer before Qt looks for a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    const CommandLine line = ParseCommandLine(arguments);
+    if (line.action != CommandLine::Action::Run) {
+        std::fputs(line.text.toLocal8Bit().constData(), line.action == CommandLine::Action::Fail ? stderr : stdout);
+        return line.exitStatus();
+    }
+    if (const auto error = EnterWorkingFolder(line, QProcessEnvironment::systemEnvironment())) {
+        std::fputs(error->toLocal8Bit().constData(), stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavik"));
     QApplication::setWindowIcon(ProgramIcon());

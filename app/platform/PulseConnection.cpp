@@ -43,3 +43,7 @@ void PulseConnection::runPending() {
     while (pa_mainloop_iterate(loop_.get(), 0, nullptr) > 0) {
     }
 }
+
+void PulseConnection::wakeUp() {
+    pa_mainloop_wakeup(loop_.get());
+}

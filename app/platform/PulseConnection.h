@@ -25,6 +25,8 @@ public:
     int runUntil(const std::function<bool()>& done, Deadline deadline, pa_stream* stream = nullptr);
     // Runs whatever is due now, without waiting.
     void runPending();
+    // Ends a wait of runUntil early, so that it looks at its condition again. Callable from any thread.
+    void wakeUp();
 
     pa_context* context() const { return context_.get(); }
     // The context's error code, never 0 once it failed.

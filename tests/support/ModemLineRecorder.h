@@ -3,6 +3,7 @@
 #include "platform/SerialPort.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -16,6 +17,7 @@ public:
         enum class Line { Rts, Dtr } line;
         bool on;
         bool portWasOpen;
+        std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now();
     };
 
     explicit ModemLineRecorder(SerialPort& port) : port_(port) {}

@@ -1,0 +1,98 @@
+#include "ContextHelp.h"
+
+#include "Program.h"
+#include "platform/HelpViewer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QVariant>
+
+namespace {
+
+constexpr char kHelpContextProperty[] = "helpContext";
+constexpr int kContents = 0;
+
+constexpr WindowHelpContext kWindowContexts[] = {
+    {"VFOA", 301},        {"VFOB", 302},   {"FILTER", 303},   {"METER", 304},
+    {"RITXIT", 305},      {"Modes", 306},  {"RXTX", 307},     {"SpecDisplay", 402},
+    {"Spec3D", 403},      {"MessRec", 502}, {"Voicefrm", 503}, {"Mixer", 504},
+};
+
+std::optional<int> contextOf(const QAction* action) {
+    if (action == nullptr) {
+        return std::nullopt;
+    }
+    const QVariant context = action->property(kHelpContextProperty);
+    return context.isValid() ? std::optional<int>(context.toInt()) : std::nullopt;
+}
+
+// A menu's entries carry their numbers; an entry without one falls back to the menu it opens from.
+std::optional<int> menuContext(const QWidget& widget) {
+    if (const auto* menu = qobject_cast<const QMenu*>(&widget)) {
+        if (const std::optional<int> entry = contextOf(menu->activeAction())) {
+            return entry;
+        }
+        return contextOf(menu->menuAction());
+    }
+    if (const auto* bar = qobject_cast<const QMenuBar*>(&widget)) {
+        return contextOf(bar->activeAction());
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::span<const WindowHelpContext> WindowHelpContexts() {
+    return kWindowContexts;
+}
+
+std::optional<int> WindowContextNumber(const QString& windowName) {
+    for (const WindowHelpContext& entry : kWindowContexts) {
+        if (windowName == QLatin1String(entry.window)) {
+            return entry.context;
+        }
+    }
+    return std::nullopt;
+}
+
+int HelpContextAt(const QWidget& widget) {
+    if (const std::optional<int> menu = menuContext(widget)) {
+        return *menu;
+    }
+    // A pop-up menu of a window (and its submenus) stands for that window.
+    const QWidget* window = widget.window();
+    while (qobject_cast<const QMenu*>(window) != nullptr && window->parentWidget() != nullptr) {
+        window = window->parentWidget()->window();
+    }
+    return WindowContextNumber(window->objectName()).value_or(kContents);
+}
+
+ContextHelp::ContextHelp(Program& program) : program_(program) {
+    qApp->installEventFilter(this);
+}
+
+ContextHelp::~ContextHelp() {
+    qApp->removeEventFilter(this);
+}
+
+bool ContextHelp::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) {
+        return false;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier) {
+        return false;
+    }
+    const int context = HelpContextAt(*static_cast<QWidget*>(watched));
+    // The menu the entry was picked in closes, as it does when an entry is chosen.
+    for (QWidget* popup = QApplication::activePopupWidget(); popup != nullptr;) {
+        popup->close();
+        QWidget* next = QApplication::activePopupWidget();
+        popup = next == popup ? nullptr : next;
+    }
+    program_.help->help(HelpCommand::ShowTopic, context);
+    return true;
+}

@@ -1,0 +1,363 @@
+#include "WaveAudio.h"
+
+#include "PulseConnection.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+
+#include <pulse/error.h>
+#include <pulse/stream.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::seconds kPlaybackGrace{2};
+constexpr std::chrono::milliseconds kRecordFragment{50};
+
+QString ServerText(int code) {
+    return QString::fromUtf8(pa_strerror(code));
+}
+
+WaveAudioResult Failure(int code, const QString& text) {
+    return {code != 0 ? code : PA_ERR_UNKNOWN, text};
+}
+
+// A stream on `pulse`, disconnected when it goes.
+struct StreamHandle {
+    pa_stream* stream = nullptr;
+    ~StreamHandle() {
+        if (stream != nullptr) {
+            pa_stream_disconnect(stream);
+            pa_stream_unref(stream);
+        }
+    }
+};
+
+int WaitReady(PulseConnection& pulse, pa_stream* stream, PulseConnection::Deadline deadline,
+              const std::atomic<bool>& stopping) {
+    return pulse.runUntil([&] { return stopping || pa_stream_get_state(stream) == PA_STREAM_READY; }, deadline,
+                          stream);
+}
+
+std::string NativePath(const QString& file) {
+    return QFile::encodeName(file).toStdString();
+}
+
+}  // namespace
+
+WaveAudio::WaveAudio(std::chrono::milliseconds serverDeadline) : serverDeadline_(serverDeadline) {}
+
+WaveAudio::~WaveAudio() {
+    Stop();
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+}
+
+void WaveAudio::post(const QPointer<QObject>& context, std::function<void()> report) {
+    if (context) {
+        QMetaObject::invokeMethod(
+            context.data(),
+            [context, report = std::move(report)] {
+                if (context) {
+                    report();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void WaveAudio::startJob(std::function<void()> job) {
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+    stopping_ = false;
+    worker_ = std::thread(std::move(job));
+}
+
+void WaveAudio::Stop() {
+    stopping_ = true;
+    const std::lock_guard lock(mutex_);
+    if (pulse_ != nullptr) {
+        pulse_->wakeUp();
+    }
+}
+
+void WaveAudio::Play(const QString& file, QObject* context, PlayEvents events) {
+    startJob([this, file, guard = QPointer<QObject>(context), events = std::move(events)] {
+        playFile(file, guard, events);
+    });
+}
+
+// On the worker: the whole file decoded, a playback stream opened, the audio written as the server
+// asks for it, and the stream drained, so the last sample has been played when `ended` is told.
+void WaveAudio::playFile(const QString& file, const QPointer<QObject>& context, const PlayEvents& events) {
+    const auto end = [&](const WaveAudioResult& result) {
+        post(context, [events, result, stopped = stopping_.load()] { events.ended(result, stopped); });
+    };
+    SF_INFO info{};
+    SNDFILE* sound = sf_open(NativePath(file).c_str(), SFM_READ, &info);
+    if (sound == nullptr) {
+        end(Failure(1, QStringLiteral("%1 could not be opened: %2").arg(file, QString::fromUtf8(sf_strerror(nullptr)))));
+        return;
+    }
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(std::max<sf_count_t>(info.frames, 0) * info.channels));
+    const sf_count_t frames = sf_readf_short(sound, samples.data(), info.frames);
+    sf_close(sound);
+    samples.resize(static_cast<std::size_t>(std::max<sf_count_t>(frames, 0) * info.channels));
+    const pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(info.samplerate),
+                              static_cast<std::uint8_t>(std::clamp(info.channels, 0, 255))};
+    if (pa_sample_spec_valid(&spec) == 0) {
+        end(Failure(PA_ERR_NOTSUPPORTED, QStringLiteral("%1 is in a format the sound server cannot play (%2 channels "
+                                                        "at %3 Hz).")
+                                             .arg(file)
+                                             .arg(info.channels)
+                                             .arg(info.samplerate)));
+        return;
+    }
+    if (samples.empty()) {
+        end({});
+        return;
+    }
+
+    PulseConnection pulse("Tavik voice");
+    {
+        const std::lock_guard lock(mutex_);
+        pulse_ = &pulse;
+    }
+    const auto unregister = [this] {
+        const std::lock_guard lock(mutex_);
+        pulse_ = nullptr;
+    };
+    const auto fail = [&](int code) {
+        unregister();
+        end(Failure(code, QStringLiteral("%1 could not be played: %2").arg(file, ServerText(code))));
+    };
+    const PulseConnection::Deadline opening = Clock::now() + serverDeadline_;
+    if (const int error = stopping_ ? 0 : pulse.connect(opening)) {
+        fail(error);
+        return;
+    }
+    StreamHandle handle;
+    if (!stopping_) {
+        handle.stream = pa_stream_new(pulse.context(), "Tavik message", &spec, nullptr);
+        pa_buffer_attr attributes{};
+        attributes.maxlength = static_cast<std::uint32_t>(-1);
+        attributes.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(100000, &spec));
+        attributes.prebuf = static_cast<std::uint32_t>(-1);
+        attributes.minreq = static_cast<std::uint32_t>(-1);
+        attributes.fragsize = static_cast<std::uint32_t>(-1);
+        if (handle.stream == nullptr ||
+            pa_stream_connect_playback(handle.stream, nullptr, &attributes, PA_STREAM_ADJUST_LATENCY, nullptr,
+                                       nullptr) < 0) {
+            fail(pulse.error());
+            return;
+        }
+        if (const int error = WaitReady(pulse, handle.stream, opening, stopping_)) {
+            fail(error);
+            return;
+        }
+    }
+    if (stopping_) {
+        unregister();
+        end({});
+        return;
+    }
+
+    const double seconds = static_cast<double>(frames) / info.samplerate;
+    post(context, [events, seconds] { events.started(seconds); });
+    const PulseConnection::Deadline playing =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)) +
+        kPlaybackGrace;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(samples.data());
+    const std::size_t total = samples.size() * sizeof(std::int16_t);
+    std::size_t written = 0;
+    int error = pulse.runUntil(
+        [&] {
+            const std::size_t writable = pa_stream_writable_size(handle.stream);
+            if (writable != static_cast<std::size_t>(-1) && writable > 0 && written < total) {
+                const std::size_t chunk = std::min(writable, total - written);
+                pa_stream_write(handle.stream, bytes + written, chunk, nullptr, 0, PA_SEEK_RELATIVE);
+                written += chunk;
+            }
+            return stopping_ || written >= total;
+        },
+        playing, handle.stream);
+    if (error == 0 && !stopping_) {
+        bool drained = false;
+        pa_operation* drain = pa_stream_drain(
+            handle.stream, [](pa_stream*, int, void* flag) { *static_cast<bool*>(flag) = true; }, &drained);
+        error = pulse.runUntil([&] { return drained || stopping_; }, playing, handle.stream);
+        if (drain != nullptr) {
+            pa_operation_cancel(drain);
+            pa_operation_unref(drain);
+        }
+    }
+    if (stopping_) {
+        pa_operation* flush = pa_stream_flush(handle.stream, nullptr, nullptr);
+        if (flush != nullptr) {
+            pa_operation_unref(flush);
+        }
+        pulse.runPending();
+        unregister();
+        end({});
+        return;
+    }
+    unregister();
+    if (error == PA_ERR_TIMEOUT) {
+        end(Failure(error, QStringLiteral("%1 did not finish playing within its length and 2 s: the sound server "
+                                          "stopped taking audio.")
+                               .arg(file)));
+    } else if (error != 0) {
+        end(Failure(error, QStringLiteral("%1 could not be played: %2").arg(file, ServerText(error))));
+    } else {
+        end({});
+    }
+}
+
+WaveAudioResult WaveAudio::Open(const QString& file) {
+    Close();
+    file_ = file;
+    const QFileInfo folder(QFileInfo(file).absolutePath());
+    if (!folder.isDir() || !folder.isWritable()) {
+        return Failure(1, QStringLiteral("A recording cannot be saved in %1: the folder %2.")
+                              .arg(folder.filePath(), folder.isDir() ? QStringLiteral("is not writable")
+                                                                     : QStringLiteral("does not exist")));
+    }
+    return {};
+}
+
+void WaveAudio::Close() {
+    file_.clear();
+    const std::lock_guard lock(recordedMutex_);
+    recorded_.clear();
+}
+
+std::size_t WaveAudio::recordedFrames() const {
+    const std::lock_guard lock(recordedMutex_);
+    return recorded_.size();
+}
+
+void WaveAudio::Record(int limitMs, QObject* context, std::function<void(const WaveAudioResult&)> completed) {
+    {
+        const std::lock_guard lock(recordedMutex_);
+        recorded_.clear();
+    }
+    startJob([this, limitMs, guard = QPointer<QObject>(context), completed = std::move(completed)] {
+        recordFrames(limitMs, guard, completed);
+    });
+}
+
+// On the worker: 16-bit mono from the default source until Stop or the limit; a source that sends
+// nothing for the limit and 2 s more fails.
+void WaveAudio::recordFrames(int limitMs, const QPointer<QObject>& context,
+                             const std::function<void(const WaveAudioResult&)>& completed) {
+    const auto end = [&](const WaveAudioResult& result) { post(context, [completed, result] { completed(result); }); };
+    PulseConnection pulse("Tavik recorder");
+    {
+        const std::lock_guard lock(mutex_);
+        pulse_ = &pulse;
+    }
+    const auto finish = [&](const WaveAudioResult& result) {
+        {
+            const std::lock_guard lock(mutex_);
+            pulse_ = nullptr;
+        }
+        end(result);
+    };
+    const auto fail = [&](int code) {
+        finish(Failure(code, QStringLiteral("The recording could not be made: %1").arg(ServerText(code))));
+    };
+    const pa_sample_spec spec{PA_SAMPLE_S16NE, kRecordRate, 1};
+    const PulseConnection::Deadline opening = Clock::now() + serverDeadline_;
+    if (const int error = stopping_ ? 0 : pulse.connect(opening)) {
+        fail(error);
+        return;
+    }
+    if (stopping_) {
+        finish({});
+        return;
+    }
+    StreamHandle handle;
+    handle.stream = pa_stream_new(pulse.context(), "Tavik recording", &spec, nullptr);
+    pa_buffer_attr attributes{};
+    attributes.maxlength = static_cast<std::uint32_t>(-1);
+    attributes.fragsize = static_cast<std::uint32_t>(
+        pa_usec_to_bytes(std::chrono::duration_cast<std::chrono::microseconds>(kRecordFragment).count(), &spec));
+    if (handle.stream == nullptr ||
+        pa_stream_connect_record(handle.stream, nullptr, &attributes, PA_STREAM_ADJUST_LATENCY) < 0) {
+        fail(pulse.error());
+        return;
+    }
+    if (const int error = WaitReady(pulse, handle.stream, opening, stopping_)) {
+        fail(error);
+        return;
+    }
+    const std::size_t limit = static_cast<std::size_t>(limitMs) * kRecordRate / 1000;
+    const PulseConnection::Deadline stalled = Clock::now() + std::chrono::milliseconds(limitMs) + kPlaybackGrace;
+    const int error = pulse.runUntil(
+        [&] {
+            while (pa_stream_readable_size(handle.stream) > 0) {
+                const void* data = nullptr;
+                std::size_t length = 0;
+                if (pa_stream_peek(handle.stream, &data, &length) < 0 || length == 0) {
+                    break;
+                }
+                if (data != nullptr) {
+                    const auto* first = static_cast<const std::int16_t*>(data);
+                    const std::lock_guard lock(recordedMutex_);
+                    const std::size_t room = limit - std::min(limit, recorded_.size());
+                    recorded_.insert(recorded_.end(), first, first + std::min(room, length / sizeof(std::int16_t)));
+                }
+                pa_stream_drop(handle.stream);
+            }
+            return stopping_ || recordedFrames() >= limit;
+        },
+        stalled, handle.stream);
+    if (error == PA_ERR_TIMEOUT) {
+        finish(Failure(error, QStringLiteral("The recording did not fill %1 s: no audio came from the sound server.")
+                                  .arg(limitMs / 1000.0)));
+    } else if (error != 0) {
+        fail(error);
+    } else {
+        finish({});
+    }
+}
+
+WaveAudioResult WaveAudio::Save() {
+    const std::lock_guard lock(recordedMutex_);
+    if (recorded_.empty()) {
+        return Failure(1, QStringLiteral("Nothing was recorded, so %1 was left as it was.").arg(file_));
+    }
+    const QString part = file_ + QStringLiteral(".part");
+    SF_INFO info{};
+    info.samplerate = kRecordRate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* sound = sf_open(NativePath(part).c_str(), SFM_WRITE, &info);
+    if (sound == nullptr) {
+        return Failure(1, QStringLiteral("The recording could not be saved to %1: %2")
+                              .arg(file_, QString::fromUtf8(sf_strerror(nullptr))));
+    }
+    const auto frames = static_cast<sf_count_t>(recorded_.size());
+    const bool whole = sf_writef_short(sound, recorded_.data(), frames) == frames;
+    const QString writeError = QString::fromUtf8(sf_strerror(sound));
+    if (sf_close(sound) != 0 || !whole) {
+        std::remove(NativePath(part).c_str());
+        return Failure(1, QStringLiteral("The recording could not be saved to %1: %2").arg(file_, writeError));
+    }
+    if (std::rename(NativePath(part).c_str(), NativePath(file_).c_str()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        std::remove(NativePath(part).c_str());
+        return Failure(1, QStringLiteral("The recording could not be saved to %1: %2").arg(file_, reason));
+    }
+    return {};
+}

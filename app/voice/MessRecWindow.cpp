@@ -1,0 +1,130 @@
+#include "MessRecWindow.h"
+
+#include "Program.h"
+#include "ProgramInfo.h"
+#include "Twips.h"
+#include "VoiceKeyer.h"
+#include "WindowControls.h"
+#include "platform/Dialogs.h"
+#include "platform/WaveAudio.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+// The round indicator light.
+class Light : public QWidget {
+public:
+    explicit Light(QWidget* parent) : QWidget(parent) {}
+    void setColour(const QColor& colour) {
+        colour_ = colour;
+        update();
+    }
+    QColor colour() const { return colour_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::black);
+        painter.setBrush(colour_);
+        painter.drawEllipse(rect().adjusted(1, 1, -1, -1));
+    }
+
+private:
+    QColor colour_ = Qt::white;
+};
+
+}  // namespace
+
+// The old file stays until the new recording has been saved over it.
+void StartRecording(Program& program) {
+    const std::optional<QString> file = program.dialogs->chooseFile(
+        Dialogs::FileMode::Save, QStringLiteral("*.Wav"), QStringLiteral("Define WAV file for record"));
+    if (!file || file->contains(QLatin1Char('*')) || file->contains(QLatin1Char('?'))) {
+        return;
+    }
+    program.audioBusy.AcquireAudio(&program.windows.get<MessRecWindow>(), [&program, name = *file] {
+        program.windows.show<MessRecWindow>().openFor(name);
+    });
+}
+
+MessRecWindow::MessRecWindow(Program& program) : program_(program) {
+    SetUpToolWindow(*this, "MessRec", "", 3600, 3000, 3015, 975);
+    QPushButton* record = AddButton(this, "RecStart", "Record", TwipsRect(120, 120, 1095, 375));
+    QPushButton* stop = AddButton(this, "RecStop", "Stop", TwipsRect(1320, 120, 1095, 375));
+    Shape1_ = Place(new Light(this), "Shape1", TwipsRect(2520, 120, 375, 375));
+    FileBox_ = AddLabel(this, "FileBox", QString(), TwipsRect(120, 600, 2775, 255));
+    connect(record, &QPushButton::clicked, this, &MessRecWindow::RecStartClick);
+    connect(stop, &QPushButton::clicked, this, &MessRecWindow::RecStopClick);
+}
+
+void MessRecWindow::openFor(const QString& file) {
+    open_ = true;
+    FileBox_->setText(FileNamePart(file));
+    setLight(Qt::white);
+    const WaveAudioResult opened = program_.waveAudio->Open(file);
+    if (opened.code != 0) {
+        program_.dialogs->message(opened.text, QString::fromLatin1(kProgramTitle));
+    }
+}
+
+void MessRecWindow::RecStartClick() {
+    if (!open_ || recording_) {
+        return;
+    }
+    recording_ = true;
+    setLight(Qt::red);
+    program_.waveAudio->Record(kLimitMs, this, [this](const WaveAudioResult& result) {
+        completed(result.code == 0, result.text);
+    });
+}
+
+void MessRecWindow::RecStopClick() {
+    setLight(Qt::black);
+    if (recording_) {
+        program_.waveAudio->Stop();
+    } else if (open_) {
+        saveAndRelease(false);
+    }
+    hide();
+}
+
+// After a Stop or the limit: the recording saved over the file, and the device free again.
+void MessRecWindow::completed(bool succeeded, const QString& text) {
+    recording_ = false;
+    setLight(Qt::black);
+    if (!succeeded) {
+        program_.dialogs->message(text, QString::fromLatin1(kProgramTitle));
+    }
+    saveAndRelease(succeeded);
+}
+
+void MessRecWindow::saveAndRelease(bool save) {
+    if (save) {
+        const WaveAudioResult saved = program_.waveAudio->Save();
+        if (saved.code != 0) {
+            program_.dialogs->message(saved.text, QString::fromLatin1(kProgramTitle));
+        }
+    }
+    program_.waveAudio->Close();
+    open_ = false;
+    program_.audioBusy.ReleaseAudio();
+}
+
+void MessRecWindow::setLight(const QColor& colour) {
+    static_cast<Light*>(Shape1_)->setColour(colour);
+}
+
+// While the device is ours the window only hides, so a recording in hand is still saved.
+void MessRecWindow::closeEvent(QCloseEvent* event) {
+    if (open_) {
+        RecStopClick();
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,59 @@
+#include "PlaybackWindow.h"
+
+#include "Program.h"
+#include "Twips.h"
+#include "VoiceKeyer.h"
+#include "WindowControls.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kProgressSteps = 1000;
+constexpr int kTickMs = 100;
+
+}  // namespace
+
+PlaybackWindow::PlaybackWindow(Program& program) : program_(program) {
+    SetUpToolWindow(*this, "VoicePlayback", "Voice Message", 3600, 3000, 4200, 1200);
+    name_ = AddLabel(this, "MessageName", QString(), TwipsRect(120, 120, 3960, 255));
+    progress_ = Place(new QProgressBar(this), "Progress", TwipsRect(120, 480, 2760, 300));
+    progress_->setRange(0, kProgressSteps);
+    progress_->setTextVisible(false);
+    QPushButton* stop = AddButton(this, "StopPlayback", "Stop", TwipsRect(3000, 450, 1080, 375));
+    connect(stop, &QPushButton::clicked, this, [this] { program_.keyer->StopPlayback(); });
+    connect(&ticker_, &QTimer::timeout, this, &PlaybackWindow::showProgress);
+}
+
+void PlaybackWindow::showMessage(const QString& name, double seconds) {
+    name_->setText(name);
+    seconds_ = seconds;
+    playing_.start();
+    progress_->setValue(0);
+    ticker_.start(kTickMs);
+}
+
+void PlaybackWindow::showProgress() {
+    const double done = seconds_ > 0 ? playing_.elapsed() / 1000.0 / seconds_ : 1.0;
+    progress_->setValue(static_cast<int>(std::clamp(done, 0.0, 1.0) * kProgressSteps));
+}
+
+void PlaybackWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        program_.keyer->StopPlayback();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PlaybackWindow::closeEvent(QCloseEvent* event) {
+    ticker_.stop();
+    program_.keyer->StopPlayback();
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,289 @@
+// Voice messages played through the private PulseAudio server's null sink: what arrives, and how the
+// transmitter is keyed around it (DTR as the recording modem-line stand-in saw it: a pty has none).
+#include "ProgramRig.h"
+#include "SoundSupport.h"
+#include "TavikWindow.h"
+#include "config/ConfigRecord.h"
+#include "platform/WaveAudio.h"
+#include "voice/PlaybackWindow.h"
+#include "voice/VoiceKeyer.h"
+#include "voice/VoiceWindow.h"
+
+#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using Line = ModemLineRecorder::LineChange::Line;
+
+// A sink of the test's own on the private server, suspended, that the playbacks go to while this lives:
+// a server that takes a little audio and then no more.
+class StalledSink {
+public:
+    StalledSink() : name_("tavik_stalled_out_" + QString::number(QCoreApplication::applicationPid())) {
+        QProcess load;
+        load.start(QStringLiteral("pactl"), {"load-module", "module-null-sink", "sink_name=" + name_});
+        load.waitForFinished(10000);
+        module_ = QString::fromUtf8(load.readAllStandardOutput()).trimmed();
+        QProcess::execute(QStringLiteral("pactl"), {"suspend-sink", name_, "1"});
+        qputenv("PULSE_SINK", name_.toUtf8());
+    }
+    ~StalledSink() {
+        qunsetenv("PULSE_SINK");
+        QProcess::execute(QStringLiteral("pactl"), {"unload-module", module_});
+    }
+    bool ready() const { return !module_.isEmpty(); }
+
+private:
+    QString name_;
+    QString module_;
+};
+
+struct KeyerRig {
+    KeyerRig() {
+        rig.connect();
+        rig.dialogs->shown.clear();  // the connection's greeting
+        mark = rig.port->changes().size();
+    }
+
+    VoiceKeyer& keyer() { return *rig.program->keyer; }
+    MessageSlot& slot(int number) { return rig.program->configuration.Record().MessageSlots[number]; }
+    QString tone(const char* name, double seconds, double hz = 1000) {
+        const QString path = rig.path(QString::fromLatin1(name));
+        EXPECT_TRUE(WriteToneWav(path, hz, seconds));
+        return path;
+    }
+    // The DTR changes since the rig was made.
+    std::vector<ModemLineRecorder::LineChange> dtr() {
+        std::vector<ModemLineRecorder::LineChange> changes;
+        const auto all = rig.port->changes();
+        for (std::size_t k = mark; k < all.size(); ++k) {
+            if (all[k].line == Line::Dtr) {
+                changes.push_back(all[k]);
+            }
+        }
+        return changes;
+    }
+    bool waitForEnd() {
+        return ProgramRig::waitFor([this] { return !keyer().playing() && !rig.program->audioBusy.isSet(); });
+    }
+    void play(const QString& file, bool keyed) {
+        bool done = false;
+        keyer().PlayWave(file, keyed, VoiceKeyer::Failures::Told, [&done] { done = true; });
+        ProgramRig::waitFor([&done] { return done; });
+    }
+
+    ProgramRig rig;
+    std::size_t mark = 0;
+};
+
+TEST(VoiceKeyerTest, AMessageArrivesAtTheSoundServerWhole) {
+    KeyerRig keyer;
+    MonitorRecording monitor;
+    ASSERT_TRUE(monitor.ready());
+    keyer.play(keyer.tone("tone.wav", 1.0, 1000), false);
+    EXPECT_NEAR(PeakHz(monitor.samples(), MonitorRecording::kRate), 1000, 3);
+    EXPECT_TRUE(keyer.rig.dialogs->shown.empty());
+    EXPECT_TRUE(keyer.dtr().empty()) << "an unkeyed message touched DTR";
+}
+
+// For each slot: Key Xmit 0 never touches DTR; 1 raises it once the file plays and lowers it after the
+// last sample, a message's length later.
+TEST(VoiceKeyerTest, EachSlotKeysTheTransmitterAroundItsMessageOnlyWithKeyXmit) {
+    const char* const plays[] = {"PlayButton", "Play1Button", "Play2Button"};
+    const char* const keys[] = {"Keyckb", "Key1ckb", "Key2ckb"};
+    for (int number = 1; number <= 3; ++number) {
+        for (const bool keyed : {false, true}) {
+            SCOPED_TRACE(std::to_string(number) + (keyed ? " keyed" : " not keyed"));
+            KeyerRig keyer;
+            constexpr double kSeconds = 0.6;
+            SetFixedText(keyer.slot(number).FileName, keyer.tone("message.wav", kSeconds).toStdString());
+            auto& window = keyer.rig.program->windows.show<VoiceWindow>();
+            auto* key = window.findChild<QCheckBox*>(keys[number - 1]);
+            if (key->isChecked() != keyed) {
+                QTest::mouseClick(key, Qt::LeftButton, {}, QPoint(6, 8));
+            }
+            EXPECT_EQ(keyer.slot(number).KeyXmit, keyed ? 1 : 0);
+            QTest::mouseClick(window.findChild<QPushButton*>(plays[number - 1]), Qt::LeftButton);
+            ASSERT_TRUE(ProgramRig::waitFor([&] { return keyer.keyer().playing(); }));
+            ASSERT_TRUE(keyer.waitForEnd());
+            const auto changes = keyer.dtr();
+            EXPECT_TRUE(keyer.rig.dialogs->shown.empty());
+            if (!keyed) {
+                EXPECT_TRUE(changes.empty());
+                continue;
+            }
+            ASSERT_EQ(changes.size(), 2u);
+            EXPECT_TRUE(changes[0].on);
+            EXPECT_FALSE(changes[1].on);
+            EXPECT_GE(std::chrono::duration<double>(changes[1].at - changes[0].at).count(), kSeconds * 0.95);
+            EXPECT_FALSE(keyer.rig.port->dtr());
+        }
+    }
+}
+
+TEST(VoiceKeyerTest, AMessageThatCannotBeOpenedNeverKeysAndIsToldWithItsName) {
+    KeyerRig keyer;
+    const QString missing = keyer.rig.path(QStringLiteral("no-such-message.wav"));
+    keyer.play(missing, true);
+    EXPECT_TRUE(keyer.dtr().empty());
+    ASSERT_EQ(keyer.rig.dialogs->messages().size(), 1);
+    EXPECT_TRUE(keyer.rig.dialogs->messages().front().startsWith(missing + " could not be opened"))
+        << keyer.rig.dialogs->messages().front().toStdString();
+}
+
+TEST(VoiceKeyerTest, StopOrEscLowersDtrAtOnceAndEndsThePlayback) {
+    for (const bool escape : {false, true}) {
+        KeyerRig keyer;
+        bool done = false;
+        keyer.keyer().PlayWave(keyer.tone("long.wav", 5.0), true, VoiceKeyer::Failures::Told, [&done] { done = true; });
+        ASSERT_TRUE(ProgramRig::waitFor([&] { return keyer.rig.port->dtr(); }));
+        auto* window = keyer.rig.program->windows.find<PlaybackWindow>();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->isVisible());
+        if (escape) {
+            QTest::keyClick(window, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(window->findChild<QPushButton*>("StopPlayback"), Qt::LeftButton);
+        }
+        EXPECT_FALSE(keyer.rig.port->dtr()) << "DTR waited for the playback to end";
+        ASSERT_TRUE(ProgramRig::waitFor([&] { return done; }));
+        ASSERT_TRUE(keyer.waitForEnd());
+        EXPECT_TRUE(keyer.rig.dialogs->shown.empty());
+        EXPECT_EQ(keyer.dtr().size(), 2u);
+        EXPECT_EQ(keyer.rig.program->windows.find<PlaybackWindow>(), nullptr);
+    }
+}
+
+TEST(VoiceKeyerTest, APlaybackTheServerStopsTakingIsEndedUnkeyedAndTold) {
+    KeyerRig keyer;
+    const StalledSink stalled;
+    ASSERT_TRUE(stalled.ready());
+    keyer.play(keyer.tone("stalls.wav", 0.5), true);
+    EXPECT_FALSE(keyer.rig.port->dtr());
+    ASSERT_EQ(keyer.dtr().size(), 2u);
+    ASSERT_EQ(keyer.rig.dialogs->messages().size(), 1);
+    EXPECT_TRUE(keyer.rig.dialogs->messages().front().contains("did not finish playing within its length and 2 s"))
+        << keyer.rig.dialogs->messages().front().toStdString();
+}
+
+// The box shows the bare name of a file chosen in another folder, and Play plays the stored path; a
+// name typed over it is played as typed.
+TEST(VoiceKeyerTest, PlayUsesTheStoredPathUnlessTheBoxWasTypedOver) {
+    KeyerRig keyer;
+    QDir(keyer.rig.path({})).mkdir(QStringLiteral("messages"));
+    const QString elsewhere = keyer.rig.path(QStringLiteral("messages/cq.wav"));
+    ASSERT_TRUE(WriteToneWav(elsewhere, 800, 0.3));
+    auto& window = keyer.rig.program->windows.show<VoiceWindow>();
+    auto* box = window.findChild<QLineEdit*>("FileName1box");
+    keyer.rig.dialogs->files = {elsewhere};
+    QTest::mouseClick(box, Qt::RightButton);
+    EXPECT_EQ(box->text(), "cq.wav");
+    EXPECT_EQ(TrimmedText(keyer.slot(2).FileName), elsewhere.toStdString());
+
+    QTest::mouseClick(window.findChild<QPushButton*>("Play1Button"), Qt::LeftButton);
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return keyer.keyer().playing(); }));
+    ASSERT_TRUE(keyer.waitForEnd());
+    EXPECT_TRUE(keyer.rig.dialogs->messages().isEmpty()) << keyer.rig.dialogs->messages().join(' ').toStdString();
+
+    box->setText(QStringLiteral("typed.wav"));
+    QTest::mouseClick(window.findChild<QPushButton*>("Play1Button"), Qt::LeftButton);
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return !keyer.rig.dialogs->messages().isEmpty(); }));
+    EXPECT_TRUE(keyer.rig.dialogs->messages().front().startsWith("typed.wav could not be opened"));
+}
+
+TEST(VoiceKeyerTest, TheIdTimerAsksWhenTheIntervalHasPassedAndCancelSendsNothing) {
+    const struct {
+        int interval;
+        int ticks;
+        std::vector<int> askedAt;
+    } cases[] = {{10, 20, {10, 20}}, {0, 3, {1, 2, 3}}, {1, 3, {1, 2, 3}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.interval);
+        KeyerRig keyer;
+        MessageSlot& id = keyer.slot(1);
+        id.IdEnabled = 1;
+        id.IdInterval = static_cast<std::int16_t>(c.interval);
+        id.KeyXmit = 1;
+        SetFixedText(id.FileName, keyer.tone("id.wav", 0.2).toStdString());
+        ScriptedDialogs& dialogs = *keyer.rig.dialogs;
+        std::vector<int> askedAt;
+        for (int tick = 1; tick <= c.ticks; ++tick) {
+            dialogs.answers = {Dialogs::Answer::Cancel};
+            const std::size_t before = dialogs.shown.size();
+            keyer.keyer().IdTimerTick();
+            if (dialogs.shown.size() > before) {
+                EXPECT_EQ(dialogs.shown.back().text, "Shall I ID ?");
+                EXPECT_EQ(dialogs.shown.back().title, "ID Message");
+                EXPECT_EQ(dialogs.shown.back().buttons, Dialogs::Buttons::OkCancel);
+                askedAt.push_back(tick);
+            }
+            EXPECT_FALSE(keyer.keyer().playing());
+        }
+        EXPECT_EQ(askedAt, c.askedAt);
+        EXPECT_TRUE(keyer.dtr().empty());
+    }
+}
+
+TEST(VoiceKeyerTest, AnIdConfirmedWithOkPlaysTheStoredPathKeyed) {
+    KeyerRig keyer;
+    MessageSlot& id = keyer.slot(1);
+    id.IdEnabled = 1;
+    id.IdInterval = 1;
+    id.KeyXmit = 1;
+    SetFixedText(id.FileName, keyer.tone("id.wav", 0.3).toStdString());
+    keyer.rig.dialogs->answers = {Dialogs::Answer::Ok};
+    keyer.keyer().IdTimerTick();
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return keyer.dtr().size() == 2; }));
+    EXPECT_TRUE(keyer.waitForEnd());
+    EXPECT_EQ(keyer.rig.dialogs->messages(), QStringList{"Shall I ID ?"});
+}
+
+TEST(VoiceKeyerTest, TheVoiceWindowEnablesTheIdTimerAndKeepsAWholeNumberInterval) {
+    KeyerRig keyer;
+    keyer.slot(1).IdInterval = 7;
+    auto& window = keyer.rig.program->windows.show<VoiceWindow>();
+    QTimer& timer = keyer.rig.program->windows.get<TavikWindow>().IDTimer();
+    EXPECT_FALSE(timer.isActive());
+    auto* enable = window.findChild<QCheckBox*>("Enableckb");
+    QTest::mouseClick(enable, Qt::LeftButton, {}, QPoint(6, 8));
+    EXPECT_EQ(keyer.slot(1).IdEnabled, 1);
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), 60000);
+    QTest::mouseClick(enable, Qt::LeftButton, {}, QPoint(6, 8));
+    EXPECT_EQ(keyer.slot(1).IdEnabled, 0);
+    EXPECT_TRUE(timer.isActive()) << "clearing the box stops nothing";
+
+    auto* interval = window.findChild<QLineEdit*>("IntervalBox");
+    EXPECT_EQ(interval->text(), "7");
+    interval->clear();
+    QTest::keyClicks(interval, "ten");
+    EXPECT_EQ(keyer.slot(1).IdInterval, 7);
+    interval->clear();
+    QTest::keyClicks(interval, "15");
+    EXPECT_EQ(keyer.slot(1).IdInterval, 15);
+}
+
+TEST(VoiceKeyerTest, AnEnabledIdOpensTheVoiceWindowWithTheTimerRunning) {
+    KeyerRig keyer;
+    keyer.slot(1).IdEnabled = 1;
+    keyer.rig.program->windows.show<VoiceWindow>();
+    EXPECT_TRUE(keyer.rig.program->windows.get<TavikWindow>().IDTimer().isActive());
+}
+
+TEST(FileNamePartTest, TheTextAfterTheLastSlashFromTheSecondCharacterOn) {
+    const struct {
+        const char* path;
+        const char* name;
+    } cases[] = {{"/home/op/messages/cq.wav", "cq.wav"}, {"/cq.wav", "cq.wav"}, {"cq.wav", "q.wav"},
+                 {"/home/op/", ""},                      {"", ""},               {"a/b.wav", "b.wav"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileNamePart(QString::fromLatin1(c.path)), QString::fromLatin1(c.name)) << c.path;
+    }
+}
+
+}  // namespace
