@@ -275,6 +275,38 @@ TEST(VoiceKeyerTest, AnEnabledIdOpensTheVoiceWindowWithTheTimerRunning) {
     EXPECT_TRUE(keyer.rig.program->windows.get<TavikWindow>().IDTimer().isActive());
 }
 
+// The start-up sound from the working folder plays after the "Wave Device" box, and the poll starts
+// once it has ended; without the file nothing plays and nothing is said.
+TEST(StartUpSoundTest, IntroWavPlaysToItsEndBeforeThePollStarts) {
+    for (const bool present : {true, false}) {
+        SCOPED_TRACE(present ? "intro.wav present" : "no intro.wav");
+        ProgramRig rig;
+        if (present) {
+            ASSERT_TRUE(WriteToneWav(rig.path(QStringLiteral("intro.wav")), 600, 0.8));
+        }
+        MonitorRecording monitor;
+        ASSERT_TRUE(monitor.ready());
+        bool pollingWhilePlaying = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            pollingWhilePlaying = pollingWhilePlaying || (rig.program->keyer->playing() &&
+                                                          rig.program->windows.get<TavikWindow>().PollTimer().isActive());
+        });
+        watch.start(5);
+        rig.startUp();
+        EXPECT_FALSE(pollingWhilePlaying);
+        EXPECT_TRUE(rig.program->windows.get<TavikWindow>().PollTimer().isActive());
+        EXPECT_EQ(rig.dialogs->messages().size(), 2) << rig.dialogs->messages().join(' ').toStdString();
+        EXPECT_FALSE(rig.program->audioBusy.isSet());
+        const double heard = PeakHz(monitor.samples(), MonitorRecording::kRate);
+        if (present) {
+            EXPECT_NEAR(heard, 600, 3);
+        } else {
+            EXPECT_EQ(heard, 0);
+        }
+    }
+}
+
 TEST(FileNamePartTest, TheTextAfterTheLastSlashFromTheSecondCharacterOn) {
     const struct {
         const char* path;
