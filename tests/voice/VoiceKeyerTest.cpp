@@ -126,6 +126,22 @@ TEST(VoiceKeyerTest, EachSlotKeysTheTransmitterAroundItsMessageOnlyWithKeyXmit) 
     }
 }
 
+TEST(VoiceKeyerTest, VoicePlayPlaysTheChosenFileUnkeyedAndACancelPlaysNothing) {
+    KeyerRig keyer;
+    const QString file = keyer.tone("any.wav", 0.3);
+    for (const std::optional<QString>& answer : {std::optional<QString>(), std::optional<QString>("*.Wav"),
+                                                 std::optional<QString>(file)}) {
+        keyer.rig.dialogs->files = {answer};
+        keyer.rig.program->windows.get<TavikWindow>().item(TavikWindow::Menu::Voice, TavikWindow::kPlayItem)->trigger();
+        EXPECT_EQ(keyer.keyer().playing() || keyer.rig.program->audioBusy.isSet(), answer == file);
+        ASSERT_TRUE(keyer.waitForEnd());
+    }
+    EXPECT_EQ(keyer.rig.dialogs->shown.size(), 3u);
+    EXPECT_EQ(keyer.rig.dialogs->shown.back().title, "Select WAV file to play");
+    EXPECT_TRUE(keyer.rig.dialogs->messages().isEmpty());
+    EXPECT_TRUE(keyer.dtr().empty());
+}
+
 TEST(VoiceKeyerTest, AMessageThatCannotBeOpenedNeverKeysAndIsToldWithItsName) {
     KeyerRig keyer;
     const QString missing = keyer.rig.path(QStringLiteral("no-such-message.wav"));
