@@ -6,10 +6,13 @@
 set -euo pipefail
 tavik=$1 radiosim=$2 makeconfig=$3
 work=$(mktemp -d /tmp/tavik-e2e.XXXXXX)
+# Every step runs whatever the one before it gave: a program that has ended already makes its kill fail.
 cleanup() {
-  [ -n "${tavik_pid:-}" ] && kill "$tavik_pid" 2>/dev/null
-  [ -n "${sim_pid:-}" ] && kill "$sim_pid" 2>/dev/null
-  wait 2>/dev/null
+  local pid
+  for pid in ${tavik_pid:-} ${sim_pid:-}; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
