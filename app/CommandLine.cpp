@@ -24,7 +24,8 @@ struct Options {
                                                "missing")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("display this help and exit")};
-    QCommandLineOption version{QStringLiteral("version"), QStringLiteral("output version information and exit")};
+    QCommandLineOption version{QStringLiteral("version"),
+                               QStringLiteral("output version information and exit")};
 
     QList<const QCommandLineOption*> all() const { return {&folder, &launcher, &help, &version}; }
 };
@@ -53,7 +54,8 @@ QString helpText(const Options& options) {
         width = std::max(width, optionSynopsis(*option).size());
     }
     for (const QCommandLineOption* option : options.all()) {
-        text += QStringLiteral("  %1  %2\n").arg(optionSynopsis(*option).leftJustified(width), option->description());
+        text += QStringLiteral("  %1  %2\n")
+                    .arg(optionSynopsis(*option).leftJustified(width), option->description());
     }
     text += QStringLiteral(
         "\nWithout --folder or --launcher Tavik works in the folder it was started in. The desktop\n"
@@ -81,7 +83,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         return failure(parser.errorText());
     }
     if (!parser.positionalArguments().isEmpty()) {
-        return failure(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()));
+        return failure(
+            QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()));
     }
     CommandLine line;
     if (parser.isSet(options.help)) {
@@ -97,7 +100,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     line.launcher = parser.isSet(options.launcher);
     if (parser.isSet(options.folder)) {
         if (line.launcher) {
-            return failure(QStringLiteral("--folder and --launcher each choose the working folder; give one"));
+            return failure(
+                QStringLiteral("--folder and --launcher each choose the working folder; give one"));
         }
         line.folder = parser.value(options.folder);
         if (line.folder.isEmpty()) {

@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
     }
     const CommandLine line = ParseCommandLine(arguments);
     if (line.action != CommandLine::Action::Run) {
-        std::fputs(line.text.toLocal8Bit().constData(), line.action == CommandLine::Action::Fail ? stderr : stdout);
+        std::fputs(line.text.toLocal8Bit().constData(),
+                   line.action == CommandLine::Action::Fail ? stderr : stdout);
         return line.exitStatus();
     }
     if (const auto error = EnterWorkingFolder(line, QProcessEnvironment::systemEnvironment())) {

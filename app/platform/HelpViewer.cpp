@@ -85,11 +85,12 @@ public:
         tools->setObjectName(QStringLiteral("HelpTools"));
         tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
         toolAction(tools, "Contents", "Contents", QKeySequence(Qt::ALT | Qt::Key_Home),
-                  [this] { openTopic_(kContentsTopic); });
+                   [this] { openTopic_(kContentsTopic); });
         back_ = toolAction(tools, "Back", "Back", QKeySequence::Back, [this] { browser_->backward(); });
-        forward_ = toolAction(tools, "Forward", "Forward", QKeySequence::Forward, [this] { browser_->forward(); });
+        forward_ =
+            toolAction(tools, "Forward", "Forward", QKeySequence::Forward, [this] { browser_->forward(); });
         toolAction(tools, "UsingHelp", "Using Help", QKeySequence(),
-                  [this] { openTopic_(HelpTopicName(HelpCommand::HelpOnHelp, 0)); });
+                   [this] { openTopic_(HelpTopicName(HelpCommand::HelpOnHelp, 0)); });
         back_->setEnabled(false);
         forward_->setEnabled(false);
 
@@ -143,9 +144,13 @@ public:
         closeShortcut->setShortcut(Qt::Key_Escape);
         connect(closeShortcut, &QAction::triggered, this, &QWidget::close);
         addAction(closeShortcut);
-        for (const auto& [keys, zoom] : {std::pair{QKeySequence::ZoomIn, 1}, std::pair{QKeySequence::ZoomOut, -1}}) {
+        // Ctrl+= as well as Ctrl++, which needs Shift on most keyboards.
+        const QList<std::pair<QList<QKeySequence>, int>> zooms = {
+            {{QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)}, 1},
+            {{QKeySequence(QKeySequence::ZoomOut)}, -1}};
+        for (const auto& [keys, zoom] : zooms) {
             auto* action = new QAction(this);
-            action->setShortcut(keys);
+            action->setShortcuts(keys);
             connect(action, &QAction::triggered, this, [this, zoom = zoom] { browser_->zoomIn(zoom); });
             addAction(action);
         }
@@ -175,14 +180,14 @@ protected:
 
 private:
     QAction* toolAction(QToolBar* bar, const char* name, const char* caption, const QKeySequence& keys,
-                       const std::function<void()>& triggered) {
+                        const std::function<void()>& triggered) {
         QAction* action = bar->addAction(QString::fromLatin1(caption));
         action->setObjectName(QString::fromLatin1(name));
         action->setShortcut(keys);
         action->setShortcutContext(Qt::WindowShortcut);
         if (!keys.isEmpty()) {
-            action->setToolTip(QStringLiteral("%1 (%2)").arg(action->text(),
-                                                             keys.toString(QKeySequence::NativeText)));
+            action->setToolTip(
+                QStringLiteral("%1 (%2)").arg(action->text(), keys.toString(QKeySequence::NativeText)));
         }
         connect(action, &QAction::triggered, this, triggered);
         return action;
@@ -195,7 +200,8 @@ private:
             findResult_->clear();
             return;
         }
-        const QTextDocument::FindFlags flags = backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+        const QTextDocument::FindFlags flags =
+            backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
         bool found = browser_->find(text, flags);
         if (!found) {
             QTextCursor cursor = browser_->textCursor();
@@ -274,16 +280,16 @@ void QtHelpViewer::showTopic(const QString& topic) {
     }
     const QString where = folder();
     if (where.isEmpty() || !QFileInfo(where).isDir()) {
-        window_->showPage(noteUrl(QStringLiteral("missing-help"),
-                                  {{QStringLiteral("working"), QDir::currentPath()},
-                                   {QStringLiteral("installed"), InstalledDataFolder()}}));
+        window_->showPage(
+            noteUrl(QStringLiteral("missing-help"), {{QStringLiteral("working"), QDir::currentPath()},
+                                                     {QStringLiteral("installed"), InstalledDataFolder()}}));
     } else {
         const std::map<QString, QUrl>& topics = topicsOf(where);
         const auto found = topics.find(topic);
-        window_->showPage(found != topics.end() ? found->second
-                                                : noteUrl(QStringLiteral("missing-topic"),
-                                                          {{QStringLiteral("folder"), where},
-                                                           {QStringLiteral("topic"), topic}}));
+        window_->showPage(found != topics.end()
+                              ? found->second
+                              : noteUrl(QStringLiteral("missing-topic"), {{QStringLiteral("folder"), where},
+                                                                          {QStringLiteral("topic"), topic}}));
     }
     window_->show();
     window_->raise();

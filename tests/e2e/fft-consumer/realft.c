@@ -1,0 +1,13 @@
+/* Calls the installed FFT library: the real transform of an impulse and back. */
+#include <FFT.h>
+#include <stdio.h>
+
+int main(void) {
+    /* Element 0 is never used; the four samples sit in elements 1 to 4. */
+    float data[5] = {0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+    REALFT(4, data, 1);
+    printf("%g %g %g %g\n", data[1], data[2], data[3], data[4]);
+    REALFT(4, data, -1);
+    printf("%g %g %g %g\n", data[1], data[2], data[3], data[4]);
+    return 0;
+}
