@@ -58,6 +58,7 @@ TEST(CrashSafeSaveTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
         QProcess child;
         child.start(QStringLiteral(SAVE_LOOP), {folder.path()});
         ASSERT_TRUE(child.waitForReadyRead(10000)) << "round " << round << ": " << child.readAllStandardError().toStdString();
+        // The kill's moment is the test's input, not a wait for anything.
         std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
         ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
         ASSERT_TRUE(child.waitForFinished(10000));

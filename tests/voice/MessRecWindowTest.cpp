@@ -54,7 +54,9 @@ TEST(MessRecWindowTest, ARecordingOfAToneIsSavedWhenStoppedAndTheDeviceHeldUntil
     auto samples = std::make_shared<std::vector<float>>(513);
     recorder.rig.program->capture.CaptureBlock(512, PcmFormat(11025, 16, 1), samples, &display,
                                                [&captured](int result) { captured = result; });
-    ProgramRig::runEvents(200);
+    // Four times the block's length of audio recorded meanwhile, and still no block.
+    const std::size_t asked = recorder.recorded();
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return recorder.recorded() >= asked + WaveAudio::kRecordRate / 5; }));
     EXPECT_EQ(captured, 1);
 
     recorder.click("RecStop");
