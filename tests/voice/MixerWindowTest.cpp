@@ -45,7 +45,7 @@ int Pactl(const QStringList& arguments) {
 }
 
 struct MixerRig {
-    explicit MixerRig(const QString& fullVolumeSink = QStringLiteral("tavik_null")) {
+    explicit MixerRig(const QString& fullVolumeSink = QStringLiteral("tavik_null")) : sink_(fullVolumeSink) {
         Pactl({"set-sink-volume", fullVolumeSink, "100%"});
         auto counting = std::make_unique<CountingMixer>();
         mixer = counting.get();
@@ -65,8 +65,14 @@ struct MixerRig {
         return *PulseAudioMixer().volume(selected());
     }
 
+    // The other sound tests hear the sink's monitor, after its volume.
+    ~MixerRig() { Pactl({"set-sink-volume", sink_, "100%"}); }
+
     ProgramRig rig;
     CountingMixer* mixer = nullptr;
+
+private:
+    QString sink_;
 };
 
 TEST(MixerWindowTest, ADeviceAtFullVolumeShowsBothSlidersAtTheTop) {
