@@ -6,6 +6,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace {
@@ -28,11 +31,12 @@ constexpr FunctionKey kFunctionKeys[] = {
     {Qt::Key_F8, 6, kNone, kNone}, {Qt::Key_F9, 7, kNone, kNone},
 };
 
-// Ctrl with a letter: the File menu's Exit, Open and Save items.
+// Ctrl with a letter: the File menu's Exit (Ctrl+X, and Ctrl+Q as desktop programs end), Open and Save.
 bool handleControlLetter(TavikWindow& main, int key) {
     int item = kNone;
     switch (key) {
         case Qt::Key_X:
+        case Qt::Key_Q:
             item = TavikWindow::kExitItem;
             break;
         case Qt::Key_O:
@@ -46,6 +50,24 @@ bool handleControlLetter(TavikWindow& main, int key) {
     }
     main.item(TavikWindow::Menu::File, item)->trigger();
     return true;
+}
+
+bool IsEditingKey(const QKeyEvent& key) {
+    return key.modifiers() == Qt::ControlModifier &&
+           (key.key() == Qt::Key_X || key.key() == Qt::Key_C || key.key() == Qt::Key_V);
+}
+
+bool TakesText(const QWidget* widget) {
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget)) {
+        return !line->isReadOnly();
+    }
+    if (const auto* text = qobject_cast<const QTextEdit*>(widget)) {
+        return !text->isReadOnly();
+    }
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget)) {
+        return !plain->isReadOnly();
+    }
+    return false;
 }
 
 int shiftStateOf(Qt::KeyboardModifiers modifiers) {
@@ -97,6 +119,10 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     const auto* key = static_cast<QKeyEvent*>(event);
+    // Cut, copy and paste in a box that takes text are the box's own.
+    if (IsEditingKey(*key) && TakesText(static_cast<QWidget*>(watched))) {
+        return false;
+    }
     // A key the table knows is taken here, so it is handled once and not passed up to the parents.
     return HandleShortcutKey(program_.windows.get<TavikWindow>(), key->key(), shiftStateOf(key->modifiers()));
 }

@@ -82,6 +82,9 @@ TavikWindow::TavikWindow(Program& program) : program_(program) {
             {{"&On Help", none, 0}, {"&General", none, 0}, {"&Contents", none, 0}, {"&Keyboard", none, 0}},
             &TavikWindow::HelpItem);
 
+    // Ctrl+Q ends the program too, as desktop programs do.
+    item(Menu::File, kExitItem)->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::Key_Q)});
+
     // Title bar, menu bar and the status line.
     statusLine_ = new LinkStatusLine(program_.link, this);
     setCentralWidget(statusLine_);

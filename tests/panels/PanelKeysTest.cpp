@@ -8,7 +8,11 @@
 #include "panels/VfoAWindow.h"
 #include "panels/VfoBWindow.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -66,6 +70,39 @@ TEST(PanelKeysTest, AFunctionKeyInTheFrequencyBoxIsNoTyping) {
     QTest::keyClick(&control<QComboBox>(vfo, "Frequency"), Qt::Key_F7);
     EXPECT_NE(rig.program().windows.find<ModesWindow>(), nullptr);
     EXPECT_EQ(rig.radio().TypingA, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// In a box that takes text, Ctrl+X, Ctrl+C and Ctrl+V cut, copy and paste; on any other control Ctrl+X
+// ends the program as the menu says, and so does Ctrl+Q.
+TEST(PanelKeysTest, EditingKeysEditATextBoxAndCtrlXOrQEndsElsewhere) {
+    const struct {
+        Qt::Key key;
+        bool inTextBox;
+        bool ends;
+    } cases[] = {{Qt::Key_X, true, false}, {Qt::Key_C, true, false}, {Qt::Key_V, true, false},
+                 {Qt::Key_X, false, true}, {Qt::Key_Q, false, true}, {Qt::Key_Q, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(1, static_cast<char>(c.key)) + (c.inTextBox ? " in the box" : " on a button"));
+        PanelRig rig;  // linked: the panels take edits only then
+        rig.program().windows.get<TavikWindow>();
+        QWidget& vfo = rig.program().windows.show<VfoAWindow>();
+        QLineEdit* box = vfo.findChild<QComboBox*>()->lineEdit();
+        box->setText(QStringLiteral("7074000"));
+        box->selectAll();
+        QApplication::clipboard()->setText(QStringLiteral("14200000"));
+        QWidget* target = c.inTextBox ? static_cast<QWidget*>(box) : vfo.findChild<QPushButton*>();
+        QTest::keyClick(target, c.key, Qt::ControlModifier);
+        EXPECT_EQ(rig.rig.ended, c.ends);
+        if (c.inTextBox && !c.ends) {
+            const QString expected = c.key == Qt::Key_X ? QString() : c.key == Qt::Key_C ? "7074000" : "14200000";
+            EXPECT_EQ(box->text(), expected);
+            EXPECT_EQ(QApplication::clipboard()->text(), c.key == Qt::Key_V ? "14200000" : "7074000");
+        }
+    }
 }
 
 }  // namespace
