@@ -3,8 +3,10 @@
 #include "Program.h"
 #include "ProgramIcon.h"
 #include "StartUp.h"
+#include "TavikWindow.h"
 #include "platform/QtDialogs.h"
 #include "platform/SerialPort.h"
+#include "platform/TerminationSignals.h"
 #include "platform/WaveIn.h"
 
 #include <QApplication>
@@ -35,6 +37,8 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     Program program(std::make_unique<QtSerialPort>(), std::make_unique<QtDialogs>(),
                     std::make_unique<PulseWaveIn>());
+    // Ctrl+C in the terminal, a shutdown or a closed terminal end the run as Exit does.
+    const TerminationSignals termination([&program] { program.windows.get<TavikWindow>().ExitProgram(); });
     StartUp(program);
     return QApplication::exec();
 }

@@ -154,6 +154,8 @@ void MemoryWindow::WriteButton() {
     write.receiveHalf = ssRx_->isChecked() || ssBoth_->isChecked();
     write.transmitHalf = ssTx_->isChecked() || ssBoth_->isChecked();
     SetChannelComment(program_.configuration.Record(), write.data.channel, memComment_->text());
+    // The comment is kept at once, so a program that is killed or loses its terminal keeps it.
+    program_.configuration.SaveConfiguration();
     program_.link.post([write](RadioLink& link) { WriteMemoryChannel(link, write); });
 }
 

@@ -63,10 +63,19 @@ void VoiceWindow::createControls() {
             AddLabel(frame, "IntervalLabel", QStringLiteral("Interval"), TwipsRect(120, 990, 735, 255));
             IntervalBox_ = Place(new QLineEdit(frame), "IntervalBox", TwipsRect(900, 945, 615, 315));
             Enableckb_ = AddCheck(frame, "Enableckb", "Enable", TwipsRect(1680, 975, 1095, 255));
-            connect(Enableckb_, &QCheckBox::clicked, this, &VoiceWindow::EnableClick);
-            connect(IntervalBox_, &QLineEdit::textEdited, this, &VoiceWindow::IntervalChange);
+            connect(Enableckb_, &QCheckBox::clicked, this, [this] {
+                EnableClick();
+                saveSlots();
+            });
+            connect(IntervalBox_, &QLineEdit::textEdited, this, [this] {
+                IntervalChange();
+                saveSlots();
+            });
         }
-        connect(controls.key, &QCheckBox::clicked, this, [this, number] { KeyClick(number); });
+        connect(controls.key, &QCheckBox::clicked, this, [this, number] {
+            KeyClick(number);
+            saveSlots();
+        });
         connect(play, &QPushButton::clicked, this, [this, number] { PlayClick(number); });
     }
 }
@@ -127,6 +136,12 @@ void VoiceWindow::chooseFile(int number) {
     }
     SetFixedText(slot(number).FileName, path.toStdString());
     slots_[number].file->setText(FileNamePart(*file));
+    saveSlots();
+}
+
+// Each change the operator makes to a slot is saved at once.
+void VoiceWindow::saveSlots() {
+    program_.configuration.SaveConfiguration();
 }
 
 QString VoiceWindow::fileToPlay(int number) const {

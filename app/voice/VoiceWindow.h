@@ -35,6 +35,7 @@ private:
     void EnableClick();
     void IntervalChange();
     void chooseFile(int number);
+    void saveSlots();
     void PlayClick(int number);
     // The stored full path while the box shows its name; what the box says once it was typed over.
     QString fileToPlay(int number) const;

@@ -299,10 +299,26 @@ TEST(MemoryWindowTest, CancelHidesAndKeepsTheContents) {
     EXPECT_EQ(m.text("Frequency"), "21,074,000");
 }
 
-TEST(MemoryWindowTest, CtrlXInTheEditorEndsTheProgram) {
+// In a box that takes text Ctrl+X cuts; on a button it ends the program.
+TEST(MemoryWindowTest, CtrlXCutsInTheEditorsBoxesAndEndsTheProgramOnItsButtons) {
     MemoryRig m;
     QTest::keyClick(&m.control<QLineEdit>("Frequency"), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_FALSE(m.rig.ended);
+    QTest::keyClick(&m.control<QPushButton>("WriteButton"), Qt::Key_X, Qt::ControlModifier);
     EXPECT_TRUE(m.rig.ended);
+}
+
+// A WRITE keeps its comment in the configuration file at once.
+TEST(MemoryWindowTest, AWriteSavesTheCommentToTheFileAtOnce) {
+    MemoryRig m;
+    m.showEditor();
+    m.channel(12);
+    m.control<QLineEdit>("MemComment").setText(QStringLiteral("FT8 40 m"));
+    m.control<QLineEdit>("Frequency").setText(QStringLiteral("7,074,000"));
+    m.click("WriteButton");
+    QFile saved(m.rig.path(QStringLiteral("TAVIK.CFG")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ChannelComment(RecordFromBytes(saved.readAll()), 12).trimmed(), "FT8 40 m");
 }
 
 }  // namespace

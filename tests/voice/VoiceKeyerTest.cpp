@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -270,6 +271,10 @@ TEST(VoiceKeyerTest, TheVoiceWindowEnablesTheIdTimerAndKeepsAWholeNumberInterval
     EXPECT_EQ(keyer.slot(1).IdEnabled, 1);
     EXPECT_TRUE(timer.isActive());
     EXPECT_EQ(timer.interval(), 60000);
+    // Each change is in the file at once.
+    QFile saved(keyer.rig.path(QStringLiteral("TAVIK.CFG")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(RecordFromBytes(saved.readAll()).MessageSlots[1].IdEnabled, 1);
     QTest::mouseClick(enable, Qt::LeftButton, {}, QPoint(6, 8));
     EXPECT_EQ(keyer.slot(1).IdEnabled, 0);
     EXPECT_TRUE(timer.isActive()) << "clearing the box stops nothing";
