@@ -1,5 +1,6 @@
 // Tavik: controls a Tavik HF transceiver over its serial CAT line.
 #include "CommandLine.h"
+#include "FolderLock.h"
 #include "Program.h"
 #include "ProgramIcon.h"
 #include "StartUp.h"
@@ -35,6 +36,12 @@ int main(int argc, char** argv) {
     // The connection's boxes show before the main window; closing one must not end the program.
     // The main window's close ends it, through Exit.
     QApplication::setQuitOnLastWindowClosed(false);
+    FolderLock folder;
+    if (!folder.claim()) {
+        std::fputs((folder.refusal() + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+        QtDialogs().message(folder.refusal(), QStringLiteral("Tavik"), Dialogs::Buttons::Ok);
+        return 1;
+    }
     Program program(std::make_unique<QtSerialPort>(), std::make_unique<QtDialogs>(),
                     std::make_unique<PulseWaveIn>());
     // Ctrl+C in the terminal, a shutdown or a closed terminal end the run as Exit does.
