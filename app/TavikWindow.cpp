@@ -188,6 +188,14 @@ void TavikWindow::RadioItem(int index) {
     }
 }
 
+void TavikWindow::enableOtherSpectrumItems(int openItem, bool enabled) {
+    for (const int index : {kParametersItem, kDisplayItem, kDisplay3DItem}) {
+        if (index != openItem) {
+            item(Menu::Spectrum, index)->setEnabled(enabled);
+        }
+    }
+}
+
 void TavikWindow::DisplayItem(int index) {
     if (index == kParametersItem) {
         program_.windows.show<WaveParmWindow>();

@@ -50,6 +50,9 @@ public:
     // count as items, as in the File menu.
     QAction* item(Menu menu, int index) const;
     void setMenuEnabled(Menu menu, bool enabled);
+    // Enables or disables the Spectrum items other than `openItem`: while one of the analyser's windows
+    // is open, the others are kept from changing the format under it or capturing beside it.
+    void enableOtherSpectrumItems(int openItem, bool enabled);
 
     QTimer& PollTimer() { return pollTimer_; }
     LinkStatusLine& StatusLine() const { return *statusLine_; }

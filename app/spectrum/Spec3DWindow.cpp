@@ -52,7 +52,7 @@ QLabel* AddAxisLabel(QWidget* parent, const char* name, const QRect& geometry, Q
 Spec3DWindow::Spec3DWindow(Program& program) : program_(program) {
     SetUpToolWindow(*this, "Spec3D", "3D Spectrum", 1200, 1800, 9150, 7125);
     createControls();
-    enableDisplays(false);
+    program_.windows.get<TavikWindow>().enableOtherSpectrumItems(TavikWindow::kDisplay3DItem, false);
     TopFrequency = program_.wave.SamplesPerSec / 2.0;
     createLegend();
     Spec3DData_->clear();
@@ -336,11 +336,6 @@ bool Spec3DWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void Spec3DWindow::enableDisplays(bool enabled) {
-    TavikWindow& main = program_.windows.get<TavikWindow>();
-    main.item(TavikWindow::Menu::Spectrum, TavikWindow::kParametersItem)->setEnabled(enabled);
-    main.item(TavikWindow::Menu::Spectrum, TavikWindow::kDisplayItem)->setEnabled(enabled);
-}
 
 // A running loop ends with the row in hand, and the device is given up.
 void Spec3DWindow::closeEvent(QCloseEvent* event) {
@@ -348,6 +343,6 @@ void Spec3DWindow::closeEvent(QCloseEvent* event) {
         StopSpecClick();
     }
     program_.capture.keepStreamOpen(false);
-    enableDisplays(true);
+    program_.windows.get<TavikWindow>().enableOtherSpectrumItems(TavikWindow::kDisplay3DItem, true);
     QWidget::closeEvent(event);
 }

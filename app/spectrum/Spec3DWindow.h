@@ -63,7 +63,6 @@ private:
     void chooseOffset();
     // The frequency of the bin drawn at picture column X \ 3.
     double frequencyAt(int x) const;
-    void enableDisplays(bool enabled);
 
     Program& program_;
     QCheckBox* Continue_ = nullptr;

@@ -56,7 +56,7 @@ SpecDisplayWindow::SpecDisplayWindow(Program& program) : program_(program) {
     move(TwipsPoint(1200, 1800));
     resize(TwipsSize(9600, 6300));
     createControls();
-    enableParameters(false);
+    program_.windows.get<TavikWindow>().enableOtherSpectrumItems(TavikWindow::kDisplayItem, false);
     XMax = program_.wave.SamplesPerSec / 2.0;
     SetFrequencyAxis();
     SpecData_->setXTitle(QStringLiteral("Hz"));
@@ -268,11 +268,6 @@ void SpecDisplayWindow::copyGraph() {
     QApplication::clipboard()->setImage(SpecData_->image());
 }
 
-void SpecDisplayWindow::enableParameters(bool enabled) {
-    TavikWindow& main = program_.windows.get<TavikWindow>();
-    main.item(TavikWindow::Menu::Spectrum, TavikWindow::kParametersItem)->setEnabled(enabled);
-    main.item(TavikWindow::Menu::Spectrum, TavikWindow::kDisplay3DItem)->setEnabled(enabled);
-}
 
 // The graph fills the window; the check boxes sit over its lower corners.
 void SpecDisplayWindow::resizeEvent(QResizeEvent* event) {
@@ -289,6 +284,6 @@ void SpecDisplayWindow::resizeEvent(QResizeEvent* event) {
 void SpecDisplayWindow::closeEvent(QCloseEvent* event) {
     Record_->setChecked(false);
     RecordClick();
-    enableParameters(true);
+    program_.windows.get<TavikWindow>().enableOtherSpectrumItems(TavikWindow::kDisplayItem, true);
     QWidget::closeEvent(event);
 }

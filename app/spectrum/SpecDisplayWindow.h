@@ -65,7 +65,6 @@ private:
     void chooseTitle();
     void printGraph();
     void copyGraph();
-    void enableParameters(bool enabled);
     double axisLimit() const;
 
     Program& program_;

@@ -16,7 +16,7 @@
 WaveParmWindow::WaveParmWindow(Program& program) : program_(program), opened_(program.wave) {
     SetUpToolWindow(*this, "WaveParm", "Wave Recorder Parameters", 2880, 2400, 4455, 2280);
     createControls();
-    enableDisplays(false);
+    program_.windows.get<TavikWindow>().enableOtherSpectrumItems(TavikWindow::kParametersItem, false);
     GetWaveInCaps(*program.waveIn, *program.dialogs, caps_);
     showFormat();
     limitToDevice();
@@ -161,12 +161,7 @@ void WaveParmWindow::closeEvent(QCloseEvent* event) {
     if (!accepted_) {
         program_.wave = opened_;
     }
-    enableDisplays(true);
+    program_.windows.get<TavikWindow>().enableOtherSpectrumItems(TavikWindow::kParametersItem, true);
     QWidget::closeEvent(event);
 }
 
-void WaveParmWindow::enableDisplays(bool enabled) {
-    TavikWindow& main = program_.windows.get<TavikWindow>();
-    main.item(TavikWindow::Menu::Spectrum, TavikWindow::kDisplayItem)->setEnabled(enabled);
-    main.item(TavikWindow::Menu::Spectrum, TavikWindow::kDisplay3DItem)->setEnabled(enabled);
-}

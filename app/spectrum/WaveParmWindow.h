@@ -50,7 +50,6 @@ private:
     // The capability bit at `rate` for the selected width and channel count.
     std::uint32_t selectedFormatBit(int rate) const;
     bool lacks(std::uint32_t bits) const { return (caps_.FormatMask & bits) == 0; }
-    void enableDisplays(bool enabled);
 
     Program& program_;
     WaveFormat opened_;

@@ -27,9 +27,17 @@ protected:
                "PulseAudio server (or source scripts/pulse-server and call tavik_pulse_start)";
     }
 
-    static void start(QProcess& tone, const QStringList& arguments) {
+    // Starts it and waits for the word that it plays.
+    static testing::AssertionResult startPlaying(QProcess& tone, const QStringList& arguments) {
         tone.start(QStringLiteral(TONE_PROGRAM), arguments);
-        ASSERT_TRUE(tone.waitForStarted(10000));
+        if (!tone.waitForReadyRead(10000)) {
+            return testing::AssertionFailure() << tone.readAllStandardError().toStdString();
+        }
+        const QByteArray said = tone.readAllStandardOutput();
+        if (!said.startsWith("tavik-tone: playing ")) {
+            return testing::AssertionFailure() << "it said: " << said.toStdString();
+        }
+        return testing::AssertionSuccess();
     }
 
     // Runs to its end; its exit code, or -1 when it does not end by itself in time.
@@ -90,9 +98,7 @@ TEST_F(ToneCli, PlaysTheToneTheAnalyserSeesAtItsBinUntilSignalled) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         QProcess tone;
-        start(tone, c.arguments);
-        ASSERT_TRUE(tone.waitForReadyRead(10000)) << tone.readAllStandardError().toStdString();
-        EXPECT_TRUE(tone.readAllStandardOutput().startsWith("tavik-tone: playing "));
+        ASSERT_TRUE(startPlaying(tone, c.arguments));
         EXPECT_TRUE(SinkInputs().contains(c.stream)) << SinkInputs().toStdString();
 
         std::vector<float> samples = CaptureBlock(kN, kRate);
@@ -158,9 +164,7 @@ TEST_F(ToneCli, PlaysNoiseAloneOrUnderTheToneAtTheLevelAsked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         QProcess tone;
-        start(tone, c.arguments);
-        ASSERT_TRUE(tone.waitForReadyRead(10000)) << tone.readAllStandardError().toStdString();
-        EXPECT_TRUE(tone.readAllStandardOutput().startsWith("tavik-tone: playing "));
+        ASSERT_TRUE(startPlaying(tone, c.arguments));
 
         std::vector<float> samples = CaptureBlock(kN, kRate);
         EXPECT_NEAR(Rms(samples), c.rms, 0.05 * c.rms);
