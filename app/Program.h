@@ -2,6 +2,7 @@
 
 #include "WindowRegistry.h"
 #include "config/Configuration.h"
+#include "config/Settings.h"
 #include "platform/Clock.h"
 #include "radio/CommParams.h"
 #include "radio/LinkThread.h"
@@ -47,6 +48,7 @@ struct Program {
     AudioBusy audioBusy;   // capture, playback and recording, one at a time
     AudioCapture capture;  // blocks from the sound input, read beside the interface
     Configuration configuration;
+    Settings settings;  // tavik.ini in the working folder
     LinkThread link;  // outlives the windows, which tell it of their closing
     WindowRegistry windows;
     std::unique_ptr<PanelHub> panels;
