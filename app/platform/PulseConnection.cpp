@@ -1,5 +1,7 @@
 #include "PulseConnection.h"
 
+#include "InterfaceWaits.h"
+
 #include <pulse/def.h>
 #include <pulse/error.h>
 
@@ -19,6 +21,7 @@ int PulseConnection::connect(Deadline deadline) {
 }
 
 int PulseConnection::runUntil(const std::function<bool()>& done, Deadline deadline, pa_stream* stream) {
+    NoteDeviceWait(DeviceWait::Sound);
     for (;;) {
         if (done()) {
             return 0;

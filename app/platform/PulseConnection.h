@@ -10,7 +10,7 @@
 
 // A connection to the PulseAudio server (the one PULSE_SERVER names, or the user's own; never spawned)
 // on a main loop of its own, which runs only inside this object's calls, on the calling thread. Every
-// wait ends by a deadline, so a silent server cannot hold its caller.
+// wait ends by a deadline, so a silent server cannot hold its caller, and is noted (InterfaceWaits.h).
 class PulseConnection {
 public:
     using Deadline = std::chrono::steady_clock::time_point;

@@ -1,5 +1,7 @@
 #include "SerialPort.h"
 
+#include "InterfaceWaits.h"
+
 #include <QSerialPort>
 
 #include <poll.h>
@@ -193,6 +195,7 @@ bool QtSerialPort::write(std::string_view text) {
     bool written =
         port_->write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
     while (written && port_->bytesToWrite() > 0) {
+        NoteDeviceWait(DeviceWait::Serial);
         written = port_->waitForBytesWritten(1000);
     }
     if (!written || lineFailed()) {
@@ -244,6 +247,7 @@ bool QtSerialPort::waitForInput(int msecs) {
     if (!isOpen() || lineFailed()) {
         return false;
     }
+    NoteDeviceWait(DeviceWait::Serial);
     return pollLine(msecs);
 }
 

@@ -56,6 +56,7 @@ public:
 // kernel drops DTR when the program ends in any way. The QSerialPort is made by open() and goes with
 // close(), on the thread that calls them, so it belongs to the link's thread; that thread runs no event
 // loop, so the port is driven only by the waits below (a hung-up line cannot keep an event loop busy).
+// Each wait for input or for output to drain is noted (InterfaceWaits.h).
 class QtSerialPort : public SerialPort {
 public:
     QtSerialPort();
