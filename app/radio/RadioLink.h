@@ -84,7 +84,7 @@ public:
     // port and is reported once, and the link then waits for a connection.
     template <typename Steps>
     void RunGuarded(Steps&& steps);
-    // Whether the last status poll was answered, for the status line.
+    // Whether the last status poll was answered with a status that could be read, for the status line.
     void StatusAnswered(bool answered);
     // Whether the line was lost and the link waits for the device to come back.
     bool lineLost() const { return report_.state == LinkState::LineLost; }

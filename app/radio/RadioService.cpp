@@ -122,18 +122,19 @@ private:
         }
     }
 
-    // A status answer that fails its check is dropped silently; the next poll comes a second later.
+    // A status answer that fails its check is dropped silently; the next poll comes a second later. For
+    // the status line an answer that cannot be read is no answer: the panels stop following the radio
+    // either way (a wrong baud rate garbles every answer).
     void pollStatus() {
         state_.LastStatusTime = link_.WholeSecondNow();
         state_.StatusReply = link_.Exchange(cat::kStatusQuery, cat::kStatusReplyLength);
         const std::optional<cat::StatusFields> status = cat::ReadStatus(state_.StatusReply);
+        link_.StatusAnswered(status.has_value());
         if (!status) {
-            link_.StatusAnswered(!state_.StatusReply.empty());
             link_.DelayMs(100);
             link_.ReadInput();
             return;
         }
-        link_.StatusAnswered(true);
         link_.events().statusRead(*status);
         state_.SentOffset = status->offset;
         link_.ReadInput();

@@ -187,7 +187,7 @@ TEST(ServiceRadioTest, TheStatusIsReportedAndTheShownPanelsAreRead) {
 }
 
 // An answer that fails its check (length, letters, any field the program reads) is dropped whole and
-// silently: nothing of it is reported or stored.
+// silently: nothing of it is reported or stored, and for the status line it is no answer.
 TEST(ServiceRadioTest, BadStatusAnswersAreDroppedSilently) {
     const std::string good = statusAnswer("+0000", '0', '0', "00", '0', '2', '0');
     for (const Fault& fault :
@@ -203,8 +203,7 @@ TEST(ServiceRadioTest, BadStatusAnswersAreDroppedSilently) {
         rig.state.ModeCode = 5;
         rig.state.VfoAShown = true;
         rig.pass();
-        EXPECT_TRUE(rig.events.calls.empty() || rig.events.calls == Strings{"linkChanged NotAnswering"})
-            << fault.text << " " << fault.amount;
+        EXPECT_EQ(rig.events.calls, Strings{"linkChanged NotAnswering"}) << fault.text << " " << fault.amount;
         EXPECT_EQ(rig.state.ModeCode, 5);
         EXPECT_EQ(rig.state.LinkBusy, 0);
         EXPECT_TRUE(rig.dialogs.shown.empty());
