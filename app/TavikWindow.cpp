@@ -90,6 +90,7 @@ TavikWindow::TavikWindow(Program& program) : program_(program) {
     setCentralWidget(statusLine_);
     move(TwipsPoint(492, 720));
     setFixedSize(Twips(4272), menuBar()->sizeHint().height() + statusLine_->sizeHint().height());
+    program_.windows.places().setMainWindow(*this);
 
     if (program_.configuration.Record().MessageSlots[1].IdEnabled == 1) {
         idTimer_.setInterval(kIdTimerInterval);
@@ -248,6 +249,7 @@ void TavikWindow::HelpItem(int index) {
 
 void TavikWindow::ExitProgram() {
     program_.configuration.SaveConfiguration();
+    program_.windows.keepPlaces();
     program_.help->help(HelpCommand::Close);
     program_.link.UnkeyTransmitter();
     program_.endProgram();
