@@ -63,17 +63,18 @@ QPoint KeepOnScreen(const std::vector<QRect>& screens, const QRect& frame) {
             within(frame.y(), frame.height(), screen.y(), screen.height())};
 }
 
-QPoint FirstPlace(const std::vector<QRect>& screens, const QRect& mainFrame, const QRect& wanted) {
-    const QPoint kept = KeepOnScreen(screens, wanted);
+QPoint FirstPlace(const std::vector<QRect>& screens, const QRect& mainFrame, int room, const QRect& wanted) {
+    const QRect moved = wanted.translated(0, std::max(0, mainFrame.height() - room));
+    const QPoint kept = KeepOnScreen(screens, moved);
     const QSize size = wanted.size();
     if (!QRect(kept, size).intersects(mainFrame)) {
         return kept;
     }
     const QPoint beside[] = {
-        {wanted.x(), mainFrame.bottom() + 1},
-        {mainFrame.right() + 1, wanted.y()},
-        {mainFrame.left() - size.width(), wanted.y()},
-        {wanted.x(), mainFrame.top() - size.height()},
+        {moved.x(), mainFrame.bottom() + 1},
+        {mainFrame.right() + 1, moved.y()},
+        {mainFrame.left() - size.width(), moved.y()},
+        {moved.x(), mainFrame.top() - size.height()},
     };
     for (const QPoint& candidate : beside) {
         const QPoint place = KeepOnScreen(screens, QRect(candidate, size));

@@ -17,11 +17,14 @@
 // its title bar stays within reach. Without screens the frame stays.
 QPoint KeepOnScreen(const std::vector<QRect>& screens, const QRect& frame);
 
-// The first place of a window that wants the frame `wanted`: there, kept on a screen, unless its frame
-// would then cover the main window's frame. Then it goes just below the main window, or else beside it
+// The first place of a window whose built layout wants the frame `wanted`. The layout leaves the main
+// window `room` pixels from the top of its frame to the first row of windows under it; a taller frame
+// moves the window down by the difference, as it does every other, so the windows keep their places
+// to each other. There it stays, kept on a screen, unless its frame would then cover the main window's
+// frame (the main window stands elsewhere); then it goes just below the main window, or else beside it
 // (right, left) or above it, whichever first clears it on a screen. A screen too small for any of these
 // keeps the window where KeepOnScreen puts it. A null `mainFrame` is no main window.
-QPoint FirstPlace(const std::vector<QRect>& screens, const QRect& mainFrame, const QRect& wanted);
+QPoint FirstPlace(const std::vector<QRect>& screens, const QRect& mainFrame, int room, const QRect& wanted);
 
 // A saved position or size as the settings file holds it. Anything else (text, a point where a size
 // belongs, coordinates no desktop has, an empty size) is no saved value.

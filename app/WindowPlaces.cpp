@@ -55,8 +55,9 @@ QMargins FrameMargins(const QWidget& window) {
 
 WindowPlaces::WindowPlaces(Program& program) : program_(program) {}
 
-void WindowPlaces::setMainWindow(QWidget& main) {
+void WindowPlaces::setMainWindow(QWidget& main, int room) {
     main_ = &main;
+    room_ = room;
 }
 
 void WindowPlaces::watch(QWidget& window) {
@@ -91,7 +92,7 @@ void WindowPlaces::placeFirst(QWidget& window) {
         return;
     }
     const QSize frame = window.size().grownBy(FrameMargins(*main_));
-    window.move(FirstPlace(ScreenAreas(), main_->frameGeometry(), QRect(window.pos(), frame)));
+    window.move(FirstPlace(ScreenAreas(), main_->frameGeometry(), room_, QRect(window.pos(), frame)));
 }
 
 void WindowPlaces::keep(const QWidget& window) {

@@ -19,7 +19,7 @@ const Screens kScreenUnderAPanel = {QRect(0, 32, 1920, 1048)};
 // The primary screen, and a smaller one at its right, their tops level.
 const Screens kTwoScreens = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
 // The main window's frame at its first place: a 30-pixel title bar and a 1-pixel border around the menu
-// bar and the status line; its last row is 122.
+// bar and the status line, 75 pixels high; its last row is 122.
 const QRect kMainFrame(33, 48, 287, 75);
 
 struct KeepCase {
@@ -68,6 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {1620, 880}}),
     [](const ::testing::TestParamInfo<KeepCase>& info) { return std::to_string(info.index); });
 
+// What the built layout leaves the main window from the top of its frame to the first row under it.
+constexpr int kRoom = 28;
+
 struct FirstCase {
     const char* name;
     Screens screens;
@@ -82,63 +85,39 @@ std::ostream& operator<<(std::ostream& out, const FirstCase& c) {
 
 class FirstPlaceTest : public ::testing::TestWithParam<FirstCase> {};
 
-TEST_P(FirstPlaceTest, KeepsTheFrameOffTheMainWindow) {
+TEST_P(FirstPlaceTest, KeepsTheLayoutOffTheMainWindow) {
     const FirstCase& c = GetParam();
-    EXPECT_EQ(FirstPlace(c.screens, c.mainFrame, c.wanted), c.expected);
+    EXPECT_EQ(FirstPlace(c.screens, c.mainFrame, kRoom, c.wanted), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Places, FirstPlaceTest,
     ::testing::Values(
-        FirstCase{
-            "clear of the main window it stays", kOneScreen, kMainFrame, {203, 221, 304, 130}, {203, 221}},
-        FirstCase{"its title bar over the status line goes just below the main window",
-                  kOneScreen,
-                  kMainFrame,
-                  {33, 76, 216, 108},
-                  {33, 123}},
-        FirstCase{"over the main window's last row only it goes below too",
-                  kOneScreen,
-                  kMainFrame,
-                  {33, 122, 216, 108},
-                  {33, 123}},
-        FirstCase{
-            "just below the main window it stays", kOneScreen, kMainFrame, {33, 123, 216, 108}, {33, 123}},
-        FirstCase{"too tall for the room below it goes to the right",
-                  {QRect(0, 0, 800, 300)},
-                  kMainFrame,
-                  {33, 76, 216, 250},
-                  {320, 50}},
-        FirstCase{"with the main window at the right edge it goes to the left",
-                  {QRect(0, 0, 800, 300)},
-                  {500, 48, 300, 75},
-                  {500, 76, 216, 250},
-                  {284, 50}},
-        FirstCase{"with the main window at the bottom it goes above",
-                  {QRect(0, 0, 300, 600)},
-                  {0, 500, 300, 75},
-                  {20, 520, 216, 108},
-                  {20, 392}},
-        FirstCase{"on a screen too small for any place it is only kept on it",
-                  {QRect(0, 0, 320, 150)},
-                  {0, 0, 320, 75},
-                  {0, 50, 216, 108},
-                  {0, 42}},
-        FirstCase{"on a screen with a panel: below the main window",
-                  kScreenUnderAPanel,
-                  kMainFrame,
-                  {33, 10, 216, 108},
-                  {33, 123}},
-        FirstCase{"two screens: below the main window on the second",
-                  kTwoScreens,
-                  {2000, 100, 287, 75},
-                  {2000, 120, 216, 108},
-                  {2000, 175}},
-        FirstCase{"without a main window it is only kept on a screen",
-                  kOneScreen,
-                  QRect(),
-                  {1800, 100, 300, 200},
-                  {1620, 100}}),
+        // The main window's frame is 47 pixels taller than the room: the layout moves down by 47.
+        FirstCase{"under the main window it moves down", kOneScreen, kMainFrame, QRect(33, 76, 216, 108),
+                  QPoint(33, 123)},
+        FirstCase{"the window under that one moves as much", kOneScreen, kMainFrame, QRect(33, 178, 216, 107),
+                  QPoint(33, 225)},
+        FirstCase{"away from the main window it moves as much", kOneScreen, kMainFrame,
+                  QRect(203, 221, 304, 130), QPoint(203, 268)},
+        FirstCase{"a main window as tall as the room moves nothing", kOneScreen, QRect(33, 48, 287, 28),
+                  QRect(33, 76, 216, 108), QPoint(33, 76)},
+        FirstCase{"moved past the screen's bottom it stays on it", Screens{QRect(0, 0, 1280, 400)},
+                  kMainFrame, QRect(80, 300, 640, 100), QPoint(80, 300)},
+        FirstCase{"over a main window saved elsewhere it goes below it", kOneScreen, QRect(400, 300, 287, 28),
+                  QRect(450, 320, 216, 108), QPoint(450, 328)},
+        FirstCase{"too tall for the room below it goes to the right", Screens{QRect(0, 0, 800, 300)},
+                  kMainFrame, QRect(33, 76, 216, 250), QPoint(320, 50)},
+        FirstCase{"with the main window at the right edge it goes left", Screens{QRect(0, 0, 800, 300)},
+                  QRect(500, 48, 300, 75), QRect(500, 76, 216, 250), QPoint(284, 50)},
+        FirstCase{"with the main window at the bottom it goes above", Screens{QRect(0, 0, 300, 600)},
+                  QRect(0, 500, 300, 75), QRect(20, 520, 216, 108), QPoint(20, 392)},
+        FirstCase{"on a screen too small for any place it is only kept on it", Screens{QRect(0, 0, 320, 150)},
+                  QRect(0, 0, 320, 75), QRect(0, 50, 216, 108), QPoint(0, 42)},
+        FirstCase{"two screens: below the main window on the second", kTwoScreens, QRect(2000, 100, 287, 75),
+                  QRect(2000, 120, 216, 108), QPoint(2000, 175)},
+        FirstCase{"without a main window it is only kept on a screen", kOneScreen, QRect(),
+                  QRect(1800, 100, 300, 200), QPoint(1620, 100)}),
     [](const ::testing::TestParamInfo<FirstCase>& info) { return std::to_string(info.index); });
 
 // The values as QSettings reads them from a file that was edited by hand.
