@@ -30,6 +30,7 @@ void Check(bool holds) {
 const std::vector<QRect> kScreens = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024),
                                      QRect(-1280, 100, 1280, 800)};
 const QRect kMainFrame(33, 48, 287, 75);
+constexpr int kRoom = 28;
 // A window of the built layout when the file gives no size.
 const QSize kBuiltSize(216, 108);
 
@@ -77,7 +78,7 @@ void CheckPlace(const QVariant& position, const QVariant& size) {
     }
     const QSize frame = ReadSavedSize(size).value_or(kBuiltSize).boundedTo(QSize(1920, 1080));
     Check(OnAScreen(KeepOnScreen(kScreens, QRect(*at, frame))));
-    Check(OnAScreen(FirstPlace(kScreens, kMainFrame, QRect(*at, frame))));
+    Check(OnAScreen(FirstPlace(kScreens, kMainFrame, kRoom, QRect(*at, frame))));
 }
 
 }  // namespace
