@@ -3,18 +3,17 @@
 // within reach), also on a first run beside a main window; the VFO windows' saved lists hold at most
 // five entries, each a frequency.
 #include "NumberFormat.h"
+#include "ScratchFile.h"
 #include "WindowPlacement.h"
 #include "panels/VfoWindow.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -43,34 +42,6 @@ bool OnAScreen(const QPoint& point) {
     return false;
 }
 
-// Removed when the process ends.
-struct ScratchFolder {
-    std::filesystem::path path;
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
-
-const QString& FilePath() {
-    static const ScratchFolder folder = [] {
-        std::string name = (std::filesystem::temp_directory_path() / "tavik-fuzz-XXXXXX").string();
-        if (mkdtemp(name.data()) == nullptr) {
-            std::abort();
-        }
-        return ScratchFolder{name};
-    }();
-    static const QString path = QDir(QString::fromStdString(folder.path.string())).filePath("tavik.ini");
-    return path;
-}
-
-void WriteFile(const QString& path, const QByteArray& contents) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(contents) != contents.size()) {
-        std::abort();
-    }
-}
-
 void CheckPlace(const QVariant& position, const QVariant& size) {
     const std::optional<QPoint> at = ReadSavedPosition(position);
     if (!at) {
@@ -84,8 +55,8 @@ void CheckPlace(const QVariant& position, const QVariant& size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QString& path = FilePath();
-    WriteFile(path, QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    static const QString path = fuzzfile::ScratchPath("tavik.ini");
+    fuzzfile::WriteFile(path, QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     QSettings values(path, QSettings::IniFormat);
 
     values.beginGroup("windows");
