@@ -67,7 +67,7 @@ void WindowPlaces::watch(QWidget& window) {
     window.installEventFilter(this);
 }
 
-// A frame position is what Qt moves a window that was not shown yet by.
+// The saved position is the frame's top left, which is what moving a window not yet shown sets.
 bool WindowPlaces::restore(QWidget& window) {
     QSettings& values = program_.settings.values();
     const std::optional<QPoint> position = ReadSavedPosition(values.value(KeyOf(window, "position")));
