@@ -13,13 +13,16 @@
 #include "voice/VoiceKeyer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 Program::Program(std::unique_ptr<SerialPort> serialPort, std::unique_ptr<Dialogs> dialogBoxes,
                  std::unique_ptr<WaveIn> soundInput)
     : port(std::move(serialPort)),
       dialogs(std::move(dialogBoxes)),
       waveIn(std::move(soundInput)),
-      help(std::make_unique<QtHelpViewer>()),
+      // The help window opens at its remembered place, as the registry's windows do.
+      help(std::make_unique<QtHelpViewer>(QString(),
+                                          [this](QWidget& window) { windows.places().watch(window); })),
       capture(*waveIn, audioBusy, *dialogs),
       configuration(comm, wave, *dialogs),
       link(*port, *dialogs, clock),
@@ -42,4 +45,22 @@ Program::~Program() {
 
 void Program::connectRadio(std::function<void()> then) {
     link.ConnectRadio(comm, PortDevice(comm, SerialDevicePath(configuration.Record())), std::move(then));
+}
+
+bool Program::saveSettings() {
+    if (settings.save()) {
+        return true;
+    }
+    if (!settingsFailureTold_) {
+        settingsFailureTold_ = true;
+        const QString reason = settings.values().status() == QSettings::FormatError
+                                   ? QStringLiteral("the file is not a settings file Tavik can read")
+                                   : QStringLiteral("the file or its folder cannot be written");
+        dialogs->message(
+            QStringLiteral("The window places and the VFO windows' saved frequencies cannot be saved "
+                           "to %1: %2. They last until Tavik ends.")
+                .arg(QDir::toNativeSeparators(settings.fileName()), reason),
+            QStringLiteral("Settings"));
+    }
+    return false;
 }

@@ -37,6 +37,9 @@ struct Program {
     // (Re)connects with the current serial parameters and the configured device; `then` runs on the
     // interface thread once the connection has ended, whatever its outcome.
     void connectRadio(std::function<void()> then = {});
+    // Writes tavik.ini now. The first failure of the run is told, with the file's name; what did not reach
+    // the file is kept and goes with the next save that succeeds.
+    bool saveSettings();
 
     Clock clock;
     CommParams comm;  // the serial parameters, as the configuration and the Comm... window keep them
@@ -60,5 +63,6 @@ struct Program {
 
 private:
     std::unique_ptr<KeyPreview> keyPreview_;
+    bool settingsFailureTold_ = false;
     std::unique_ptr<ContextHelp> contextHelp_;
 };

@@ -32,6 +32,10 @@ namespace {
 
 constexpr int kIdTimerInterval = 60000;
 constexpr int kPollInterval = 250;
+// Twips: the main window's place, and the top of the first row of windows under it (VFO A's).
+constexpr int kLeft = 492;
+constexpr int kTop = 720;
+constexpr int kPanelsTop = 1140;
 
 }  // namespace
 
@@ -88,8 +92,9 @@ TavikWindow::TavikWindow(Program& program) : program_(program) {
     // Title bar, menu bar and the status line.
     statusLine_ = new LinkStatusLine(program_.link, this);
     setCentralWidget(statusLine_);
-    move(TwipsPoint(492, 720));
+    move(TwipsPoint(kLeft, kTop));
     setFixedSize(Twips(4272), menuBar()->sizeHint().height() + statusLine_->sizeHint().height());
+    program_.windows.places().setMainWindow(*this, Twips(kPanelsTop) - Twips(kTop));
 
     if (program_.configuration.Record().MessageSlots[1].IdEnabled == 1) {
         idTimer_.setInterval(kIdTimerInterval);
@@ -248,6 +253,7 @@ void TavikWindow::HelpItem(int index) {
 
 void TavikWindow::ExitProgram() {
     program_.configuration.SaveConfiguration();
+    program_.windows.keepPlaces();
     program_.help->help(HelpCommand::Close);
     program_.link.UnkeyTransmitter();
     program_.endProgram();

@@ -67,7 +67,8 @@ public:
     void VoiceItem(int index);
     void HelpItem(int index);
 
-    // Saves the configuration, closes the help viewer, lowers DTR and ends the run at once.
+    // Saves the configuration and the windows' places, closes the help viewer, lowers DTR and ends the run
+    // at once.
     void ExitProgram();
 
 protected:

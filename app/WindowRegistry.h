@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WindowPlaces.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -10,14 +12,18 @@ struct Program;
 
 // Every window of the program exists at most once. Showing a window creates it when it is absent (its
 // constructor is its load behaviour) and shows or raises it; referring to one that is absent creates it
-// hidden; closing it discards it and the registry forgets it; hiding keeps it.
-// A window class W is constructed as W(Program&).
+// hidden; closing it discards it and the registry forgets it; hiding keeps it. Each window opens at its
+// remembered place (WindowPlaces). A window class W is constructed as W(Program&).
 class WindowRegistry {
 public:
-    explicit WindowRegistry(Program& program) : program_(program) {}
+    explicit WindowRegistry(Program& program);
     ~WindowRegistry();
     WindowRegistry(const WindowRegistry&) = delete;
     WindowRegistry& operator=(const WindowRegistry&) = delete;
+
+    WindowPlaces& places() { return places_; }
+    // Takes the places of the windows open now and saves them, as the program ends.
+    void keepPlaces();
 
     template <typename W>
     W& get() {
@@ -53,5 +59,6 @@ private:
     static void raise(QWidget& window);
 
     Program& program_;
+    WindowPlaces places_;
     std::unordered_map<std::type_index, QPointer<QWidget>> windows_;
 };

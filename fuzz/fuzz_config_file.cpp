@@ -1,16 +1,15 @@
 // The configuration file load ("Open..." then the load) on any file contents: nothing is reported for a readable file, the
 // record and the working copies come from the file's first kConfigRecordSize bytes (an empty file gives
 // the defaults), and a save rewrites the record while keeping every byte beyond it.
+#include "ScratchFile.h"
 #include "config/Configuration.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,35 +36,10 @@ public:
     std::vector<QString> messages;
 };
 
-// The file, in a scratch folder of our own; chosen through the file dialog, as "Open..." does, so that
-// the current folder (where libFuzzer finds its corpus) stays as it is.
-// Removed when the process ends.
-struct ScratchFolder {
-    std::filesystem::path path;
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
-
+// The file is chosen through the file dialog, as "Open..." does.
 const QString& FilePath() {
-    static const ScratchFolder folder = [] {
-        std::string name = (std::filesystem::temp_directory_path() / "tavik-fuzz-XXXXXX").string();
-        if (mkdtemp(name.data()) == nullptr) {
-            std::abort();
-        }
-        return ScratchFolder{name};
-    }();
-    static const QString path =
-        QDir(QString::fromStdString(folder.path.string())).filePath(Configuration::kDefaultFileName);
+    static const QString path = fuzzfile::ScratchPath(Configuration::kDefaultFileName);
     return path;
-}
-
-void WriteFile(const QString& path, const QByteArray& contents) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(contents) != contents.size()) {
-        std::abort();
-    }
 }
 
 QByteArray ReadFile(const QString& path) {
@@ -81,7 +55,7 @@ QByteArray ReadFile(const QString& path) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray contents(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QString& path = FilePath();
-    WriteFile(path, contents);
+    fuzzfile::WriteFile(path, contents);
 
     CommParams comm{9, 9, 9, 9, 9};
     WaveFormat wave{};

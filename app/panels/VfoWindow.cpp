@@ -39,12 +39,26 @@ bool isEnter(const QKeyEvent& key) {
     return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
 }
 
+constexpr const char* kFrequenciesKey = "frequencies";
+constexpr const char* kFineTuneKey = "fineTune";
+
 }  // namespace
+
+QStringList SavedFrequencies(const QStringList& stored) {
+    QStringList saved;
+    for (const QString& text : stored) {
+        if (saved.size() < kSavedFrequencies && readTyped(text)) {
+            saved << text;
+        }
+    }
+    return saved;
+}
 
 VfoWindow::VfoWindow(Program& program, const Design& design) : program_(program), design_(design) {
     SetUpToolWindow(*this, design.name, design.caption, design.window.left, design.window.top,
                     design.window.width, design.window.height);
     addControls();
+    restoreSaved();
     connectHandlers();
     EnableWhileLinked(*this, program.link, {frequency_, bar_, fineTune_, save_});
     ReportShown(*this, program.link, design.shown);
@@ -71,6 +85,22 @@ void VfoWindow::addControls() {
     bar_->setInvertedControls(false);
     fineTune_ = AddCheck(this, "FINETUNE", "Fine Tune", twips(design_.fineTune));
     save_ = AddButton(this, "SAVE", "SAVE", twips(design_.save));
+}
+
+// Fine Tune comes back centred nowhere: the first read of the radio centres the bar on its frequency.
+void VfoWindow::restoreSaved() {
+    const QString group = QString::fromLatin1(design_.name);
+    QSettings& values = program_.settings.values();
+    frequency_->addItems(SavedFrequencies(values.value(group + '/' + kFrequenciesKey).toStringList()));
+    if (values.value(group + '/' + kFineTuneKey).toBool()) {
+        fineTune_->setChecked(true);
+        setFineBar(true);
+    }
+}
+
+void VfoWindow::keep(const char* key, const QVariant& value) {
+    program_.settings.values().setValue(QString::fromLatin1(design_.name) + '/' + key, value);
+    program_.saveSettings();
 }
 
 void VfoWindow::connectHandlers() {
@@ -163,6 +193,11 @@ void VfoWindow::BarDragged(int value) {
 }
 
 void VfoWindow::FineTuneClicked(bool on) {
+    keep(kFineTuneKey, on);
+    setFineBar(on);
+}
+
+void VfoWindow::setFineBar(bool on) {
     if (on) {
         centre_ = freq_;
         const QSignalBlocker updating(bar_);
@@ -190,6 +225,11 @@ void VfoWindow::SaveClicked() {
         frequency_->removeItem(kSavedFrequencies);
     }
     frequency_->setEditText(shown);
+    QStringList saved;
+    for (int index = 0; index < frequency_->count(); ++index) {
+        saved << frequency_->itemText(index);
+    }
+    keep(kFrequenciesKey, saved);
 }
 
 // The bar mirrors the radio's frequency: coarse, at its 3 kHz step; fine, about the centre, which moves

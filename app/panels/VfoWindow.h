@@ -3,6 +3,8 @@
 #include "radio/CatFormat.h"
 #include "radio/RadioState.h"
 
+#include <QStringList>
+#include <QVariant>
 #include <QWidget>
 
 #include <cstdint>
@@ -17,7 +19,13 @@ struct Program;
 // What the VFO A and VFO B windows share: a frequency box with the five most recently saved
 // frequencies, a tuning bar that works coarse (3 kHz a unit over the whole range) or fine (10 Hz a unit
 // about a centre), "Fine Tune" and "SAVE". The window asks the service pass to send a frequency and to
-// read the VFO back; what the radio reports is shown without being sent back.
+// read the VFO back; what the radio reports is shown without being sent back. The saved frequencies and
+// Fine Tune are kept in the settings file under the window's name, as they change, and come back when
+// the window opens.
+// The saved frequencies as the settings file holds them, newest first: the first five entries that read
+// as frequencies, as they were typed.
+QStringList SavedFrequencies(const QStringList& stored);
+
 class VfoWindow : public QWidget {
 public:
     // A place in twips.
@@ -68,6 +76,8 @@ private:
     bool fine() const;
     void addControls();
     void connectHandlers();
+    void restoreSaved();
+    void keep(const char* key, const QVariant& value);
 
     void FrequencyChosen(bool enter);
     void BarChanged(int value);
@@ -76,6 +86,8 @@ private:
     void SaveClicked();
     Frequency barFrequency(int value) const;
     void setBar(int value);
+    // Fine: the bar about the centre, now the VFO's frequency; coarse: at the frequency's 3 kHz step.
+    void setFineBar(bool on);
     void setTyping(bool typing);
     void requestRefresh();
     bool boxKey(const QKeyEvent& key);

@@ -243,7 +243,8 @@ std::map<QString, QUrl> ReadHelpTopics(const QString& folder) {
     return topics;
 }
 
-QtHelpViewer::QtHelpViewer(QString folder) : folder_(std::move(folder)) {}
+QtHelpViewer::QtHelpViewer(QString folder, std::function<void(QWidget&)> made)
+    : folder_(std::move(folder)), made_(std::move(made)) {}
 
 QtHelpViewer::~QtHelpViewer() = default;
 
@@ -277,6 +278,9 @@ const std::map<QString, QUrl>& QtHelpViewer::topicsOf(const QString& folder) {
 void QtHelpViewer::showTopic(const QString& topic) {
     if (window_ == nullptr) {
         window_ = std::make_unique<HelpWindow>([this](const QString& name) { showTopic(name); });
+        if (made_) {
+            made_(*window_);
+        }
     }
     const QString where = folder();
     if (where.isEmpty() || !QFileInfo(where).isDir()) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -40,8 +41,9 @@ std::map<QString, QUrl> ReadHelpTopics(const QString& folder);
 class QtHelpViewer : public HelpViewer {
 public:
     // `folder` is the help folder; empty: tavik-help is looked for at each request, in the working folder
-    // first, then in the installed data folder.
-    explicit QtHelpViewer(QString folder = {});
+    // first, then in the installed data folder. `made` is given the viewer's window when it is made,
+    // before it is first shown.
+    explicit QtHelpViewer(QString folder = {}, std::function<void(QWidget&)> made = {});
     ~QtHelpViewer() override;
     QtHelpViewer(const QtHelpViewer&) = delete;
     QtHelpViewer& operator=(const QtHelpViewer&) = delete;
@@ -57,6 +59,7 @@ private:
     const std::map<QString, QUrl>& topicsOf(const QString& folder);
 
     QString folder_;
+    std::function<void(QWidget&)> made_;
     std::unique_ptr<HelpWindow> window_;
     QString readFolder_;  // the folder `topics_` was read from
     std::map<QString, QUrl> topics_;

@@ -2,6 +2,7 @@
 
 #include "SimSupport.h"
 #include "StartUp.h"
+#include "TavikWindow.h"
 #include "config/ConfigRecord.h"
 #include "platform/SerialPort.h"
 #include "platform/WaveIn.h"
@@ -17,6 +18,14 @@
 ProgramRig::ProgramRig(radiosim::Options options, std::unique_ptr<WaveIn> soundInput)
     : sim(std::move(options)), previousFolder_(QDir::currentPath()) {
     QDir::setCurrent(folder_.path());
+    build(std::move(soundInput));
+    // The radio's pty as the configured named device, saved where StartUp will look for it.
+    program->comm.PortIndex = kNamedDevicePort;
+    SetSerialDevicePath(program->configuration.Record(), sim.devicePath());
+    program->configuration.SaveConfiguration();
+}
+
+void ProgramRig::build(std::unique_ptr<WaveIn> soundInput) {
     auto scriptedDialogs = std::make_unique<ScriptedDialogs>();
     dialogs = scriptedDialogs.get();
     auto recorder = std::make_unique<ModemLineRecorder>(std::make_unique<QtSerialPort>());
@@ -25,11 +34,16 @@ ProgramRig::ProgramRig(radiosim::Options options, std::unique_ptr<WaveIn> soundI
         soundInput = std::make_unique<PulseWaveIn>();
     }
     program = std::make_unique<Program>(std::move(recorder), std::move(scriptedDialogs), std::move(soundInput));
+    ended = false;
     program->endProgram = [this] { ended = true; };
-    // The radio's pty as the configured named device, saved where StartUp will look for it.
-    program->comm.PortIndex = kNamedDevicePort;
-    SetSerialDevicePath(program->configuration.Record(), sim.devicePath());
-    program->configuration.SaveConfiguration();
+}
+
+void ProgramRig::restart() {
+    program->windows.get<TavikWindow>().ExitProgram();
+    clearLog();
+    program.reset();
+    build(nullptr);
+    writtenBeforeLog_ = 0;
 }
 
 ProgramRig::~ProgramRig() {

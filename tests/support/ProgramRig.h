@@ -25,6 +25,9 @@ public:
 
     // StartUp as the program runs it, until its last step; the scripted dialogs answer its boxes.
     void startUp();
+    // Ends the program as File > Exit does and builds a new one in the same folder, on the same radio,
+    // with the real sound input; it is started with startUp() as before.
+    void restart();
     // Connects with the program's parameters and waits until the connection has ended.
     void connect();
     // Runs `job` on the link's thread and returns once it has run and everything it reported has reached
@@ -54,6 +57,8 @@ public:
     bool ended = false;  // set when the program asked to end its run
 
 private:
+    void build(std::unique_ptr<WaveIn> soundInput);
+
     QTemporaryDir folder_;
     QString previousFolder_;
     std::size_t writtenBeforeLog_ = 0;

@@ -1,0 +1,184 @@
+#include "ProgramRig.h"
+#include "TavikWindow.h"
+#include "config/AboutWindow.h"
+#include "memory/MemListWindow.h"
+#include "memory/MemoryWindow.h"
+#include "panels/FilterWindow.h"
+#include "panels/MeterWindow.h"
+#include "panels/ModesWindow.h"
+#include "panels/RitXitWindow.h"
+#include "panels/RxTxWindow.h"
+#include "panels/VfoAWindow.h"
+#include "panels/VfoBWindow.h"
+#include "platform/HelpViewer.h"
+#include "radio/CatFormat.h"
+#include "radio/CommParmsWindow.h"
+#include "spectrum/Spec3DWindow.h"
+#include "spectrum/SpecDisplayWindow.h"
+#include "spectrum/WaveParmWindow.h"
+#include "voice/MessRecWindow.h"
+#include "voice/MixerWindow.h"
+#include "voice/PlaybackWindow.h"
+#include "voice/VoiceWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+template <typename Control>
+Control& Named(const QWidget& window, const char* name) {
+    auto* control = window.findChild<Control*>(QString::fromLatin1(name));
+    if (control == nullptr) {
+        throw std::logic_error(std::string("no control ") + name);
+    }
+    return *control;
+}
+
+QStringList ListOf(const QWidget& vfo) {
+    const auto& box = Named<QComboBox>(vfo, "Frequency");
+    QStringList items;
+    for (int index = 0; index < box.count(); ++index) {
+        items << box.itemText(index);
+    }
+    return items;
+}
+
+// SAVE with `text` in the box, once the link is up and the button takes clicks.
+void Save(QWidget& vfo, const QString& text) {
+    auto& save = Named<QPushButton>(vfo, "SAVE");
+    ProgramRig::waitFor([&save] { return save.isEnabled(); });
+    Named<QComboBox>(vfo, "Frequency").setEditText(text);
+    save.click();
+}
+
+// A started program in a folder of its own, whose tavik.ini the test sees.
+struct LayoutRig {
+    LayoutRig() { rig.startUp(); }
+
+    WindowRegistry& windows() { return rig.program->windows; }
+    TavikWindow& main() { return windows().get<TavikWindow>(); }
+    // The help viewer's window, opened at the contents.
+    QWidget& helpWindow() {
+        rig.program->help->help(HelpCommand::ShowTopic, TavikWindow::kContentsTopic);
+        return *static_cast<QtHelpViewer&>(*rig.program->help).window();
+    }
+
+    ProgramRig rig;
+};
+
+// Closing a VFO window and ending the program keep what the operator set: the places, the resized size,
+// the saved frequencies and Fine Tune come back in the same run and after a restart.
+TEST(LayoutTest, PlacesSizesListsAndFineTuneComeBackAfterCloseAndRestart) {
+    LayoutRig l;
+    l.main().move(60, 20);
+    VfoAWindow& vfoA = l.windows().show<VfoAWindow>();
+    Save(vfoA, "7074000");
+    Save(vfoA, "14,195,000");
+    vfoA.move(400, 300);
+    vfoA.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(l.windows().find<VfoAWindow>(), nullptr);
+    VfoAWindow& reopened = l.windows().show<VfoAWindow>();
+    EXPECT_EQ(reopened.pos(), QPoint(400, 300));
+    EXPECT_EQ(ListOf(reopened), (QStringList{"14,195,000", "7074000"}));
+
+    VfoBWindow& vfoB = l.windows().show<VfoBWindow>();
+    ProgramRig::waitFor([&vfoB] { return Named<QCheckBox>(vfoB, "FINETUNE").isEnabled(); });
+    Named<QCheckBox>(vfoB, "FINETUNE").click();
+    SpecDisplayWindow& display = l.windows().show<SpecDisplayWindow>();
+    display.resize(700, 450);
+    display.move(80, 100);
+    QWidget& help = l.helpWindow();
+    help.resize(500, 400);
+    help.move(250, 150);
+
+    l.rig.restart();
+    l.rig.sim.update([](radiosim::RadioModel& radio) { radio.freqB = 10136000; });
+    l.rig.startUp();
+
+    EXPECT_EQ(l.main().pos(), QPoint(60, 20));
+    VfoAWindow& vfoAAgain = l.windows().show<VfoAWindow>();
+    EXPECT_EQ(vfoAAgain.pos(), QPoint(400, 300));
+    EXPECT_EQ(ListOf(vfoAAgain), (QStringList{"14,195,000", "7074000"}));
+    EXPECT_TRUE(ListOf(l.windows().show<VfoBWindow>()).isEmpty());
+    SpecDisplayWindow& displayAgain = l.windows().show<SpecDisplayWindow>();
+    EXPECT_EQ(displayAgain.pos(), QPoint(80, 100));
+    EXPECT_EQ(displayAgain.size(), QSize(700, 450));
+    QWidget& helpAgain = l.helpWindow();
+    EXPECT_EQ(helpAgain.pos(), QPoint(250, 150));
+    EXPECT_EQ(helpAgain.size(), QSize(500, 400));
+
+    // Fine Tune on, its bar centred on the radio's frequency once the window has read it; nothing sent.
+    VfoBWindow& vfoBAgain = *l.windows().find<VfoBWindow>();
+    EXPECT_TRUE(Named<QCheckBox>(vfoBAgain, "FINETUNE").isChecked());
+    const auto& bar = Named<QScrollBar>(vfoBAgain, "HScroll1");
+    EXPECT_EQ(bar.minimum(), -2500);
+    ProgramRig::waitFor([&vfoBAgain] { return vfoBAgain.Centre() == 10136000; });
+    EXPECT_EQ(bar.value(), 0);
+    for (const std::string& command : l.rig.sent()) {
+        EXPECT_TRUE(command.rfind("FB", 0) != 0 || command == cat::FrequencyQuery(cat::Vfo::B)) << command;
+    }
+}
+
+struct Opener {
+    const char* name;
+    std::function<QWidget&(WindowRegistry&)> show;
+};
+
+template <typename W>
+Opener Open(const char* name) {
+    return {name, [](WindowRegistry& windows) -> QWidget& { return windows.show<W>(); }};
+}
+
+// The windows at the places they were built with, on a desktop without frames here; each window that
+// would cover the main window (its menu and status line) goes below it instead.
+TEST(LayoutTest, OnAFirstRunNoWindowCoversTheMainWindowAndEachIsOnTheScreen) {
+    LayoutRig l;
+    const QRect main = l.main().frameGeometry();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const Opener& open :
+         {Open<VfoAWindow>("VFO A"), Open<VfoBWindow>("VFOB"), Open<FilterWindow>("FILTER"),
+          Open<MeterWindow>("METER"), Open<RitXitWindow>("RITXIT"), Open<ModesWindow>("Modes"),
+          Open<RxTxWindow>("RXTX"), Open<MemoryWindow>("Memory"), Open<MemListWindow>("MemList"),
+          Open<WaveParmWindow>("WaveParm"), Open<SpecDisplayWindow>("SpecDisplay"),
+          Open<Spec3DWindow>("Spec3D"), Open<VoiceWindow>("Voicefrm"), Open<MessRecWindow>("MessRec"),
+          Open<MixerWindow>("Mixer"), Open<PlaybackWindow>("Voice Message"),
+          Open<CommParmsWindow>("CommParms"), Open<AboutWindow>("About")}) {
+        const QRect frame = open.show(l.windows()).frameGeometry();
+        EXPECT_FALSE(frame.intersects(main)) << open.name;
+        EXPECT_TRUE(screen.contains(frame)) << open.name;
+    }
+    // VFO A, built just under the main window's title, sits right under its status line.
+    const QRect vfoA = l.windows().get<VfoAWindow>().frameGeometry();
+    EXPECT_EQ(vfoA.topLeft(), QPoint(main.left(), main.bottom() + 1));
+}
+
+TEST(LayoutTest, ASettingsFileThatCannotBeWrittenIsToldOnceAndTheListStillWorks) {
+    ProgramRig rig;
+    ASSERT_TRUE(QDir().mkdir(rig.path("tavik.ini")));
+    rig.startUp();
+    VfoAWindow& vfo = rig.program->windows.show<VfoAWindow>();
+    Save(vfo, "7074000");
+    Save(vfo, "3573000");
+    vfo.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QStringList told = rig.dialogs->messages().filter("tavik.ini");
+    ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+    EXPECT_EQ(told[0],
+              QStringLiteral("The window places and the VFO windows' saved frequencies cannot be saved to "
+                             "%1: the file or its folder cannot be written. They last until Tavik ends.")
+                  .arg(rig.path("tavik.ini")));
+    EXPECT_EQ(ListOf(rig.program->windows.show<VfoAWindow>()), (QStringList{"3573000", "7074000"}));
+}
+
+}  // namespace
