@@ -14,7 +14,8 @@
 
 #include <gtest/gtest.h>
 
-ProgramRig::ProgramRig(radiosim::Options options, std::unique_ptr<WaveIn> soundInput)
+ProgramRig::ProgramRig(radiosim::Options options, std::unique_ptr<WaveIn> soundInput,
+                       const QString& traceFile)
     : sim(std::move(options)), previousFolder_(QDir::currentPath()) {
     QDir::setCurrent(folder_.path());
     auto scriptedDialogs = std::make_unique<ScriptedDialogs>();
@@ -24,7 +25,8 @@ ProgramRig::ProgramRig(radiosim::Options options, std::unique_ptr<WaveIn> soundI
     if (soundInput == nullptr) {
         soundInput = std::make_unique<PulseWaveIn>();
     }
-    program = std::make_unique<Program>(std::move(recorder), std::move(scriptedDialogs), std::move(soundInput));
+    auto traced = TraceSerialPort(std::move(recorder), traceFile, *dialogs);
+    program = std::make_unique<Program>(std::move(traced), std::move(scriptedDialogs), std::move(soundInput));
     program->endProgram = [this] { ended = true; };
     // The radio's pty as the configured named device, saved where StartUp will look for it.
     program->comm.PortIndex = kNamedDevicePort;
