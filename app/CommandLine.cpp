@@ -22,12 +22,16 @@ struct Options {
     QCommandLineOption launcher{QStringLiteral("launcher"),
                                 QStringLiteral("work in $XDG_CONFIG_HOME/tavik (~/.config/tavik), made when "
                                                "missing")};
+    QCommandLineOption trace{
+        QStringLiteral("trace"),
+        QStringLiteral("write every exchange on the serial line to FILE, for a bug report"),
+        QStringLiteral("FILE")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("display this help and exit")};
     QCommandLineOption version{QStringLiteral("version"),
                                QStringLiteral("output version information and exit")};
 
-    QList<const QCommandLineOption*> all() const { return {&folder, &launcher, &help, &version}; }
+    QList<const QCommandLineOption*> all() const { return {&folder, &launcher, &trace, &help, &version}; }
 };
 
 // "-h, --help", "--folder=DIR": the option as --help shows it.
@@ -96,6 +100,13 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         line.action = CommandLine::Action::ShowVersion;
         line.text = QStringLiteral("%1 (Tavik) %2\n").arg(kName, QString::fromLatin1(kProgramVersion));
         return line;
+    }
+    if (parser.isSet(options.trace)) {
+        if (parser.value(options.trace).isEmpty()) {
+            return failure(QStringLiteral("--trace needs a file"));
+        }
+        // Before --folder moves the working folder: a relative name means where the operator typed it.
+        line.trace = QFileInfo(parser.value(options.trace)).absoluteFilePath();
     }
     line.launcher = parser.isSet(options.launcher);
     if (parser.isSet(options.folder)) {

@@ -8,13 +8,15 @@
 
 // What the command line asks for. Tavik takes its options in the GNU manner: --help and --version
 // print and end; --folder DIR or --launcher choose the folder Tavik works in (where TAVIK.CFG lives);
-// without either it keeps the folder it was started in.
+// without either it keeps the folder it was started in. --trace FILE writes the serial line's exchanges
+// to FILE.
 struct CommandLine {
     enum class Action { Run, ShowHelp, ShowVersion, Fail };
 
     Action action = Action::Run;
     QString folder;         // --folder DIR
     bool launcher = false;  // --launcher
+    QString trace;          // --trace FILE, made absolute against the folder Tavik was started in
     // What to print before ending: the help or version text (standard output), or what was wrong
     // (standard error).
     QString text;

@@ -1,12 +1,18 @@
 #include "StartUp.h"
 
+#include "CommandLine.h"
 #include "DataFiles.h"
 #include "Program.h"
 #include "TavikWindow.h"
 #include "platform/Dialogs.h"
+#include "platform/SerialTrace.h"
 #include "platform/WaveIn.h"
 #include "voice/VoiceKeyer.h"
 
+#include <QFile>
+#include <QSettings>
+
+#include <cstdio>
 #include <cstring>
 
 void StartUp(Program& program, std::function<void()> started) {
@@ -60,4 +66,27 @@ bool CheckWaveDevice(Program& program) {
     program.dialogs->message(QString::fromUtf8(caps.DeviceName.data(), static_cast<qsizetype>(length)),
                              QStringLiteral("Wave Device"));
     return true;
+}
+
+QString SerialTraceFileName(const CommandLine& line, QSettings& settings) {
+    return line.trace.isEmpty() ? settings.value(QStringLiteral("trace/file")).toString() : line.trace;
+}
+
+std::unique_ptr<SerialPort> TraceSerialPort(std::unique_ptr<SerialPort> port, const QString& file,
+                                            Dialogs& dialogs) {
+    if (file.isEmpty()) {
+        return port;
+    }
+    std::string reason;
+    std::unique_ptr<SerialTraceFile> trace =
+        SerialTraceFile::open(QFile::encodeName(file).toStdString(), reason);
+    if (trace == nullptr) {
+        const QString text =
+            QStringLiteral("The serial trace %1 cannot be written: %2.\nTavik runs without a trace.")
+                .arg(file, QString::fromStdString(reason));
+        std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+        dialogs.message(text, QStringLiteral("Tavik"));
+        return port;
+    }
+    return std::make_unique<TracedSerialPort>(std::move(port), std::move(trace));
 }

@@ -1,7 +1,14 @@
 #pragma once
 
-#include <functional>
+#include <QString>
 
+#include <functional>
+#include <memory>
+
+class Dialogs;
+class QSettings;
+class SerialPort;
+struct CommandLine;
 struct Program;
 
 // The program's start, in order: load the configuration, calibrate the delay, create the main window
@@ -17,3 +24,13 @@ bool CheckWaveDevice(Program& program);
 
 // Plays "intro.wav" (from the working folder, else the installed one) to its end, then `then`.
 void PlayIntro(Program& program, std::function<void()> then);
+
+// Where the serial trace goes: --trace's file, else the setting "trace/file" (a relative name is in the
+// working folder); empty for no trace.
+QString SerialTraceFileName(const CommandLine& line, QSettings& settings);
+
+// The port the program talks to the radio through: `port` itself when `file` is empty, else `port` with
+// every exchange written to `file`. A file that cannot be opened is told in a box and on standard error,
+// and the program runs on without a trace.
+std::unique_ptr<SerialPort> TraceSerialPort(std::unique_ptr<SerialPort> port, const QString& file,
+                                            Dialogs& dialogs);

@@ -5,6 +5,7 @@
 #include "ProgramIcon.h"
 #include "StartUp.h"
 #include "TavikWindow.h"
+#include "config/Settings.h"
 #include "platform/QtDialogs.h"
 #include "platform/SerialPort.h"
 #include "platform/TerminationSignals.h"
@@ -42,8 +43,11 @@ int main(int argc, char** argv) {
         QtDialogs().message(folder.refusal(), QStringLiteral("Tavik"), Dialogs::Buttons::Ok);
         return 1;
     }
-    Program program(std::make_unique<QtSerialPort>(), std::make_unique<QtDialogs>(),
-                    std::make_unique<PulseWaveIn>());
+    auto dialogs = std::make_unique<QtDialogs>();
+    // The trace, when asked for, wraps the port before the link is built around it.
+    auto port = TraceSerialPort(std::make_unique<QtSerialPort>(),
+                                SerialTraceFileName(line, Settings().values()), *dialogs);
+    Program program(std::move(port), std::move(dialogs), std::make_unique<PulseWaveIn>());
     // Ctrl+C in the terminal, a shutdown or a closed terminal end the run as Exit does.
     const TerminationSignals termination([&program] { program.windows.get<TavikWindow>().ExitProgram(); });
     StartUp(program);

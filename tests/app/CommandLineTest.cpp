@@ -73,8 +73,8 @@ TEST(CommandLineTest, WhatEachArgumentListAsksFor) {
 TEST(CommandLineTest, TheHelpListsEveryOptionInOneColumn) {
     const QStringList lines = ParseCommandLine({"tavik", "--help"}).text.split('\n');
     qsizetype column = -1;
-    for (const char* option :
-         {"  -h, --help  ", "      --version  ", "      --folder=DIR  ", "      --launcher  "}) {
+    for (const char* option : {"  -h, --help  ", "      --version  ", "      --folder=DIR  ",
+                               "      --launcher  ", "      --trace=FILE  "}) {
         const auto line = std::find_if(lines.begin(), lines.end(),
                                        [option](const QString& text) { return text.startsWith(option); });
         ASSERT_NE(line, lines.end()) << option;
@@ -82,6 +82,28 @@ TEST(CommandLineTest, TheHelpListsEveryOptionInOneColumn) {
             line->indexOf(QRegularExpression("\\S"), QString::fromLatin1(option).size());
         EXPECT_TRUE(column < 0 || description == column) << option;
         column = description;
+    }
+}
+
+// A relative name is taken where it was typed, before --folder moves the working folder.
+TEST(CommandLineTest, TheTraceFileIsNamedFromTheFolderTavikStartedIn) {
+    struct Case {
+        QStringList arguments;
+        QString trace;
+        QString error;
+    };
+    const QString tryHelp = QStringLiteral("\nTry 'tavik --help' for more information.\n");
+    for (const Case& c : {
+             Case{{"tavik", "--trace", "/tmp/cat.txt"}, "/tmp/cat.txt", {}},
+             Case{{"tavik", "--trace=cat.txt", "--folder", "/srv/radio"},
+                  QDir::current().filePath("cat.txt"),
+                  {}},
+             Case{{"tavik", "--trace="}, {}, "tavik: --trace needs a file" + tryHelp},
+             Case{{"tavik", "--trace"}, {}, "tavik: Missing value after '--trace'." + tryHelp},
+         }) {
+        const CommandLine line = ParseCommandLine(c.arguments);
+        EXPECT_EQ(line.trace, c.trace) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(line.text, c.error) << c.arguments.join(' ').toStdString();
     }
 }
 

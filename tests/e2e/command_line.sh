@@ -31,6 +31,7 @@ as a spectrum and a waterfall.
 
       --folder=DIR  work in DIR: Tavik reads and writes its TAVIK.CFG there
       --launcher    work in $XDG_CONFIG_HOME/tavik (~/.config/tavik), made when missing
+      --trace=FILE  write every exchange on the serial line to FILE, for a bug report
   -h, --help        display this help and exit
       --version     output version information and exit
 

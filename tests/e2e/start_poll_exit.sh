@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real tavik binary as an operator starts it: in a folder whose TAVIK.CFG names the simulated radio's
-# pty, on an X display (xvfb-run). It must greet the radio, name the sound input, poll the radio's status
-# about once a second, and on Ctrl+X save its configuration and end.
+# pty, on an X display (xvfb-run), with a serial trace. It must greet the radio, name the sound input, poll
+# the radio's status about once a second, and on Ctrl+X save its configuration and end; its trace must
+# hold every command the radio received, in order.
 # usage: start_poll_exit.sh TAVIK RADIOSIM MAKECONFIG   (run under xvfb-run, with PULSE_SERVER set)
 set -euo pipefail
 tavik=$1 radiosim=$2 makeconfig=$3
@@ -33,7 +34,7 @@ for _ in $(seq 1 100); do [ -e "$work/radio" ] && break; sleep 0.05; done
 cd "$work"
 "$makeconfig" "$work/radio"
 
-"$tavik" >"$work/tavik.log" 2>&1 &
+"$tavik" --trace cat-trace.txt >"$work/tavik.log" 2>&1 &
 tavik_pid=$!
 
 # Answers a box with OK once it shows; the box's title is its window name.
@@ -75,4 +76,17 @@ kill -0 "$tavik_pid" 2>/dev/null && fail "Ctrl+X did not end the program"
 wait "$tavik_pid" || fail "the program ended with an error"
 tavik_pid=
 [ "$(stat -c %s "$work/TAVIK.CFG")" -eq 5146 ] || fail "TAVIK.CFG was not saved"
-echo "tavik started, polled the radio $polls times and saved its configuration"
+
+# The trace's sent lines are the radio's log, once the radio has taken in the last of them.
+sed -n 's/^[0-9]*\.[0-9]\{6\} > //p' "$work/cat-trace.txt" >"$work/trace-sent"
+for _ in $(seq 1 50); do
+  : >"$work/radio.log"
+  echo log >&3
+  sleep 0.1
+  cut -d' ' -f2- "$work/radio.log" >"$work/radio-commands"
+  cmp -s "$work/trace-sent" "$work/radio-commands" && break
+done
+diff "$work/radio-commands" "$work/trace-sent" >&2 || fail "the trace's commands are not the radio's log"
+grep -qx '[0-9]*\.[0-9]\{6\} < ID009;' "$work/cat-trace.txt" || fail "the trace lacks the radio's identification"
+LC_ALL=C sort -s -n -k1,1 -c "$work/cat-trace.txt" || fail "the trace's times go back"
+echo "tavik started, polled the radio $polls times, saved its configuration and traced $(wc -l <"$work/trace-sent") commands"

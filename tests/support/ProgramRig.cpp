@@ -15,8 +15,9 @@
 
 #include <gtest/gtest.h>
 
-ProgramRig::ProgramRig(radiosim::Options options, std::unique_ptr<WaveIn> soundInput)
-    : sim(std::move(options)), previousFolder_(QDir::currentPath()) {
+ProgramRig::ProgramRig(radiosim::Options options, std::unique_ptr<WaveIn> soundInput,
+                       const QString& traceFile)
+    : sim(std::move(options)), previousFolder_(QDir::currentPath()), traceFile_(traceFile) {
     QDir::setCurrent(folder_.path());
     build(std::move(soundInput));
     // The radio's pty as the configured named device, saved where StartUp will look for it.
@@ -33,7 +34,8 @@ void ProgramRig::build(std::unique_ptr<WaveIn> soundInput) {
     if (soundInput == nullptr) {
         soundInput = std::make_unique<PulseWaveIn>();
     }
-    program = std::make_unique<Program>(std::move(recorder), std::move(scriptedDialogs), std::move(soundInput));
+    auto traced = TraceSerialPort(std::move(recorder), traceFile_, *dialogs);
+    program = std::make_unique<Program>(std::move(traced), std::move(scriptedDialogs), std::move(soundInput));
     ended = false;
     program->endProgram = [this] { ended = true; };
 }

@@ -19,8 +19,10 @@
 // developer's files.
 class ProgramRig {
 public:
-    // The sound input is the real one on the private server unless `soundInput` is given.
-    explicit ProgramRig(radiosim::Options options = {}, std::unique_ptr<WaveIn> soundInput = nullptr);
+    // The sound input is the real one on the private server unless `soundInput` is given. With a
+    // `traceFile` the port is traced as the program's --trace does (its box, if any, is scripted).
+    explicit ProgramRig(radiosim::Options options = {}, std::unique_ptr<WaveIn> soundInput = nullptr,
+                        const QString& traceFile = {});
     ~ProgramRig();
 
     // StartUp as the program runs it, until its last step; the scripted dialogs answer its boxes.
@@ -61,5 +63,6 @@ private:
 
     QTemporaryDir folder_;
     QString previousFolder_;
+    QString traceFile_;  // traced across restarts too
     std::size_t writtenBeforeLog_ = 0;
 };
