@@ -25,12 +25,12 @@ Program::Program(std::unique_ptr<SerialPort> serialPort, std::unique_ptr<Dialogs
                                           [this](QWidget& window) { windows.places().watch(window); })),
       capture(*waveIn, audioBusy, *dialogs),
       configuration(comm, wave, *dialogs),
+      mixer(std::make_unique<PulseAudioMixer>()),
       link(*port, *dialogs, clock),
       windows(*this),
       panels(std::make_unique<PanelHub>(*this)),
       waveAudio(std::make_unique<WaveAudio>()),
       keyer(std::make_unique<VoiceKeyer>(*this)),
-      mixer(std::make_unique<PulseAudioMixer>()),
       endProgram([] { QCoreApplication::exit(0); }),
       keyPreview_(std::make_unique<KeyPreview>(*this)),
       contextHelp_(std::make_unique<ContextHelp>(*this)) {}

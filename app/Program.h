@@ -52,12 +52,13 @@ struct Program {
     AudioCapture capture;  // blocks from the sound input, read beside the interface
     Configuration configuration;
     Settings settings;  // tavik.ini in the working folder
+    // Outlives the windows: the Mixer window's jobs beside the interface use it until the window ends.
+    std::unique_ptr<AudioMixer> mixer;  // the sound devices' volumes
     LinkThread link;  // outlives the windows, which tell it of their closing
     WindowRegistry windows;
     std::unique_ptr<PanelHub> panels;
     std::unique_ptr<WaveAudio> waveAudio;  // the voice messages' playback and recording
     std::unique_ptr<VoiceKeyer> keyer;     // plays them, keyed, and offers the station ID
-    std::unique_ptr<AudioMixer> mixer;     // the sound devices' volumes
     // Ends the run at once, after the configuration was saved; quits the event loop unless replaced.
     std::function<void()> endProgram;
 

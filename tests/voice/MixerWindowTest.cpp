@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTest>
@@ -154,6 +155,30 @@ TEST(MixerWindowTest, ADeviceOfOneChannelHasOneSliderCalledVolume) {
     find.start(QStringLiteral("sh"), {"-c", "pactl list short modules | awk '/sink_name=tavik_mono/ {print $1}'"});
     find.waitForFinished(10000);
     Pactl({"unload-module", QString::fromUtf8(find.readAllStandardOutput()).trimmed()});
+}
+
+// The window's jobs beside the interface use the mixer until the window ends, so the program must end
+// the window before its mixer (a job still asking the server once ended on a freed mixer).
+class WatchedMixer : public PulseAudioMixer {
+public:
+    explicit WatchedMixer(bool& windowOutlived) : windowOutlived_(windowOutlived) {}
+    ~WatchedMixer() override { windowOutlived_ = window != nullptr; }
+    QPointer<QWidget> window;
+
+private:
+    bool& windowOutlived_;
+};
+
+TEST(MixerWindowTest, TheProgramEndsTheWindowBeforeItsMixer) {
+    bool windowOutlived = true;
+    {
+        ProgramRig rig;
+        auto watched = std::make_unique<WatchedMixer>(windowOutlived);
+        WatchedMixer& mixer = *watched;
+        rig.program->mixer = std::move(watched);
+        mixer.window = &rig.program->windows.show<MixerWindow>();
+    }
+    EXPECT_FALSE(windowOutlived);
 }
 
 TEST(VolumeLevelTest, LevelsAndServerVolumesConvertBothWays) {
