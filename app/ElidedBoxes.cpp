@@ -50,6 +50,7 @@ void ElidedLineEdit::paintEvent(QPaintEvent* event) {
     QStyleOptionFrame panel;
     initStyleOption(&panel);
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+    // The line centred as QLineEdit centres its own.
     const QRect area = textArea();
     const int lineHeight = fontMetrics().height();
     const QRect line(area.left(), area.top() + (area.height() - lineHeight + 1) / 2, area.width(),
@@ -61,6 +62,17 @@ void ElidedLineEdit::paintEvent(QPaintEvent* event) {
 void ElidedLineEdit::resizeEvent(QResizeEvent* event) {
     QLineEdit::resizeEvent(event);
     updateToolTip();
+}
+
+// The whole box is drawn again: its text is cut or whole by the focus.
+void ElidedLineEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    update();
+}
+
+void ElidedLineEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    update();
 }
 
 void ElidedLineEdit::updateToolTip() {
