@@ -8,8 +8,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include <algorithm>
-
 namespace {
 
 QLabel* addLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
@@ -36,8 +34,7 @@ AboutWindow::AboutWindow(Program&) {
     bold.setPointSize(12);
     bold.setBold(true);
     title->setFont(bold);
-    // The desktop's font may be wider than the one the box was laid out for; never cut the name.
-    title->resize(std::max(title->width(), title->sizeHint().width()), title->height());
+    FitCaption(title);
 
     QLabel* image = AddLabel(this, "Image1", {}, TwipsRect(360, 120, 384, 384));
     image->setPixmap(ProgramIconPixmap(image->width()));

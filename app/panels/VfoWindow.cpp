@@ -69,7 +69,9 @@ void VfoWindow::addControls() {
     QFont bold = font();
     bold.setPointSizeF(kFontPoints);
     bold.setBold(true);
-    AddLabel(this, "Label1", QStringLiteral("FREQUENCY"), twips(design_.label))->setFont(bold);
+    QLabel* label = AddLabel(this, "Label1", QStringLiteral("FREQUENCY"), twips(design_.label));
+    label->setFont(bold);
+    FitCaption(label);
     frequency_ = new QComboBox(this);
     frequency_->setObjectName(QStringLiteral("Frequency"));
     frequency_->setGeometry(TwipsRect(120, 240, 3015, 360));

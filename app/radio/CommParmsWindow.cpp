@@ -1,5 +1,6 @@
 #include "CommParmsWindow.h"
 
+#include "ElidedBoxes.h"
 #include "Program.h"
 #include "Twips.h"
 #include "WindowControls.h"
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr int kComPorts = 4;
+constexpr int kRightMargin = 93;  // twips from the port box to the window's right side
 
 // One option button of an array: its index, caption and place (left, top in twips) in its frame.
 struct Option {
@@ -33,7 +35,6 @@ std::vector<QRadioButton*> addOptions(QGroupBox* frame, const char* name, const 
         const std::string buttonName = name + std::to_string(option.index);
         QRadioButton* button = AddOption(frame, buttonName.c_str(), option.caption,
                                          QRect(TwipsPoint(option.left, option.top), QSize()));
-        button->adjustSize();
         button->setChecked(option.index == field);
         QObject::connect(button, &QRadioButton::toggled, frame, [&field, index = option.index](bool on) {
             if (on) {
@@ -85,8 +86,12 @@ CommParmsWindow::CommParmsWindow(Program& program) : program_(program), copy_(pr
         addOptions(AddFrame(this, "StopBits", "Stop Bits", TwipsRect(2640, 1800, 1095, 1575)), "SBits",
                    {{2, "2", 240, 360}, {1, "1.5", 240, 720}, {0, "1", 240, 1080}}, copy_.StopBitsIndex);
 
-    portNum_ = Place(new QComboBox(this), "PortNum", TwipsRect(2880, 240, 1095, 300));
-    portNum_->setEditable(true);
+    // The window may be wider than laid out, for its title: the port box takes the width up to the right
+    // margin, for longer device paths.
+    QRect portBox = TwipsRect(2880, 240, 1095, 300);
+    portBox.setRight(width() - 1 - Twips(kRightMargin));
+    portNum_ = Place(new QComboBox(this), "PortNum", portBox);
+    portNum_->setLineEdit(new ElidedLineEdit);
     portNum_->setInsertPolicy(QComboBox::NoInsert);
     portNum_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     fillPortList();

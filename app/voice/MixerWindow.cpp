@@ -1,5 +1,6 @@
 #include "MixerWindow.h"
 
+#include "ElidedBoxes.h"
 #include "Program.h"
 #include "Twips.h"
 #include "WindowControls.h"
@@ -37,7 +38,7 @@ void MixerWindow::createControls() {
     Gang_ = AddCheck(this, "Gang", "Gang", TwipsRect(2520, 120, 855, 255));
     LeftVol_ = AddBar(this, "LeftVol", TwipsRect(120, 600, 2295, 255), 0, kSliderMax, 100, 1000);
     RightVol_ = AddBar(this, "RightVol", TwipsRect(120, 840, 2295, 255), 0, kSliderMax, 100, 1000);
-    InputCbx_ = Place(new QComboBox(this), "InputCbx", TwipsRect(120, 120, 2295, 300));
+    InputCbx_ = Place(new ElidedComboBox(this), "InputCbx", TwipsRect(120, 120, 2295, 300));
     InputCbx_->view()->setMinimumWidth(Twips(5400));
     RightLabel_ = AddLabel(this, "RightLabel", QStringLiteral("Right"), TwipsRect(2520, 840, 735, 255));
     LeftLabel_ = AddLabel(this, "LeftLabel", QStringLiteral("Left"), TwipsRect(2520, 600, 615, 255));

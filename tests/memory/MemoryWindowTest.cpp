@@ -2,11 +2,14 @@
 #include "QtPrinters.h"
 #include "TavikWindow.h"
 #include "Twips.h"
+#include "WindowControls.h"
 #include "config/ConfigRecord.h"
 
 #include <gtest/gtest.h>
 #include <QGroupBox>
 #include <QLabel>
+
+#include <map>
 
 namespace {
 
@@ -58,11 +61,16 @@ TEST(MemoryWindowTest, LayoutAndLoad) {
     };
     QStringList expectedOrder;
     QStringList order;
+    // Each control is where it was laid out, grown only as far as its caption needs; a frame's controls
+    // move down together, each as far as the others, where the style draws the frame's title above it.
+    std::map<std::string, int> frameShift;
     for (const Control& control : layout) {
         expectedOrder << control.name;
         const QWidget* widget = editor.findChild<QWidget*>(control.name);
         ASSERT_NE(widget, nullptr) << control.name;
-        EXPECT_EQ(widget->geometry(), control.geometry) << control.name;
+        const int shift = frameShift.emplace(control.frame, widget->y() - control.geometry.y()).first->second;
+        EXPECT_EQ(widget->pos(), control.geometry.topLeft() + QPoint(0, shift)) << control.name;
+        EXPECT_EQ(widget->size(), control.geometry.size().expandedTo(CaptionSize(*widget))) << control.name;
         EXPECT_EQ(widget->parentWidget()->objectName(), control.frame) << control.name;
         QString caption = widget->property("text").toString();
         if (const auto* frame = qobject_cast<const QGroupBox*>(widget)) {
@@ -76,6 +84,10 @@ TEST(MemoryWindowTest, LayoutAndLoad) {
         }
     }
     EXPECT_EQ(order, expectedOrder);
+    EXPECT_EQ(frameShift["Memory"], 0);
+    for (const auto& [frame, moved] : frameShift) {
+        EXPECT_GE(moved, 0) << frame;
+    }
 
     // Load: both lists filled in code order with nothing chosen, RX chosen, MEMNUM following the bar.
     const QComboBox& mode = m.control<QComboBox>("Mode");

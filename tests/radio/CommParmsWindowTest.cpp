@@ -1,3 +1,4 @@
+#include "ElidedBoxes.h"
 #include "ProgramRig.h"
 #include "QtPrinters.h"
 #include "config/ConfigRecord.h"
@@ -126,6 +127,28 @@ TEST(CommParmsWindowTest, AnAdapterThatIsNotPluggedInIsKeptAndReported) {
     ASSERT_EQ(c.rig.dialogs->messages().size(), 1);
     EXPECT_TRUE(
         c.rig.dialogs->messages().front().startsWith("Comm Initialization Error 1\n/dev/ttyUSB7: no such "));
+}
+
+// A long device path shows its beginning and end with the middle cut while the operator is elsewhere,
+// the whole path in the tool tip; what is kept is the whole path.
+TEST(CommParmsWindowTest, ALongDevicePathIsShownCutInTheMiddleAndKeptWhole) {
+    CommRig c;
+    const QString path = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A600abcd-if00-port0");
+    CommParmsWindow& window = c.window();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto& box = dynamic_cast<ElidedLineEdit&>(*window.PortNum().lineEdit());
+    box.setFocus();
+    c.choosePort(path);
+    EXPECT_EQ(box.shownText(), path);  // while it is typed
+    window.findChild<QPushButton*>("CancelButton")->setFocus();
+    const QString shown = box.shownText();
+    EXPECT_TRUE(shown.startsWith("/dev/") && shown.endsWith("0") && shown.contains(QChar(0x2026)))
+        << shown.toStdString();
+    EXPECT_EQ(box.toolTip(), path);
+    EXPECT_EQ(window.PortNum().currentText(), path);
+    c.accept();
+    EXPECT_EQ(SerialDevicePath(c.rig.program->configuration.Record()), path.toStdString());
 }
 
 TEST(CommParmsWindowTest, PortChoices) {
