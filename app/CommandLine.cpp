@@ -22,12 +22,15 @@ struct Options {
     QCommandLineOption launcher{QStringLiteral("launcher"),
                                 QStringLiteral("work in $XDG_CONFIG_HOME/tavik (~/.config/tavik), made when "
                                                "missing")};
+    QCommandLineOption share{QStringLiteral("share"),
+                             QStringLiteral("share the radio with other programs, as rigctld does, on ADDRESS:PORT"),
+                             QStringLiteral("ADDRESS:PORT")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("display this help and exit")};
     QCommandLineOption version{QStringLiteral("version"),
                                QStringLiteral("output version information and exit")};
 
-    QList<const QCommandLineOption*> all() const { return {&folder, &launcher, &help, &version}; }
+    QList<const QCommandLineOption*> all() const { return {&folder, &launcher, &share, &help, &version}; }
 };
 
 // "-h, --help", "--folder=DIR": the option as --help shows it.
@@ -96,6 +99,13 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         line.action = CommandLine::Action::ShowVersion;
         line.text = QStringLiteral("%1 (Tavik) %2\n").arg(kName, QString::fromLatin1(kProgramVersion));
         return line;
+    }
+    if (parser.isSet(options.share)) {
+        const auto share = ReadShareAddress(parser.value(options.share));
+        if (const QString* wrong = std::get_if<QString>(&share)) {
+            return failure(QStringLiteral("--share: %1").arg(*wrong));
+        }
+        line.share = std::get<ShareAddress>(share);
     }
     line.launcher = parser.isSet(options.launcher);
     if (parser.isSet(options.folder)) {

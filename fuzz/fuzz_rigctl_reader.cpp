@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ClientLines lines;
     while (!input.empty()) {
         // The first byte says how much of the rest arrives in one piece.
-        const std::size_t piece = std::min<std::size_t>(static_cast<unsigned char>(input[0]) + 1, input.size() - 1);
+        const std::size_t piece =
+            std::min<std::size_t>(static_cast<unsigned char>(input[0]) + 1, input.size() - 1);
         lines.take(input.substr(1, piece));
         input.remove_prefix(1 + piece);
         while (const std::optional<ClientLines::Line> line = lines.next()) {

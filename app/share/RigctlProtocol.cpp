@@ -1,6 +1,5 @@
 #include "RigctlProtocol.h"
 
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -51,6 +50,7 @@ const std::vector<Command>& Commands() {
         {0, "get_vfo_info", Verb::GetVfoInfo, {A::Vfo}, {"Freq", "Mode", "Width", "Split", "SatMode"}},
         {0, "dump_state", Verb::DumpState, {}, {}},
         {0, "chk_vfo", Verb::ChkVfo, {}, {"ChkVFO"}},
+        {0, "get_lock_mode", Verb::GetLockMode, {}, {"Locked"}},
         {'q', "quit", Verb::Quit, {}, {}},
         {'Q', "quit", Verb::Quit, {}, {}},
     };
@@ -61,7 +61,7 @@ const Command* FindCommand(std::string_view word) {
     const std::vector<Command>& commands = Commands();
     const auto found = std::find_if(commands.begin(), commands.end(), [word](const Command& command) {
         return word.size() > 1 && word.front() == '\\' ? command.name == word.substr(1)
-                                                         : word.size() == 1 && command.letter == word.front();
+                                                       : word.size() == 1 && command.letter == word.front();
     });
     return found == commands.end() ? nullptr : &*found;
 }
@@ -84,8 +84,7 @@ constexpr std::array<ModeWord, 9> kModes = {{{1, "LSB"},
 constexpr std::array<std::string_view, 3> kSourceTokens = {"VFOA", "VFOB", "MEM"};
 
 bool Printable(std::string_view line) {
-    return std::all_of(line.begin(), line.end(),
-                       [](char c) { return c == '\t' || (c >= ' ' && c <= '~'); });
+    return std::all_of(line.begin(), line.end(), [](char c) { return c == '\t' || (c >= ' ' && c <= '~'); });
 }
 
 std::vector<std::string_view> Words(std::string_view text) {
@@ -280,12 +279,11 @@ std::string FormatAnswer(const Request& request, const Answer& answer) {
         return text;
     }
     const char separator = request.separator;
-    std::string text = request.name + ":" + (request.arguments.empty() ? "" : " " + request.arguments) +
-                       separator;
+    std::string text =
+        request.name + ":" + (request.arguments.empty() ? "" : " " + request.arguments) + separator;
     if (answer.code == kOk) {
         const std::vector<std::string_view> none;
-        const std::vector<std::string_view>& keys =
-            request.code == kOk ? CommandOf(request.verb).keys : none;
+        const std::vector<std::string_view>& keys = request.code == kOk ? CommandOf(request.verb).keys : none;
         for (std::size_t i = 0; i < answer.values.size(); ++i) {
             text += (i < keys.size() ? std::string(keys[i]) + ": " : std::string()) + answer.values[i] +
                     separator;
@@ -324,8 +322,8 @@ int StrengthFromSMeter(int level) {
         if (lamps <= kMarks[i].lamps) {
             const Mark low = kMarks[i - 1];
             const Mark high = kMarks[i];
-            const double db =
-                low.db + static_cast<double>(lamps - low.lamps) * (high.db - low.db) / (high.lamps - low.lamps);
+            const double db = low.db + static_cast<double>(lamps - low.lamps) * (high.db - low.db) /
+                                           (high.lamps - low.lamps);
             return static_cast<int>(std::lround(db));
         }
     }
@@ -334,24 +332,24 @@ int StrengthFromSMeter(int level) {
 
 std::string DumpState() {
     // Modes LSB, USB, CW, CWR, AM, FM, RTTY and RTTYR; VFO A, VFO B and memory; the STRENGTH level.
-    return "1\n"                                                        // protocol version
-           "2\n"                                                        // radio model: NET rigctl
-           "2\n"                                                        // ITU region
+    return "1\n"                                                         // protocol version
+           "2\n"                                                         // radio model: NET rigctl
+           "2\n"                                                         // ITU region
            "100000.000000 30000000.000000 0x1bf -1 -1 0x10000003 0x1\n"  // receive range
            "0 0 0 0 0 0 0\n"
            "100000.000000 30000000.000000 0x1bf -1 -1 0x10000003 0x1\n"  // transmit range
            "0 0 0 0 0 0 0\n"
            "0x1bf 10\n"  // tuning step
            "0 0\n"
-           "0 0\n"  // no filter list: the passband is told as 0, the default
-           "2540\n"  // largest RIT
-           "2540\n"  // largest XIT
-           "0\n"     // largest IF shift
-           "0\n"     // announcements
-           "\n"      // preamplifiers
-           "\n"      // attenuators
-           "0x0\n"   // functions read
-           "0x0\n"   // functions set
+           "0 0\n"         // no filter list: the passband is told as 0, the default
+           "2540\n"        // largest RIT
+           "2540\n"        // largest XIT
+           "0\n"           // largest IF shift
+           "0\n"           // announcements
+           "\n"            // preamplifiers
+           "\n"            // attenuators
+           "0x0\n"         // functions read
+           "0x0\n"         // functions set
            "0x40000000\n"  // levels read: STRENGTH
            "0x0\n"         // levels set
            "0x0\n"         // parameters read

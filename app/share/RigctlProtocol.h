@@ -52,6 +52,7 @@ enum class Verb {
     GetVfoInfo,
     DumpState,
     ChkVfo,
+    GetLockMode,
     Quit,
 };
 
@@ -74,11 +75,11 @@ struct Request {
     std::string name;
     std::string arguments;
     char separator = 0;
-    Frequency frequency = 0;        // set_freq, set_split_freq
-    int mode = 0;                   // set_mode, set_split_mode: the radio's mode code
-    std::optional<Source> vfo;      // set_vfo, set_split_vfo, get_vfo_info; nothing for currVFO
-    bool on = false;                // set_split_vfo: split; set_ptt: transmit
-    int offset = 0;                 // set_rit, set_xit, in Hz
+    Frequency frequency = 0;    // set_freq, set_split_freq
+    int mode = 0;               // set_mode, set_split_mode: the radio's mode code
+    std::optional<Source> vfo;  // set_vfo, set_split_vfo, get_vfo_info; nothing for currVFO
+    bool on = false;            // set_split_vfo: split; set_ptt: transmit
+    int offset = 0;             // set_rit, set_xit, in Hz
 };
 
 // Reads one line without its newline (a carriage return before it is allowed). An empty line gives
