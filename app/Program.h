@@ -51,11 +51,12 @@ struct Program {
     Configuration configuration;
     Settings settings;  // tavik.ini in the working folder
     LinkThread link;  // outlives the windows, which tell it of their closing
+    // The sound devices' volumes; outlives the windows too, as the Mixer window reads them beside itself.
+    std::unique_ptr<AudioMixer> mixer;
     WindowRegistry windows;
     std::unique_ptr<PanelHub> panels;
     std::unique_ptr<WaveAudio> waveAudio;  // the voice messages' playback and recording
     std::unique_ptr<VoiceKeyer> keyer;     // plays them, keyed, and offers the station ID
-    std::unique_ptr<AudioMixer> mixer;     // the sound devices' volumes
     std::unique_ptr<RadioSharing> sharing;  // the server that shares the radio with other programs
     // Ends the run at once, after the configuration was saved; quits the event loop unless replaced.
     std::function<void()> endProgram;
