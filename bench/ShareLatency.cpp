@@ -130,8 +130,9 @@ int main(int argc, char** argv) {
     report("F to its RPRT 0", toAnswer);
     report("f after the F: one exchange", exchanged);
     report("f from a fresh reading", fresh);
-    std::printf("%d rounds at 4800 baud, the poll timer running; goals: F on the wire within one poll "
-                "interval (ratio below 1), a fresh f under 5 ms (ratio below 0.02)\n",
-                rounds);
+    std::printf(
+        "%d rounds at 4800 baud, the poll timer running; goals: F on the wire within one poll "
+        "interval (ratio below 1), a fresh f under 5 ms (ratio below 0.02)\n",
+        rounds);
     return 0;
 }

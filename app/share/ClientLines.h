@@ -19,7 +19,6 @@ public:
     void take(std::string_view bytes);
     // The next whole line, in the order they came.
     std::optional<Line> next();
-    bool empty() const { return lines_.empty(); }
 
 private:
     std::string partial_;

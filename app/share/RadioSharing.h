@@ -37,7 +37,6 @@ public:
 
     bool on() const { return state_ != State::Off; }
     ShareAddress address() const { return address_; }
-    int clients() const { return clients_; }
     // For the status line: empty while off.
     QString statusText() const;
     QString statusDetail() const;

@@ -8,7 +8,6 @@
 #include <QTcpServer>
 #include <QTimer>
 
-#include <memory>
 #include <optional>
 
 class QTcpSocket;
@@ -55,7 +54,6 @@ public:
     std::optional<QString> listen(const ShareAddress& address);
     // Where it listens: port 0 asked for any free port.
     ShareAddress address() const;
-    int clients() const { return clients_; }
 
 signals:
     void clientsChanged(int count);

@@ -8,9 +8,10 @@ set -euo pipefail
 tavik=$1 radiosim=$2 makeconfig=$3
 work=$(mktemp -d /tmp/tavik-share.XXXXXX)
 port=$((20000 + $$ % 20000))
+taviks=() radios=()
 cleanup() {
   local pid
-  for pid in ${tavik_pid:-} ${second_pid:-} ${sim_pid:-} ${second_sim_pid:-}; do
+  for pid in "${taviks[@]}" "${radios[@]}"; do
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
@@ -26,14 +27,20 @@ fail() {
   exit 1
 }
 
-# A simulated radio in `folder`, its front panel on file descriptor `fd`, and a TAVIK.CFG naming it.
-start_radio() {
+# In `folder`: a simulated radio, its front panel written through the descriptor kept in `panel`, a
+# TAVIK.CFG naming it, and tavik --share on the port, working there.
+start_sharing() {
   local folder=$1
   mkdir -p "$folder"
   mkfifo "$folder/panel"
   "$radiosim" --link "$folder/radio" <"$folder/panel" >>"$folder/radio.log" 2>&1 &
+  radios+=($!)
+  exec {panel}>"$folder/panel"
   for _ in $(seq 1 100); do [ -e "$folder/radio" ] && break; sleep 0.05; done
-  (cd "$folder" && "$makeconfig" "$folder/radio")
+  cd "$folder"
+  "$makeconfig" "$folder/radio"
+  "$tavik" --share "127.0.0.1:$port" >"$folder/tavik.log" 2>&1 &
+  taviks+=($!)
 }
 
 # Answers each of the boxes titled so (the title is the window's name) with OK once it shows, in
@@ -63,12 +70,8 @@ rigctl_at() {
   timeout 20 rigctl -m 2 -r "127.0.0.1:$port" "$@"
 }
 
-start_radio "$work"
-sim_pid=$!
-exec 3>"$work/panel"
-cd "$work"
-"$tavik" --share "127.0.0.1:$port" >"$work/tavik.log" 2>&1 &
-tavik_pid=$!
+start_sharing "$work"
+first_panel=$panel
 answer_boxes RADIO "Wave Device"
 
 frequency=
@@ -81,25 +84,20 @@ done
 rigctl_at F 7074000 || fail "rigctl could not set the frequency"
 [ "$(rigctl_at f)" = 7074000 ] || fail "rigctl did not read back the frequency it set"
 : >"$work/radio.log"
-echo log >&3
+echo log >&"$first_panel"
 for _ in $(seq 1 50); do grep -q 'FA00007074000;' "$work/radio.log" && break; sleep 0.1; done
 grep -q 'FA00007074000;' "$work/radio.log" || fail "the radio did not get the frequency"
 grep -A3 '^\[share\]' "$work/tavik.ini" | grep -q '^enabled=true' || fail "tavik.ini does not keep the choice"
 
-start_radio "$work/second"
-second_sim_pid=$!
-exec 4>"$work/second/panel"
-cd "$work/second"
-"$tavik" --share "127.0.0.1:$port" >"$work/second/tavik.log" 2>&1 &
-second_pid=$!
+start_sharing "$work/second"
 answer_boxes Share RADIO "Wave Device"
 [ "$(rigctl_at f)" = 7074000 ] || fail "the first tavik stopped sharing"
 
-for pid in "$second_pid" "$tavik_pid"; do
+for pid in "${taviks[@]}"; do
   kill -TERM "$pid"
   wait "$pid" || fail "tavik ended with an error"
 done
-second_pid= tavik_pid=
+taviks=()
 if grep -q '^enabled=true' "$work/second/tavik.ini" 2>/dev/null; then
   fail "the second tavik kept a choice it could not carry out"
 fi

@@ -26,23 +26,30 @@ public:
         ProgramRig::waitFor([this] { return sharing().statusText().startsWith("Shared"); });
     }
 
-    // Runs rigctl with these arguments (after its model and address), commands on standard input when
-    // `input` is given; its standard output. The program's events run meanwhile.
-    QString rigctl(const QStringList& arguments, const QByteArray& input = {}) {
-        QProcess client;
+    // Starts rigctl with these arguments (after its model and address), commands on standard input
+    // when `input` is given.
+    void startRigctl(QProcess& client, const QStringList& arguments, const QByteArray& input = {}) {
         client.start(QStringLiteral("rigctl"),
                      QStringList{"-m", "2", "-r", QStringLiteral("127.0.0.1:%1").arg(port())} + arguments);
         if (!client.waitForStarted(10000)) {
             ADD_FAILURE() << "rigctl did not start (scripts/setup installs libhamlib-utils)";
-            return {};
+            return;
         }
         if (!input.isEmpty()) {
             client.write(input);
             client.closeWriteChannel();
         }
+    }
+    // Its standard output once it has ended. The program's events run meanwhile.
+    QString output(QProcess& client) {
         ProgramRig::waitFor([&client] { return client.state() == QProcess::NotRunning; }, 60);
         lastErrors = QString::fromLocal8Bit(client.readAllStandardError());
         return QString::fromLocal8Bit(client.readAllStandardOutput());
+    }
+    QString rigctl(const QStringList& arguments, const QByteArray& input = {}) {
+        QProcess client;
+        startRigctl(client, arguments, input);
+        return output(client);
     }
 
     QString lastErrors;

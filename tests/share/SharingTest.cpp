@@ -1,11 +1,14 @@
 // Sharing the radio: Hamlib's rigctl and raw clients against the whole program on the simulated
 // radio, what reaches the radio, what the open panels then show, and what is refused.
+#include "LinkStatusLine.h"
 #include "ShareRig.h"
+#include "TavikWindow.h"
 #include "panels/ModesWindow.h"
 #include "panels/RxTxWindow.h"
 #include "panels/VfoAWindow.h"
 #include "share/RigctlServer.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QRadioButton>
@@ -103,6 +106,17 @@ TEST(SharingTest, TwoClientsAtOnceGetTheirOwnAnswers) {
     EXPECT_EQ(a.lines(20), expectedA);
     EXPECT_EQ(b.lines(80), expectedB);
     ProgramRig::waitFor([&rig] { return rig.sharing().statusText() == "Shared: 2 clients"; });
+
+    // Two rigctl at once, one setting what the other reads. The reader sees the radio as it stands: on
+    // VFO A before and after the set, and on VFO B while the setter, connecting, reads that VFO.
+    QProcess reader;
+    QProcess setter;
+    rig.startRigctl(reader, {"-"}, QByteArray("f\n").repeated(20));
+    rig.startRigctl(setter, {"-"}, "F 7074000\nf\nM CW 0\nm\n");
+    EXPECT_EQ(Printed(rig.output(setter)), (QStringList{"F 7074000 ", "f 7074000", "M CW 0 ", "m CW", "0"}));
+    for (const QString& line : Printed(rig.output(reader))) {
+        EXPECT_TRUE(line == "f 14195000" || line == "f 7074000" || line == "f 7050000") << line.toStdString();
+    }
 }
 
 TEST(SharingTest, TheExtendedResponseModeEchoesEachCommand) {
@@ -152,6 +166,37 @@ TEST(SharingTest, BadInputIsRefusedAndNothingReachesTheRadio) {
     EXPECT_EQ(next.ask("f"), "14195000\n");
     EXPECT_EQ(rig.sim().state().freqA, 14195000);
     ProgramRig::waitFor([&rig] { return rig.sharing().statusText() == "Shared: 2 clients"; });
+}
+
+// The Radio menu's last entry turns sharing on where the settings say and off again, letting every
+// client go; the status line counts the clients meanwhile.
+TEST(SharingTest, TheRadioMenuSharesAndTheStatusLineCountsTheClients) {
+    PanelRig rig;
+    quint16 port = 0;
+    {
+        QTcpServer probe;  // a port that is free now
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    }
+    rig.program().settings.values().setValue(RadioSharing::kAddressKey,
+                                             QStringLiteral("127.0.0.1:%1").arg(port));
+    TavikWindow& main = rig.program().windows.get<TavikWindow>();
+    QAction& share = *main.item(TavikWindow::Menu::Radio, TavikWindow::kShareItem);
+    const LinkStatusLine& line = main.StatusLine();
+    EXPECT_EQ(share.text(), "&Share the radio");
+    EXPECT_EQ(line.sharingText(), "");
+
+    share.trigger();
+    ProgramRig::waitFor([&line] { return line.sharingText() == "Shared: 0 clients"; });
+    EXPECT_TRUE(share.isChecked());
+    RawClient client(port);
+    ProgramRig::waitFor([&line] { return line.sharingText() == "Shared: 1 client"; });
+    EXPECT_EQ(client.ask("f"), "14195000\n");
+
+    share.trigger();
+    EXPECT_FALSE(share.isChecked());
+    EXPECT_EQ(line.sharingText(), "");
+    ProgramRig::waitFor([&client] { return client.socket.state() == QAbstractSocket::UnconnectedState; });
 }
 
 TEST(SharingTest, TheRadioIsNotSharedUntilTheOperatorSharesIt) {
