@@ -217,9 +217,16 @@ TEST(SharingTest, TheChoiceIsKeptInTheSettings) {
     EXPECT_TRUE(settings.value(RadioSharing::kEnabledKey).toBool());
     EXPECT_EQ(settings.value(RadioSharing::kAddressKey).toString(), rig.sharing().address().text());
     EXPECT_FALSE(settings.value(RadioSharing::kDtrForPttKey).toBool());
+    const QString kept = rig.sharing().address().text();
     rig.sharing().toggle();
     EXPECT_FALSE(rig.sharing().on());
     EXPECT_FALSE(settings.value(RadioSharing::kEnabledKey).toBool());
+
+    // A start that finds it on shares again where it listened.
+    settings.setValue(RadioSharing::kEnabledKey, true);
+    rig.sharing().StartSharing(std::nullopt);
+    ProgramRig::waitFor([&rig] { return rig.sharing().statusText().startsWith("Shared"); });
+    EXPECT_EQ(rig.sharing().address().text(), kept);
 }
 
 // A second program sharing on the port the first listens on is told why, and stays as it was.
@@ -235,6 +242,13 @@ TEST(SharingTest, ABindThatFailsIsReportedAndChangesNothing) {
     EXPECT_FALSE(second.program().settings.values().contains(RadioSharing::kEnabledKey));
     RawClient client(first.port());
     EXPECT_EQ(client.ask("f"), "14195000\n");
+
+    // An address that is not this machine's is refused by the system (192.0.2.1 is for documentation).
+    sharing.start({QHostAddress(QStringLiteral("192.0.2.1")), ShareAddress::kDefaultPort});
+    ProgramRig::waitFor([&second] { return second.messages().size() == 2; });
+    EXPECT_EQ(second.messages().constLast(),
+              "Tavik cannot share the radio on 192.0.2.1:4532: the address is not one of this machine's.");
+    EXPECT_FALSE(sharing.on());
 }
 
 // PTT keys DTR only when the settings allow it, and a client that goes drops it at once.
