@@ -26,12 +26,15 @@ struct Options {
         QStringLiteral("trace"),
         QStringLiteral("write every exchange on the serial line to FILE, for a bug report"),
         QStringLiteral("FILE")};
+    QCommandLineOption share{QStringLiteral("share"),
+                             QStringLiteral("share the radio with other programs, as rigctld does, on ADDRESS:PORT"),
+                             QStringLiteral("ADDRESS:PORT")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("display this help and exit")};
     QCommandLineOption version{QStringLiteral("version"),
                                QStringLiteral("output version information and exit")};
 
-    QList<const QCommandLineOption*> all() const { return {&folder, &launcher, &trace, &help, &version}; }
+    QList<const QCommandLineOption*> all() const { return {&folder, &launcher, &trace, &share, &help, &version}; }
 };
 
 // "-h, --help", "--folder=DIR": the option as --help shows it.
@@ -107,6 +110,13 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         }
         // Before --folder moves the working folder: a relative name means where the operator typed it.
         line.trace = QFileInfo(parser.value(options.trace)).absoluteFilePath();
+    }
+    if (parser.isSet(options.share)) {
+        const auto share = ReadShareAddress(parser.value(options.share));
+        if (const QString* wrong = std::get_if<QString>(&share)) {
+            return failure(QStringLiteral("--share: %1").arg(*wrong));
+        }
+        line.share = std::get<ShareAddress>(share);
     }
     line.launcher = parser.isSet(options.launcher);
     if (parser.isSet(options.folder)) {

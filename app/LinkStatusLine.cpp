@@ -43,6 +43,8 @@ LinkStatusLine::LinkStatusLine(LinkThread& link, QWidget* parent) : QWidget(pare
     state_->setObjectName(QStringLiteral("LinkState"));
     device_ = new QLabel(this);
     device_->setObjectName(QStringLiteral("Device"));
+    sharing_ = new QLabel(this);
+    sharing_->setObjectName(QStringLiteral("Sharing"));
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
@@ -50,7 +52,8 @@ LinkStatusLine::LinkStatusLine(LinkThread& link, QWidget* parent) : QWidget(pare
     layout->addWidget(lamp_, 0, 0);
     layout->addWidget(mode_, 0, 1);
     layout->addWidget(state_, 0, 2);
-    layout->addWidget(device_, 1, 0, 1, 3);
+    layout->addWidget(device_, 1, 0, 1, 2);
+    layout->addWidget(sharing_, 1, 2, Qt::AlignRight);
     layout->setColumnStretch(2, 1);
 
     showTransmitting(false);
@@ -65,6 +68,16 @@ QString LinkStatusLine::stateText() const {
 
 QString LinkStatusLine::deviceText() const {
     return device_->toolTip();
+}
+
+QString LinkStatusLine::sharingText() const {
+    return sharing_->text();
+}
+
+void LinkStatusLine::showSharing(const QString& text, const QString& detail) {
+    sharing_->setText(text);
+    sharing_->setToolTip(detail);
+    showDevice();
 }
 
 void LinkStatusLine::linkChanged(const LinkReport& report) {

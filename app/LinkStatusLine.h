@@ -11,13 +11,17 @@ class QLabel;
 
 // The main window's status line, under its menu bar: a transmit lamp and the mode from the radio's
 // status, the link's state (linked, radio not found, not answering since a time, line lost, stopped
-// after errors, no port), and under them the device with its settings.
+// after errors, no port), and under them the device with its settings and whether the radio is shared.
 class LinkStatusLine : public QWidget {
 public:
     explicit LinkStatusLine(LinkThread& link, QWidget* parent);
 
     QString stateText() const;
     QString deviceText() const;
+    QString sharingText() const;
+    // Whether the radio is shared with other programs and how many there are, with the address in the
+    // tool tip; nothing while it is not.
+    void showSharing(const QString& text, const QString& detail);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -32,6 +36,7 @@ private:
     QLabel* mode_ = nullptr;
     QLabel* state_ = nullptr;
     QLabel* device_ = nullptr;
+    QLabel* sharing_ = nullptr;
     LinkReport report_;
     QTime since_;  // when the current state began
 };

@@ -10,6 +10,7 @@
 #include "platform/SerialPort.h"
 #include "platform/WaveAudio.h"
 #include "platform/WaveIn.h"
+#include "share/RadioSharing.h"
 #include "voice/VoiceKeyer.h"
 
 #include <QCoreApplication>
@@ -31,12 +32,14 @@ Program::Program(std::unique_ptr<SerialPort> serialPort, std::unique_ptr<Dialogs
       panels(std::make_unique<PanelHub>(*this)),
       waveAudio(std::make_unique<WaveAudio>()),
       keyer(std::make_unique<VoiceKeyer>(*this)),
+      sharing(std::make_unique<RadioSharing>(*this)),
       endProgram([] { QCoreApplication::exit(0); }),
       keyPreview_(std::make_unique<KeyPreview>(*this)),
       contextHelp_(std::make_unique<ContextHelp>(*this)) {}
 
 Program::~Program() {
-    // DTR down and the playback ended before anything else goes.
+    // No client keys or asks anything more; DTR down and the playback ended before anything else goes.
+    sharing.reset();
     keyer.reset();
     waveAudio.reset();
     // The link's thread ends before the windows it reports to.

@@ -18,6 +18,7 @@ class Dialogs;
 class HelpViewer;
 class KeyPreview;
 class PanelHub;
+class RadioSharing;
 class SerialPort;
 class AudioMixer;
 class VoiceKeyer;
@@ -59,6 +60,7 @@ struct Program {
     std::unique_ptr<PanelHub> panels;
     std::unique_ptr<WaveAudio> waveAudio;  // the voice messages' playback and recording
     std::unique_ptr<VoiceKeyer> keyer;     // plays them, keyed, and offers the station ID
+    std::unique_ptr<RadioSharing> sharing;  // the server that shares the radio with other programs
     // Ends the run at once, after the configuration was saved; quits the event loop unless replaced.
     std::function<void()> endProgram;
 

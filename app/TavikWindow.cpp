@@ -20,6 +20,7 @@
 #include "voice/MessRecWindow.h"
 #include "voice/MixerWindow.h"
 #include "voice/VoiceKeyer.h"
+#include "share/RadioSharing.h"
 #include "voice/VoiceWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/HelpViewer.h"
@@ -69,7 +70,9 @@ TavikWindow::TavikWindow(Program& program) : program_(program) {
              {"&RIT/XIT", Qt::Key_F6, 305},
              {"&Mode", Qt::Key_F7, 306},
              {"RXTX", Qt::Key_F8, 306},
-             {"Memory...", Qt::Key_F9, 307}},
+             {"Memory...", Qt::Key_F9, 307},
+             {"-", none, 0},
+             {"&Share the radio", none, 308}},
             &TavikWindow::RadioItem);
     addMenu(Menu::Spectrum, "Spectrum", "&Spectrum", 400,
             {{"&Parameters...", QKeySequence(Qt::SHIFT | Qt::Key_F2), 401},
@@ -89,12 +92,17 @@ TavikWindow::TavikWindow(Program& program) : program_(program) {
     // Ctrl+Q ends the program too, as desktop programs do.
     item(Menu::File, kExitItem)->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::Key_Q)});
 
+    item(Menu::Radio, kShareItem)->setCheckable(true);
+    connect(program_.sharing.get(), &RadioSharing::changed, this, &TavikWindow::sharingChanged);
+
     // Title bar, menu bar and the status line.
     statusLine_ = new LinkStatusLine(program_.link, this);
     setCentralWidget(statusLine_);
     move(TwipsPoint(kLeft, kTop));
     setFixedSize(Twips(4272), menuBar()->sizeHint().height() + statusLine_->sizeHint().height());
     program_.windows.places().setMainWindow(*this, Twips(kPanelsTop) - Twips(kTop));
+
+    sharingChanged();
 
     if (program_.configuration.Record().MessageSlots[1].IdEnabled == 1) {
         idTimer_.setInterval(kIdTimerInterval);
@@ -188,6 +196,9 @@ void TavikWindow::RadioItem(int index) {
         case 7:
             program_.windows.show<MemoryWindow>();
             break;
+        case kShareItem:
+            program_.sharing->toggle();
+            break;
         default:
             break;
     }
@@ -272,6 +283,12 @@ void TavikWindow::linkChanged(const LinkReport& report) {
     } else if (!lost) {
         lineLost_ = false;
     }
+}
+
+void TavikWindow::sharingChanged() {
+    const RadioSharing& sharing = *program_.sharing;
+    item(Menu::Radio, kShareItem)->setChecked(sharing.on());
+    statusLine_->showSharing(sharing.statusText(), sharing.statusDetail());
 }
 
 void TavikWindow::closeEvent(QCloseEvent* event) {

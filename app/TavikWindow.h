@@ -25,6 +25,8 @@ public:
     static constexpr int kOpenItem = 3;
     static constexpr int kSaveItem = 4;
     static constexpr int kExitItem = 6;
+    // At the end of the Radio menu, after a separator, so the panels keep their places.
+    static constexpr int kShareItem = 9;
     // In the Spectrum menu.
     static constexpr int kParametersItem = 0;
     static constexpr int kDisplayItem = 1;
@@ -83,6 +85,7 @@ private:
     void addMenu(Menu menu, const char* name, const char* caption, int helpContext,
                  const std::vector<ItemSpec>& items, void (TavikWindow::*handler)(int));
     void linkChanged(const LinkReport& report);
+    void sharingChanged();
 
     Program& program_;
     QTimer idTimer_;

@@ -10,6 +10,7 @@
 #include "platform/SerialPort.h"
 #include "platform/TerminationSignals.h"
 #include "platform/WaveIn.h"
+#include "share/RadioSharing.h"
 
 #include <QApplication>
 
@@ -51,5 +52,6 @@ int main(int argc, char** argv) {
     // Ctrl+C in the terminal, a shutdown or a closed terminal end the run as Exit does.
     const TerminationSignals termination([&program] { program.windows.get<TavikWindow>().ExitProgram(); });
     StartUp(program);
+    program.sharing->StartSharing(line.share);
     return QApplication::exec();
 }

@@ -71,6 +71,12 @@ std::optional<StatusFields> ReadStatus(std::string_view reply) {
     status.transmitting = reply[28];
     status.mode = static_cast<int>(*mode);
     status.source = reply[30];
+    if (const std::optional<long long> hz = Digits(reply, 3, 13)) {
+        status.frequency = static_cast<Frequency>(*hz);
+    }
+    if (const std::optional<int> split = Flag(reply, 33)) {
+        status.split = *split == 1;
+    }
     return status;
 }
 

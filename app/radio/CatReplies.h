@@ -26,6 +26,10 @@ struct StatusFields {
     char transmitting = '0';  // 29: '0' receiving, '1' transmitting (any digit is accepted)
     int mode = 0;             // 30: the digit's value (any digit; 1..9 are the modes)
     char source = '0';        // 31: '0' VFO A, '1' VFO B, '2' memory (any digit is accepted)
+    // Read only when well formed, and never a reason to refuse the answer: the frequency of the source
+    // in use (3-13) and whether the receive and transmit sources differ (33).
+    std::optional<Frequency> frequency;
+    std::optional<bool> split;
 };
 std::optional<StatusFields> ReadStatus(std::string_view reply);
 

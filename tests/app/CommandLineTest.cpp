@@ -69,6 +69,19 @@ TEST(CommandLineTest, WhatEachArgumentListAsksFor) {
     }
 }
 
+// --share takes ADDRESS:PORT, the port alone or the address alone; a bad one ends with what was wrong.
+TEST(CommandLineTest, ShareNamesWhereTheServerListens) {
+    EXPECT_EQ(ParseCommandLine({"tavik"}).share, std::nullopt);
+    EXPECT_EQ(ParseCommandLine({"tavik", "--share", "127.0.0.1:4600"}).share->text(), "127.0.0.1:4600");
+    EXPECT_EQ(ParseCommandLine({"tavik", "--share=:4533"}).share->text(), "127.0.0.1:4533");
+    EXPECT_EQ(ParseCommandLine({"tavik", "--share=0.0.0.0"}).share->text(), "0.0.0.0:4532");
+    const CommandLine wrong = ParseCommandLine({"tavik", "--share", "127.0.0.1:99999"});
+    EXPECT_EQ(wrong.action, Action::Fail);
+    EXPECT_EQ(wrong.text, "tavik: --share: '99999' is not a TCP port (1 to 65535)\n"
+                          "Try 'tavik --help' for more information.\n");
+    EXPECT_EQ(ParseCommandLine({"tavik", "--share"}).action, Action::Fail);
+}
+
 // Each option on a line of its own, the descriptions in one column.
 TEST(CommandLineTest, TheHelpListsEveryOptionInOneColumn) {
     const QStringList lines = ParseCommandLine({"tavik", "--help"}).text.split('\n');

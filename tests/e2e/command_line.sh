@@ -29,11 +29,12 @@ Usage: tavik [OPTION]...
 Control a Tavik HF transceiver over its serial CAT line, and show the radio's audio
 as a spectrum and a waterfall.
 
-      --folder=DIR  work in DIR: Tavik reads and writes its TAVIK.CFG there
-      --launcher    work in $XDG_CONFIG_HOME/tavik (~/.config/tavik), made when missing
-      --trace=FILE  write every exchange on the serial line to FILE, for a bug report
-  -h, --help        display this help and exit
-      --version     output version information and exit
+      --folder=DIR          work in DIR: Tavik reads and writes its TAVIK.CFG there
+      --launcher            work in $XDG_CONFIG_HOME/tavik (~/.config/tavik), made when missing
+      --trace=FILE          write every exchange on the serial line to FILE, for a bug report
+      --share=ADDRESS:PORT  share the radio with other programs, as rigctld does, on ADDRESS:PORT
+  -h, --help                display this help and exit
+      --version             output version information and exit
 
 Without --folder or --launcher Tavik works in the folder it was started in. The desktop
 menu's entry starts it with --launcher.

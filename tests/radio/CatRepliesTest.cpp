@@ -117,6 +117,22 @@ TEST(StatusReplyTest, ReadsANegativeOffsetWhileTransmittingFromMemory) {
     EXPECT_EQ(status->source, '2');
 }
 
+// The frequency in use and the split flag are extras: read when well formed, never a reason to refuse.
+TEST(StatusReplyTest, ReadsTheFrequencyAndSplitOnlyWhenWellFormed) {
+    const std::optional<StatusFields> plain = ReadStatus(kStatus);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->frequency, 14195000);
+    EXPECT_EQ(plain->split, false);
+    const std::optional<StatusFields> split = ReadStatus(With(kStatus, 33, '1'));
+    ASSERT_TRUE(split);
+    EXPECT_EQ(split->split, true);
+    const std::optional<StatusFields> garbled = ReadStatus(With(With(kStatus, 8, ' '), 33, 'x'));
+    ASSERT_TRUE(garbled);
+    EXPECT_FALSE(garbled->frequency);
+    EXPECT_FALSE(garbled->split);
+    EXPECT_EQ(garbled->mode, 2);
+}
+
 TEST(StatusReplyTest, RefusesMalformedAnswers) {
     ExpectRefused(ReadStatus, BadRows(kStatus, {
                                                    {"wrong letters", "ID" + kStatus.substr(2)},

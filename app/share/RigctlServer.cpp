@@ -1,0 +1,180 @@
+#include "RigctlServer.h"
+
+#include <QPointer>
+#include <QTcpSocket>
+
+#include <string_view>
+
+namespace {
+
+constexpr qint64 kReadChunk = 4096;
+
+// A client on this machine; an IPv4 client of a dual-stack socket comes as an IPv6-mapped address.
+bool IsLoopback(const QHostAddress& address) {
+    bool mapped = false;
+    const quint32 ipv4 = address.toIPv4Address(&mapped);
+    return mapped ? QHostAddress(ipv4).isLoopback() : address.isLoopback();
+}
+
+}  // namespace
+
+RigctlSession::RigctlSession(QTcpSocket* socket, SharedRadio& radio, quint64 id, QObject* parent)
+    : QObject(parent), socket_(socket), radio_(radio), client_{id, IsLoopback(socket->peerAddress())} {
+    socket_->setParent(this);
+    socket_->setReadBufferSize(static_cast<qint64>(rigctl::kLongestLine) * 4);
+    silence_.setSingleShot(true);
+    silence_.setTimerType(Qt::PreciseTimer);
+    silence_.setInterval(kPttSilenceMs);
+    connect(&silence_, &QTimer::timeout, this, [this] {
+        holdsPtt_ = false;
+        radio_.releasePtt(client_.id);
+    });
+    connect(socket_, &QTcpSocket::readyRead, this, &RigctlSession::readable);
+    connect(socket_, &QTcpSocket::disconnected, this, &RigctlSession::ended);
+    connect(socket_, &QTcpSocket::errorOccurred, this, &RigctlSession::ended);
+    readable();
+}
+
+RigctlSession::~RigctlSession() {
+    socket_->disconnect(this);
+    socket_->abort();
+    radio_.clientGone(client_.id);
+}
+
+void RigctlSession::readable() {
+    if (!serving_) {
+        serveLines();
+    }
+}
+
+// Takes lines until one waits for the radio; the socket is read only once every line taken is served.
+void RigctlSession::serveLines() {
+    serving_ = true;
+    while (!waiting_ && !ended_) {
+        const std::optional<ClientLines::Line> line = lines_.next();
+        if (!line) {
+            if (socket_->bytesAvailable() <= 0) {
+                break;
+            }
+            const QByteArray bytes = socket_->read(kReadChunk);
+            lines_.take(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+            continue;
+        }
+        if (holdsPtt_) {
+            silence_.start();
+        }
+        const std::optional<rigctl::Request> request =
+            line->overlong ? rigctl::OverlongLine() : rigctl::ReadLine(line->text);
+        if (!request) {
+            continue;
+        }
+        if (request->code != rigctl::kOk) {
+            write(rigctl::FormatAnswer(*request, {request->code, {}}));
+        } else if (request->verb == rigctl::Verb::Quit) {
+            write(rigctl::FormatAnswer(*request, {}));
+            socket_->flush();
+            socket_->disconnectFromHost();
+            ended();
+        } else {
+            waiting_ = true;
+            radio_.serve(*request, client_,
+                         [session = QPointer(this), request = *request](const rigctl::Answer& answer) {
+                             if (session) {
+                                 session->answered(request, answer);
+                             }
+                         });
+        }
+    }
+    serving_ = false;
+}
+
+void RigctlSession::answered(const rigctl::Request& request, const rigctl::Answer& answer) {
+    waiting_ = false;
+    if (request.verb == rigctl::Verb::SetPtt && (!request.on || answer.code == rigctl::kOk)) {
+        holdsPtt_ = request.on;
+        if (holdsPtt_) {
+            silence_.start();
+        } else {
+            silence_.stop();
+        }
+    }
+    write(rigctl::FormatAnswer(request, answer));
+    if (!serving_) {
+        serveLines();
+    }
+}
+
+void RigctlSession::write(const std::string& text) {
+    if (!ended_) {
+        socket_->write(text.data(), static_cast<qint64>(text.size()));
+    }
+}
+
+// The client went, or its line failed: whatever it asked later goes unanswered, and DTR drops.
+void RigctlSession::ended() {
+    if (ended_) {
+        return;
+    }
+    ended_ = true;
+    holdsPtt_ = false;
+    silence_.stop();
+    radio_.clientGone(client_.id);
+    deleteLater();
+}
+
+RigctlServer::RigctlServer(LinkThread& link, const Clock& clock, const LinkReport& report,
+                           ClientKeying* keying)
+    : radio_(link, clock, report, keying) {
+    connect(&server_, &QTcpServer::newConnection, this, &RigctlServer::accept);
+}
+
+// The sessions go before the radio they use.
+RigctlServer::~RigctlServer() {
+    blockSignals(true);
+    qDeleteAll(findChildren<RigctlSession*>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+std::optional<QString> RigctlServer::listen(const ShareAddress& address) {
+    if (server_.listen(address.address, address.port)) {
+        return std::nullopt;
+    }
+    return ListenFailure(address, server_.serverError(), server_.errorString());
+}
+
+ShareAddress RigctlServer::address() const {
+    return {server_.serverAddress(), server_.serverPort()};
+}
+
+void RigctlServer::accept() {
+    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        auto* session = new RigctlSession(socket, radio_, nextClient_++, this);
+        ++clients_;
+        connect(session, &QObject::destroyed, this, [this] {
+            --clients_;
+            emit clientsChanged(clients_);
+        });
+        emit clientsChanged(clients_);
+    }
+}
+
+QString ListenFailure(const ShareAddress& address, QAbstractSocket::SocketError error,
+                      const QString& reason) {
+    QString why;
+    switch (error) {
+        case QAbstractSocket::AddressInUseError:
+            why = QStringLiteral(
+                "the port is in use (another Tavik, or rigctld, may listen there); "
+                "choose another port");
+            break;
+        case QAbstractSocket::SocketAccessError:
+            why = QStringLiteral("permission denied (ports below 1024 are for the system)");
+            break;
+        case QAbstractSocket::SocketAddressNotAvailableError:
+            why = QStringLiteral("the address is not one of this machine's");
+            break;
+        default:
+            why = reason;
+            break;
+    }
+    return QStringLiteral("Tavik cannot share the radio on %1: %2.").arg(address.text(), why);
+}

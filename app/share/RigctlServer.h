@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ClientLines.h"
+#include "ShareAddress.h"
+#include "SharedRadio.h"
+
+#include <QObject>
+#include <QTcpServer>
+#include <QTimer>
+
+#include <optional>
+
+class QTcpSocket;
+
+// One client of the server: reads its lines and answers them one at a time, in order, so a client that
+// sends several at once gets its answers in the same order. While the radio works on one, the rest
+// stays in the socket. A client holding the transmitter keyed that falls silent, or goes, lets it go.
+class RigctlSession : public QObject {
+public:
+    // A client holding PTT must send something this often, or DTR drops.
+    static constexpr int kPttSilenceMs = 10000;
+
+    RigctlSession(QTcpSocket* socket, SharedRadio& radio, quint64 id, QObject* parent);
+    ~RigctlSession() override;
+
+private:
+    void readable();
+    void serveLines();
+    void answered(const rigctl::Request& request, const rigctl::Answer& answer);
+    void write(const std::string& text);
+    void ended();
+
+    QTcpSocket* socket_;
+    SharedRadio& radio_;
+    SharedRadio::Client client_;
+    ClientLines lines_;
+    QTimer silence_;
+    bool waiting_ = false;  // for the radio's answer to the line in hand
+    bool serving_ = false;  // inside serveLines
+    bool holdsPtt_ = false;
+    bool ended_ = false;
+};
+
+// The rigctld-compatible server: listens on one address, takes any number of clients, each in a
+// session of its own, all served by one SharedRadio. It lives on the server's own thread.
+class RigctlServer : public QObject {
+    Q_OBJECT
+
+public:
+    RigctlServer(LinkThread& link, const Clock& clock, const LinkReport& report, ClientKeying* keying);
+    ~RigctlServer() override;
+
+    // Starts listening. What went wrong, in words for the operator, when it cannot.
+    std::optional<QString> listen(const ShareAddress& address);
+    // Where it listens: port 0 asked for any free port.
+    ShareAddress address() const;
+
+signals:
+    void clientsChanged(int count);
+
+private:
+    void accept();
+
+    QTcpServer server_;
+    SharedRadio radio_;
+    quint64 nextClient_ = 1;
+    int clients_ = 0;
+};
+
+// Why a bind failed, for the operator.
+QString ListenFailure(const ShareAddress& address, QAbstractSocket::SocketError error, const QString& reason);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QString>
+
+#include <variant>
+
+// Where the server listens: an address of this machine and a TCP port.
+struct ShareAddress {
+    static constexpr quint16 kDefaultPort = 4532;  // rigctld's
+
+    QHostAddress address{QHostAddress::LocalHost};
+    quint16 port = kDefaultPort;
+
+    bool operator==(const ShareAddress&) const = default;
+    // 127.0.0.1:4532, [::1]:4532
+    QString text() const;
+};
+
+// Reads ADDRESS, ADDRESS:PORT, [IPv6]:PORT or :PORT (the loopback address); "localhost" is 127.0.0.1.
+// What was wrong, in words for the operator, when it cannot be read.
+std::variant<ShareAddress, QString> ReadShareAddress(const QString& text);

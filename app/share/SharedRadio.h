@@ -1,0 +1,106 @@
+#pragma once
+
+#include "ClientExchanges.h"
+#include "RigctlProtocol.h"
+#include "radio/LinkEvents.h"
+
+#include <QObject>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class Clock;
+class LinkThread;
+
+// The transmitter's keying for clients (DTR, as the voice keyer keys it). It lives on the interface
+// thread, where the link's modem lines are set; the radio calls it there.
+class ClientKeying : public QObject {
+public:
+    // kOk when `client` now holds the transmitter keyed, or the refusal.
+    virtual int key(quint64 client, bool loopback) = 0;
+    // Drops DTR at once when `client` holds it; nothing otherwise.
+    virtual void release(quint64 client) = 0;
+};
+
+// The radio as the clients of the server see it, on the server's thread. A read is answered from what
+// the radio reported less than a second ago (the status poll, the panels' VFO and S-meter reads, the
+// clients' own reads), otherwise from one exchange on the link's thread; a change becomes the requests
+// the panels raise and is served by a pass at once. The answer comes through `done`, on this thread,
+// at once or once the link has served the request.
+class SharedRadio : public QObject {
+public:
+    struct Client {
+        quint64 id = 0;
+        bool loopback = true;
+    };
+    using Done = std::function<void(const rigctl::Answer&)>;
+
+    // `report` is the link's state as the interface thread knows it now; it is followed from then on.
+    SharedRadio(LinkThread& link, const Clock& clock, const LinkReport& report, ClientKeying* keying);
+    ~SharedRadio() override;
+
+    void serve(const rigctl::Request& request, const Client& client, Done done);
+    // The client fell silent: DTR drops at once if it held it.
+    void releasePtt(quint64 client);
+    // The client is gone: DTR drops at once if it held it, and what it chose is forgotten.
+    void clientGone(quint64 client);
+
+private:
+    template <typename T>
+    struct Reading {
+        T value;
+        double at;
+    };
+    // What an answer comes to with what is known now: the answer, or what to read first, or the
+    // change to ask of the link.
+    struct Step {
+        std::optional<rigctl::Answer> answer;
+        ClientNeeds needs;
+        std::function<void(RadioState&)> change;
+        std::function<void()> changed;  // runs once the change was served
+    };
+    class Inbox;
+
+    void attempt(const rigctl::Request& request, const Client& client, Done done, int round);
+    void fetch(const rigctl::Request& request, const Client& client, Done done, const ClientNeeds& needs,
+               int round);
+    void change(const Step& step, Done done);
+    void keyPtt(const Client& client, Done done);
+    void unkeyPtt(const Client& client, Done done);
+    Step evaluate(const rigctl::Request& request, const Client& client);
+    Step evaluateChange(const rigctl::Request& request, const Client& client);
+    Step evaluateRead(const rigctl::Request& request, const Client& client);
+    Step chooseVfo(rigctl::Source vfo, const Client& client);
+
+    void absorb(const ClientReadings& readings);
+    void statusRead(const cat::StatusFields& status, double at);
+    void forgetReadings();
+
+    // Each is empty, and what is missing added to `needs`, while it is not known fresh.
+    const cat::StatusFields* status(ClientNeeds& needs) const;
+    std::optional<rigctl::Source> receiveSource(ClientNeeds& needs) const;
+    std::optional<rigctl::Source> transmitSource(ClientNeeds& needs) const;
+    std::optional<Frequency> frequencyOf(rigctl::Source source, ClientNeeds& needs) const;
+    // The VFO the client's frequency commands address: the receive VFO, or in split the one it chose.
+    std::optional<rigctl::Source> currentVfo(const Client& client, ClientNeeds& needs) const;
+    template <typename T>
+    bool fresh(const std::optional<Reading<T>>& reading) const;
+
+    LinkThread& link_;
+    const Clock& clock_;
+    ClientKeying* keying_;
+    std::shared_ptr<Inbox> inbox_;
+    LinkState linkState_;
+    std::optional<Reading<cat::StatusFields>> status_;
+    std::array<std::optional<Reading<Frequency>>, 2> vfo_;
+    std::optional<Reading<int>> sMeter_;
+    // The sources as last seen or set: the status tells only the one in use.
+    rigctl::Source receiving_ = rigctl::Source::A;
+    std::optional<rigctl::Source> transmitting_;
+    std::optional<quint64> pttHolder_;
+    // In split, the VFO each client chose: choosing the other VFO on the radio would end its split.
+    std::map<quint64, rigctl::Source> chosen_;
+};

@@ -1,0 +1,293 @@
+// Sharing the radio: Hamlib's rigctl and raw clients against the whole program on the simulated
+// radio, what reaches the radio, what the open panels then show, and what is refused.
+#include "LinkStatusLine.h"
+#include "ShareRig.h"
+#include "TavikWindow.h"
+#include "panels/ModesWindow.h"
+#include "panels/RxTxWindow.h"
+#include "panels/VfoAWindow.h"
+#include "share/RigctlServer.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QRadioButton>
+#include <QTcpServer>
+
+namespace {
+
+bool Sent(const Strings& sent, const std::string& command) {
+    return Count(sent, command) > 0;
+}
+
+// What rigctl printed for the commands it read from its standard input: the command and its first
+// value on one line, each further value on a line of its own; blank lines dropped.
+QStringList Printed(const QString& output) {
+    return output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+TEST(SharingTest, RigctlReadsAndSetsFrequencyModeVfoAndSplitAndTheOpenPanelsFollow) {
+    ShareRig rig;
+    VfoAWindow& vfoA = rig.open<VfoAWindow>();
+    ModesWindow& modes = rig.open<ModesWindow>();
+    RxTxWindow& rxtx = rig.open<RxTxWindow>();
+    rig.settle();
+
+    EXPECT_EQ(rig.rigctl({"f", "m", "v", "s"}), "14195000\nUSB\n0\nVFOA\n0\nVFOA\n");
+
+    rig.clearLog();
+    rig.rigctl({"F", "7074000", "M", "LSB", "2400"});
+    const Strings set = rig.sent();
+    EXPECT_TRUE(Sent(set, "FA00007074000;"));
+    EXPECT_TRUE(Sent(set, "MD1;"));
+    rig.poll();
+    EXPECT_EQ(control<QComboBox>(vfoA, "Frequency").currentText(), "7,074,000");
+    EXPECT_TRUE(control<QRadioButton>(modes, "LSB").isChecked());
+
+    rig.clearLog();
+    rig.rigctl({"V", "VFOB"});
+    EXPECT_TRUE(Sent(rig.sent(), "FR1;"));
+    EXPECT_EQ(rig.sim().state().rxSource, 1);
+    rig.poll();
+    EXPECT_TRUE(control<QRadioButton>(rxtx, "RXVFOB").isChecked());
+
+    // Split: receive on B, transmit on A, and A's frequency set as the transmit frequency.
+    rig.clearLog();
+    rig.rigctl({"S", "1", "VFOA", "I", "7010000"});
+    EXPECT_TRUE(Sent(rig.sent(), "FT0;"));
+    EXPECT_TRUE(Sent(rig.sent(), "FA00007010000;"));
+    EXPECT_EQ(rig.sim().state().rxSource, 1);
+    EXPECT_EQ(rig.sim().state().txSource, 0);
+    EXPECT_EQ(rig.rigctl({"s", "i", "f"}), "1\nVFOA\n7010000\n7050000\n");
+    // rigctl reads both VFOs when it connects, switching to the other and back: the split stays.
+    EXPECT_EQ(rig.sim().state().rxSource, 1);
+    EXPECT_EQ(rig.sim().state().txSource, 0);
+}
+
+TEST(SharingTest, ALoggersScriptOfCallsGetsItsAnswers) {
+    ShareRig rig;
+    rig.sim().update([](radiosim::RadioModel& radio) { radio.sMeter = 20; });  // S9 + 20 dB
+    // rigctl answers the passband of a mode it has just set from what it set.
+    QFile script(QStringLiteral(TAVIK_LOGGER_SESSION));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    const QStringList printed = Printed(rig.rigctl({"-"}, script.readAll()));
+    EXPECT_EQ(printed, (QStringList{"f 14195000", "m USB",       "0",           "s 0",           "VFOA",
+                                    "t 0",        "F 14074000 ", "M USB 2400 ", "f 14074000",    "m USB",
+                                    "2400",       "S 1 VFOB ",   "I 14075500 ", "s 1",           "VFOB",
+                                    "i 14075500", "x USB",       "0",           "l STRENGTH 20", "J 120 ",
+                                    "j 120",      "S 0 VFOA ",   "s 0",         "VFOA",          "t 0"}))
+        << rig.lastErrors.toStdString();
+    const radiosim::RadioModel radio = rig.sim().state();
+    EXPECT_EQ(radio.freqA, 14074000);
+    EXPECT_EQ(radio.freqB, 14075500);
+    EXPECT_EQ(radio.ritOffset, 120);
+    EXPECT_EQ(radio.txSource, 0);
+}
+
+// Each client's answers come to it, in the order it asked, while another asks at the same time.
+TEST(SharingTest, TwoClientsAtOnceGetTheirOwnAnswers) {
+    ShareRig rig;
+    QByteArray first;
+    QByteArray second;
+    for (int i = 0; i < 20; ++i) {
+        first += "f\n";
+        second += "+m\n";
+    }
+    RawClient a(rig.port());
+    RawClient b(rig.port());
+    a.send(first);
+    b.send(second);
+    QString expectedA;
+    QString expectedB;
+    for (int i = 0; i < 20; ++i) {
+        expectedA += "14195000\n";
+        expectedB += "get_mode:\nMode: USB\nPassband: 0\nRPRT 0\n";
+    }
+    EXPECT_EQ(a.lines(20), expectedA);
+    EXPECT_EQ(b.lines(80), expectedB);
+    ProgramRig::waitFor([&rig] { return rig.sharing().statusText() == "Shared: 2 clients"; });
+
+    // Two rigctl at once, one setting what the other reads. The reader sees the radio as it stands: on
+    // VFO A before and after the set, and on VFO B while the setter, connecting, reads that VFO.
+    QProcess reader;
+    QProcess setter;
+    rig.startRigctl(reader, {"-"}, QByteArray("f\n").repeated(20));
+    rig.startRigctl(setter, {"-"}, "F 7074000\nf\nM CW 0\nm\n");
+    EXPECT_EQ(Printed(rig.output(setter)), (QStringList{"F 7074000 ", "f 7074000", "M CW 0 ", "m CW", "0"}));
+    for (const QString& line : Printed(rig.output(reader))) {
+        EXPECT_TRUE(line == "f 14195000" || line == "f 7074000" || line == "f 7050000") << line.toStdString();
+    }
+}
+
+TEST(SharingTest, TheExtendedResponseModeEchoesEachCommand) {
+    ShareRig rig;
+    RawClient client(rig.port());
+    EXPECT_EQ(client.ask("+\\get_freq", 3), "get_freq:\nFrequency: 14195000\nRPRT 0\n");
+    EXPECT_EQ(client.ask(";\\get_mode"), "get_mode:;Mode: USB;Passband: 0;RPRT 0\n");
+    rig.clearLog();
+    EXPECT_EQ(client.ask("|M CW 500"), "set_mode: CW 500|RPRT 0\n");
+    EXPECT_EQ(rig.sent(), Strings{"MD3;"});
+    EXPECT_EQ(client.ask("+V VFOC", 2), "set_vfo: VFOC\nRPRT -16\n");
+    EXPECT_EQ(client.ask("f"), "14195000\n");  // the next line in the default mode
+}
+
+// Bad lines are each answered with their code, the client stays connected, and the radio hears
+// nothing of them: the status read after them is the only command on the wire.
+TEST(SharingTest, BadInputIsRefusedAndNothingReachesTheRadio) {
+    ShareRig rig;
+    rig.clearLog();
+    RawClient client(rig.port());
+    const std::pair<QByteArray, QString> rows[] = {
+        {QByteArray(1024 * 1024, 'F'), "RPRT -8\n"},
+        {QByteArray("\x00\x01\xff\xfe garbage", 12), "RPRT -8\n"},
+        {"\\set_antenna 2", "RPRT -4\n"},
+        {"F 99999", "RPRT -1\n"},
+        {"F 14074000 extra", "RPRT -1\n"},
+        {"M PKTUSB 0", "RPRT -1\n"},
+        {"J 9000", "RPRT -1\n"},
+        {"T 7", "RPRT -1\n"},
+        {"\\set_powerstat 0", "RPRT -11\n"},
+        {"l SWR", "RPRT -11\n"},
+    };
+    for (const auto& [line, answer] : rows) {
+        EXPECT_EQ(client.ask(line), answer) << line.left(40).toStdString();
+    }
+    EXPECT_EQ(client.ask("v"), "VFOA\n");
+    EXPECT_EQ(rig.sent(), Strings{"IF;"});
+
+    // Half a command and a client gone before its answer leave the server serving the next.
+    {
+        RawClient half(rig.port());
+        half.send("F 1407");
+        RawClient gone(rig.port());
+        gone.send("f\nm\n");
+    }
+    RawClient next(rig.port());
+    EXPECT_EQ(next.ask("f"), "14195000\n");
+    EXPECT_EQ(rig.sim().state().freqA, 14195000);
+    ProgramRig::waitFor([&rig] { return rig.sharing().statusText() == "Shared: 2 clients"; });
+}
+
+// The Radio menu's last entry turns sharing on where the settings say and off again, letting every
+// client go; the status line counts the clients meanwhile.
+TEST(SharingTest, TheRadioMenuSharesAndTheStatusLineCountsTheClients) {
+    PanelRig rig;
+    quint16 port = 0;
+    {
+        QTcpServer probe;  // a port that is free now
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    }
+    rig.program().settings.values().setValue(RadioSharing::kAddressKey,
+                                             QStringLiteral("127.0.0.1:%1").arg(port));
+    TavikWindow& main = rig.program().windows.get<TavikWindow>();
+    QAction& share = *main.item(TavikWindow::Menu::Radio, TavikWindow::kShareItem);
+    const LinkStatusLine& line = main.StatusLine();
+    EXPECT_EQ(share.text(), "&Share the radio");
+    EXPECT_EQ(line.sharingText(), "");
+
+    share.trigger();
+    ProgramRig::waitFor([&line] { return line.sharingText() == "Shared: 0 clients"; });
+    EXPECT_TRUE(share.isChecked());
+    RawClient client(port);
+    ProgramRig::waitFor([&line] { return line.sharingText() == "Shared: 1 client"; });
+    EXPECT_EQ(client.ask("f"), "14195000\n");
+
+    share.trigger();
+    EXPECT_FALSE(share.isChecked());
+    EXPECT_EQ(line.sharingText(), "");
+    ProgramRig::waitFor([&client] { return client.socket.state() == QAbstractSocket::UnconnectedState; });
+}
+
+TEST(SharingTest, TheRadioIsNotSharedUntilTheOperatorSharesIt) {
+    PanelRig rig;
+    RadioSharing& sharing = *rig.program().sharing;
+    sharing.StartSharing(std::nullopt);
+    EXPECT_FALSE(sharing.on());
+    EXPECT_EQ(sharing.statusText(), "");
+    EXPECT_FALSE(rig.program().settings.values().contains(RadioSharing::kEnabledKey));
+    // Turned on, it listens on the loopback address and rigctld's port unless told otherwise.
+    EXPECT_EQ(sharing.address().text(), "127.0.0.1:4532");
+}
+
+// The choice is kept: sharing starts again at the next start, where it listened.
+TEST(SharingTest, TheChoiceIsKeptInTheSettings) {
+    ShareRig rig;
+    QSettings& settings = rig.program().settings.values();
+    EXPECT_TRUE(settings.value(RadioSharing::kEnabledKey).toBool());
+    EXPECT_EQ(settings.value(RadioSharing::kAddressKey).toString(), rig.sharing().address().text());
+    EXPECT_FALSE(settings.value(RadioSharing::kDtrForPttKey).toBool());
+    const QString kept = rig.sharing().address().text();
+    rig.sharing().toggle();
+    EXPECT_FALSE(rig.sharing().on());
+    EXPECT_FALSE(settings.value(RadioSharing::kEnabledKey).toBool());
+
+    // A start that finds it on shares again where it listened.
+    settings.setValue(RadioSharing::kEnabledKey, true);
+    rig.sharing().StartSharing(std::nullopt);
+    ProgramRig::waitFor([&rig] { return rig.sharing().statusText().startsWith("Shared"); });
+    EXPECT_EQ(rig.sharing().address().text(), kept);
+}
+
+// A second program sharing on the port the first listens on is told why, and stays as it was.
+TEST(SharingTest, ABindThatFailsIsReportedAndChangesNothing) {
+    ShareRig first;
+    PanelRig second;
+    RadioSharing& sharing = *second.program().sharing;
+    sharing.start({QHostAddress(QHostAddress::LocalHost), first.port()});
+    ProgramRig::waitFor([&second] { return !second.messages().isEmpty(); });
+    EXPECT_FALSE(sharing.on());
+    EXPECT_TRUE(second.messages().constLast().contains("the port is in use"))
+        << second.messages().constLast().toStdString();
+    EXPECT_FALSE(second.program().settings.values().contains(RadioSharing::kEnabledKey));
+    RawClient client(first.port());
+    EXPECT_EQ(client.ask("f"), "14195000\n");
+
+    // An address that is not this machine's is refused by the system (192.0.2.1 is for documentation).
+    sharing.start({QHostAddress(QStringLiteral("192.0.2.1")), ShareAddress::kDefaultPort});
+    ProgramRig::waitFor([&second] { return second.messages().size() == 2; });
+    EXPECT_EQ(second.messages().constLast(),
+              "Tavik cannot share the radio on 192.0.2.1:4532: the address is not one of this machine's.");
+    EXPECT_FALSE(sharing.on());
+}
+
+// PTT keys DTR only when the settings allow it, and a client that goes drops it at once.
+TEST(SharingTest, PttKeysDtrWhenAllowedAndDropsItWhenTheClientGoes) {
+    ShareRig rig;
+    {
+        RawClient client(rig.port());
+        EXPECT_EQ(client.ask("T 1"), "RPRT -11\n");
+    }
+    EXPECT_FALSE(rig.rig.port->dtr());
+
+    rig.program().settings.values().setValue(RadioSharing::kDtrForPttKey, true);
+    {
+        RawClient client(rig.port());
+        EXPECT_EQ(client.ask("T 1"), "RPRT 0\n");
+        EXPECT_TRUE(rig.rig.port->dtr());
+        EXPECT_EQ(client.ask("t"), "1\n");
+        RawClient other(rig.port());
+        EXPECT_EQ(other.ask("T 1"), "RPRT -9\n");
+    }
+    ProgramRig::waitFor([&rig] { return !rig.rig.port->dtr(); });
+
+    RawClient client(rig.port());
+    EXPECT_EQ(client.ask("T 1"), "RPRT 0\n");
+    EXPECT_EQ(client.ask("T 0"), "RPRT 0\n");
+    EXPECT_FALSE(rig.rig.port->dtr());
+}
+
+// Holding PTT and saying nothing for the silence limit drops DTR, and the client is told no more.
+TEST(SharingTest, AClientThatFallsSilentWhileKeyedLosesDtr) {
+    ShareRig rig;
+    rig.program().settings.values().setValue(RadioSharing::kDtrForPttKey, true);
+    RawClient client(rig.port());
+    const auto keyed = std::chrono::steady_clock::now();
+    EXPECT_EQ(client.ask("T 1"), "RPRT 0\n");
+    ProgramRig::waitFor([&rig] { return !rig.rig.port->dtr(); }, 30);
+    EXPECT_GE(std::chrono::steady_clock::now() - keyed,
+              std::chrono::milliseconds(RigctlSession::kPttSilenceMs));
+    EXPECT_EQ(client.ask("t"), "0\n");
+}
+
+}  // namespace
