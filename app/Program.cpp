@@ -23,11 +23,11 @@ Program::Program(std::unique_ptr<SerialPort> serialPort, std::unique_ptr<Dialogs
       capture(*waveIn, audioBusy, *dialogs),
       configuration(comm, wave, *dialogs),
       link(*port, *dialogs, clock),
+      mixer(std::make_unique<PulseAudioMixer>()),
       windows(*this),
       panels(std::make_unique<PanelHub>(*this)),
       waveAudio(std::make_unique<WaveAudio>()),
       keyer(std::make_unique<VoiceKeyer>(*this)),
-      mixer(std::make_unique<PulseAudioMixer>()),
       endProgram([] { QCoreApplication::exit(0); }),
       keyPreview_(std::make_unique<KeyPreview>(*this)),
       contextHelp_(std::make_unique<ContextHelp>(*this)) {}

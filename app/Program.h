@@ -50,11 +50,13 @@ struct Program {
     Configuration configuration;
     Settings settings;  // tavik.ini in the working folder
     LinkThread link;  // outlives the windows, which tell it of their closing
+    // The sound devices' volumes; outlives the windows, since the Mixer window's requests run on it
+    // beside the interface until the window's closing waits for them.
+    std::unique_ptr<AudioMixer> mixer;
     WindowRegistry windows;
     std::unique_ptr<PanelHub> panels;
     std::unique_ptr<WaveAudio> waveAudio;  // the voice messages' playback and recording
     std::unique_ptr<VoiceKeyer> keyer;     // plays them, keyed, and offers the station ID
-    std::unique_ptr<AudioMixer> mixer;     // the sound devices' volumes
     // Ends the run at once, after the configuration was saved; quits the event loop unless replaced.
     std::function<void()> endProgram;
 

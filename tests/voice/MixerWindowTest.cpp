@@ -9,11 +9,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTest>
 
+#include <memory>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -154,6 +157,37 @@ TEST(MixerWindowTest, ADeviceOfOneChannelHasOneSliderCalledVolume) {
     find.start(QStringLiteral("sh"), {"-c", "pactl list short modules | awk '/sink_name=tavik_mono/ {print $1}'"});
     find.waitForFinished(10000);
     Pactl({"unload-module", QString::fromUtf8(find.readAllStandardOutput()).trimmed()});
+}
+
+// A mixer with no devices that notes, as it goes, whether the window it was shown to had gone already.
+class WatchingMixer : public AudioMixer {
+public:
+    explicit WatchingMixer(std::shared_ptr<std::optional<bool>> windowGoneFirst)
+        : windowGoneFirst_(std::move(windowGoneFirst)) {}
+    ~WatchingMixer() override { *windowGoneFirst_ = window.isNull(); }
+    std::vector<MixerDevice> devices() override { return {}; }
+    std::optional<std::uint32_t> volume(const MixerDevice&) override { return std::nullopt; }
+    bool setVolume(const MixerDevice&, std::uint32_t) override { return false; }
+
+    QPointer<MixerWindow> window;
+
+private:
+    std::shared_ptr<std::optional<bool>> windowGoneFirst_;
+};
+
+// The window's requests run beside the interface until its closing waits for them, so the mixer they
+// call must still be there then.
+TEST(MixerWindowTest, TheMixerOutlivesTheWindowThatAsksIt) {
+    const auto windowGoneFirst = std::make_shared<std::optional<bool>>();
+    {
+        ProgramRig rig;
+        auto watching = std::make_unique<WatchingMixer>(windowGoneFirst);
+        WatchingMixer& mixer = *watching;
+        rig.program->mixer = std::move(watching);
+        mixer.window = &rig.program->windows.show<MixerWindow>();
+    }
+    ASSERT_TRUE(windowGoneFirst->has_value());
+    EXPECT_TRUE(**windowGoneFirst) << "the mixer was deleted while the window could still ask it";
 }
 
 TEST(VolumeLevelTest, LevelsAndServerVolumesConvertBothWays) {
