@@ -27,10 +27,12 @@ std::vector<double> LogDrawnValues(const std::vector<double>& values) {
     return drawn;
 }
 
-LineGraph::LineGraph(QWidget* parent) : QChartView(parent) {
+// The chart is given to the constructor: QChartView(parent) would make a default one of its own, which
+// setChart() then drops without deleting.
+LineGraph::LineGraph(QWidget* parent) : QChartView(new QChart, parent) {
     setObjectName(QStringLiteral("SpecData"));
     setRenderHint(QPainter::Antialiasing);
-    auto* graph = new QChart;
+    QChart* graph = chart();
     graph->legend()->hide();
     // Room under the axis title for the window's check boxes.
     graph->setMargins(QMargins(4, 4, 16, 24));
@@ -48,7 +50,6 @@ LineGraph::LineGraph(QWidget* parent) : QChartView(parent) {
     logAxis_->setMinorTickCount(-1);
     graph->addAxis(linearAxis_, Qt::AlignLeft);
     series_->attachAxis(linearAxis_);
-    setChart(graph);
 }
 
 void LineGraph::setAxis(const PlotAxis& axis) {
@@ -107,6 +108,8 @@ void LineGraph::useYAxis(QAbstractAxis* axis) {
         if (attached->orientation() == Qt::Vertical) {
             series_->detachAxis(attached);
             chart()->removeAxis(attached);
+            // removeAxis() gives up the axis; the chart keeps it, so it is deleted with the graph.
+            attached->setParent(chart());
         }
     }
     chart()->addAxis(axis, Qt::AlignLeft);

@@ -38,8 +38,11 @@ for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6seria
   libqt6printsupport6 libpulse0 libsndfile1; do
   echo "$names" | grep -qxF "$needed" || fail "Depends lacks $needed: $depends"
 done
-for unwanted in -dev pulseaudio-utils xvfb xdotool imagemagick googletest libgtest libbenchmark libfftw3; do
-  ! echo "$names" | grep -qF -- "$unwanted" || fail "Depends names $unwanted: $depends"
+unwanted=(-dev pulseaudio-utils xvfb xdotool imagemagick googletest libgtest libbenchmark libfftw3)
+# Programs built with the sanitizers (SANITIZED set) need their run time; any other build's must not.
+[ -n "${SANITIZED:-}" ] || unwanted+=(libasan libubsan)
+for name in "${unwanted[@]}"; do
+  ! echo "$names" | grep -qF -- "$name" || fail "Depends names $name: $depends"
 done
 [ "$(field Recommends)" = "pulseaudio | pipewire-pulse" ] || fail "Recommends: $(field Recommends)"
 

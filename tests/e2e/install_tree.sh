@@ -3,6 +3,8 @@
 # and the AppStream metainfo as their validators see them, the icons' sizes, the man pages, and programs
 # built against the installed FFT library through pkg-config and through its CMake package.
 # usage: install_tree.sh BUILD_DIR SOURCE_DIR
+# The programs are compiled and linked with $CFLAGS: a sanitized build's libFFT.so needs the sanitizers'
+# run time loaded first, so its tests give the sanitizers' flags.
 set -euo pipefail
 build=$1 source=$2
 work=$(mktemp -d /tmp/tavik-install.XXXXXX)
@@ -75,12 +77,12 @@ done
 # A C program through pkg-config, and the same through the CMake package.
 export PKG_CONFIG_PATH=$top/lib/pkgconfig
 [ "$(pkg-config --modversion FFT)" = 1.0 ] || fail "pkg-config knows no FFT 1.0"
-# shellcheck disable=SC2046
-cc -o "$work/realft-pc" "$source/tests/e2e/fft-consumer/realft.c" $(pkg-config --cflags --libs FFT) \
+# shellcheck disable=SC2046,SC2086
+cc ${CFLAGS:-} -o "$work/realft-pc" "$source/tests/e2e/fft-consumer/realft.c" $(pkg-config --cflags --libs FFT) \
   || fail "the C program did not build through pkg-config"
 want=$'1 1 1 0\n2 0 0 0'
 [ "$(LD_LIBRARY_PATH=$top/lib "$work/realft-pc")" = "$want" ] || fail "REALFT through pkg-config gave: $(LD_LIBRARY_PATH=$top/lib "$work/realft-pc")"
-cmake -S "$source/tests/e2e/fft-consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$top" >"$work/consumer.log" 2>&1 \
+cmake -S "$source/tests/e2e/fft-consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$top" -DCMAKE_C_FLAGS="${CFLAGS:-}" >"$work/consumer.log" 2>&1 \
   && cmake --build "$work/consumer" >>"$work/consumer.log" 2>&1 || { cat "$work/consumer.log" >&2; fail "the CMake package"; }
 [ "$(LD_LIBRARY_PATH=$top/lib "$work/consumer/realft")" = "$want" ] || fail "REALFT through the CMake package"
 echo "installed into $root$prefix: $(wc -l <"$work/have") files besides the help, all checked"

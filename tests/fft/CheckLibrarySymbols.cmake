@@ -1,6 +1,8 @@
 # What libFFT.so shows the world: it defines exactly FOUR1 and REALFT, needs only the C and C++
-# run-time libraries (nothing of the program), and calls no memory allocator.
-# Usage: cmake -DNM=nm -DREADELF=readelf -DLIBRARY=libFFT.so -P CheckLibrarySymbols.cmake
+# run-time libraries (nothing of the program), and calls no memory allocator. A library built with
+# AddressSanitizer and UndefinedBehaviorSanitizer (SANITIZED true) also needs their run-time libraries,
+# whose checks (__asan_*, __ubsan_*) the instrumented code calls; the other two checks stay as they are.
+# Usage: cmake -DNM=nm -DREADELF=readelf -DLIBRARY=libFFT.so [-DSANITIZED=ON] -P CheckLibrarySymbols.cmake
 
 function(symbols out)
   execute_process(COMMAND ${NM} -D --format=posix ${ARGN} ${LIBRARY}
@@ -20,8 +22,12 @@ endif()
 
 execute_process(COMMAND ${READELF} -d ${LIBRARY} OUTPUT_VARIABLE dynamic)
 string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" needed "${dynamic}")
+set(runtime "libc|libm|libgcc_s|libstdc\\+\\+")
+if(SANITIZED)
+  string(APPEND runtime "|libasan|libubsan")
+endif()
 foreach(entry IN LISTS needed)
-  if(NOT entry MATCHES "\\[(libc|libm|libgcc_s|libstdc\\+\\+)\\.so")
+  if(NOT entry MATCHES "\\[(${runtime})\\.so")
     message(FATAL_ERROR "libFFT.so needs ${entry}, which is not a run-time library")
   endif()
 endforeach()

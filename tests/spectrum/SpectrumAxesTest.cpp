@@ -3,6 +3,10 @@
 #include "spectrum/LineGraph.h"
 #include "spectrum/SpectrumAxes.h"
 
+#include <QAbstractAxis>
+#include <QChart>
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -116,6 +120,21 @@ TEST(SpectrumAxesTest, ALogarithmicAxisDrawsZerosAndNegativesADecadeBelowTheSmal
         for (std::size_t k = 0; k < drawn.size(); ++k) {
             EXPECT_DOUBLE_EQ(drawn[k], c.drawn[k]) << k;
         }
+    }
+}
+
+// The axis not shown belongs to no chart in Qt Charts' eyes; the graph still deletes it.
+TEST(SpectrumAxesTest, BothYAxesAreDeletedWithTheGraphWhicheverIsShown) {
+    for (const bool logarithmic : {false, true}) {
+        auto* graph = new LineGraph(nullptr);
+        const QPointer<QAbstractAxis> linear = graph->chart()->axes(Qt::Vertical).constFirst();
+        graph->setLogScale(true);
+        const QPointer<QAbstractAxis> log = graph->chart()->axes(Qt::Vertical).constFirst();
+        graph->setLogScale(logarithmic);
+        ASSERT_NE(linear, log);
+        delete graph;
+        EXPECT_TRUE(linear.isNull()) << "logarithmic shown: " << logarithmic;
+        EXPECT_TRUE(log.isNull()) << "logarithmic shown: " << logarithmic;
     }
 }
 

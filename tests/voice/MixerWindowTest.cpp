@@ -14,7 +14,9 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <memory>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -157,28 +159,35 @@ TEST(MixerWindowTest, ADeviceOfOneChannelHasOneSliderCalledVolume) {
     Pactl({"unload-module", QString::fromUtf8(find.readAllStandardOutput()).trimmed()});
 }
 
-// The window's jobs beside the interface use the mixer until the window ends, so the program must end
-// the window before its mixer (a job still asking the server once ended on a freed mixer).
-class WatchedMixer : public PulseAudioMixer {
+// A mixer with no devices that notes, as it goes, whether the window it was shown to had gone already.
+class WatchingMixer : public AudioMixer {
 public:
-    explicit WatchedMixer(bool& windowOutlived) : windowOutlived_(windowOutlived) {}
-    ~WatchedMixer() override { windowOutlived_ = window != nullptr; }
-    QPointer<QWidget> window;
+    explicit WatchingMixer(std::shared_ptr<std::optional<bool>> windowGoneFirst)
+        : windowGoneFirst_(std::move(windowGoneFirst)) {}
+    ~WatchingMixer() override { *windowGoneFirst_ = window.isNull(); }
+    std::vector<MixerDevice> devices() override { return {}; }
+    std::optional<std::uint32_t> volume(const MixerDevice&) override { return std::nullopt; }
+    bool setVolume(const MixerDevice&, std::uint32_t) override { return false; }
+
+    QPointer<MixerWindow> window;
 
 private:
-    bool& windowOutlived_;
+    std::shared_ptr<std::optional<bool>> windowGoneFirst_;
 };
 
-TEST(MixerWindowTest, TheProgramEndsTheWindowBeforeItsMixer) {
-    bool windowOutlived = true;
+// The window's requests run beside the interface until its closing waits for them, so the mixer they
+// call must still be there then.
+TEST(MixerWindowTest, TheMixerOutlivesTheWindowThatAsksIt) {
+    const auto windowGoneFirst = std::make_shared<std::optional<bool>>();
     {
         ProgramRig rig;
-        auto watched = std::make_unique<WatchedMixer>(windowOutlived);
-        WatchedMixer& mixer = *watched;
-        rig.program->mixer = std::move(watched);
+        auto watching = std::make_unique<WatchingMixer>(windowGoneFirst);
+        WatchingMixer& mixer = *watching;
+        rig.program->mixer = std::move(watching);
         mixer.window = &rig.program->windows.show<MixerWindow>();
     }
-    EXPECT_FALSE(windowOutlived);
+    ASSERT_TRUE(windowGoneFirst->has_value());
+    EXPECT_TRUE(**windowGoneFirst) << "the mixer was deleted while the window could still ask it";
 }
 
 TEST(VolumeLevelTest, LevelsAndServerVolumesConvertBothWays) {
