@@ -26,7 +26,6 @@ constexpr const char* kTones[] = {"67.0",  "71.9",  "74.4",  "77.0",  "79.7",  "
                                   "210.7", "218.1", "225.7", "233.6", "241.8", "250.3"};
 constexpr int kTuneCode = 8;
 constexpr int kCwCode = 3;
-constexpr int kWriteSettleMs = 100;
 
 // The mode digit the radio is given for the mode list's entry; the radio stores TUNE as CW.
 int WrittenModeCode(int listIndex) {

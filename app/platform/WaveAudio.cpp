@@ -53,6 +53,33 @@ std::string NativePath(const QString& file) {
 
 }  // namespace
 
+std::variant<DecodedSound, WaveAudioResult> DecodeSoundFile(const QString& file) {
+    SF_INFO info{};
+    SNDFILE* sound = sf_open(NativePath(file).c_str(), SFM_READ, &info);
+    if (sound == nullptr) {
+        return Failure(1, QStringLiteral("%1 could not be opened: %2").arg(file, QString::fromUtf8(sf_strerror(nullptr))));
+    }
+    DecodedSound decoded{info.samplerate, info.channels, {}};
+    // libsndfile opens only files of 1 to 1024 channels and a positive rate.
+    const auto channels = static_cast<std::size_t>(std::max(info.channels, 1));
+    const auto longest = static_cast<std::size_t>(std::max(info.samplerate, 1)) * 60 * kLongestPlayMinutes * channels;
+    constexpr sf_count_t kBlockFrames = 16384;
+    std::vector<std::int16_t> block(static_cast<std::size_t>(kBlockFrames) * channels);
+    sf_count_t frames = 0;
+    while (decoded.samples.size() <= longest &&
+           (frames = sf_readf_short(sound, block.data(), kBlockFrames)) > 0) {
+        decoded.samples.insert(decoded.samples.end(), block.begin(),
+                               block.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(frames) * channels));
+    }
+    sf_close(sound);
+    if (decoded.samples.size() > longest) {
+        return Failure(PA_ERR_TOOLARGE, QStringLiteral("%1 is longer than the %2 minutes Tavik plays.")
+                                            .arg(file)
+                                            .arg(kLongestPlayMinutes));
+    }
+    return decoded;
+}
+
 WaveAudio::WaveAudio(std::chrono::milliseconds serverDeadline) : serverDeadline_(serverDeadline) {}
 
 WaveAudio::~WaveAudio() {
@@ -103,24 +130,20 @@ void WaveAudio::playFile(const QString& file, const QPointer<QObject>& context, 
     const auto end = [&](const WaveAudioResult& result) {
         post(context, [events, result, stopped = stopping_.load()] { events.ended(result, stopped); });
     };
-    SF_INFO info{};
-    SNDFILE* sound = sf_open(NativePath(file).c_str(), SFM_READ, &info);
-    if (sound == nullptr) {
-        end(Failure(1, QStringLiteral("%1 could not be opened: %2").arg(file, QString::fromUtf8(sf_strerror(nullptr)))));
+    auto decoded = DecodeSoundFile(file);
+    if (const auto* failure = std::get_if<WaveAudioResult>(&decoded)) {
+        end(*failure);
         return;
     }
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(std::max<sf_count_t>(info.frames, 0) * info.channels));
-    const sf_count_t frames = sf_readf_short(sound, samples.data(), info.frames);
-    sf_close(sound);
-    samples.resize(static_cast<std::size_t>(std::max<sf_count_t>(frames, 0) * info.channels));
-    const pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(info.samplerate),
-                              static_cast<std::uint8_t>(std::clamp(info.channels, 0, 255))};
+    const auto& [rate, channels, samples] = std::get<DecodedSound>(decoded);
+    const pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(rate),
+                              static_cast<std::uint8_t>(std::clamp(channels, 0, 255))};
     if (pa_sample_spec_valid(&spec) == 0) {
         end(Failure(PA_ERR_NOTSUPPORTED, QStringLiteral("%1 is in a format the sound server cannot play (%2 channels "
                                                         "at %3 Hz).")
                                              .arg(file)
-                                             .arg(info.channels)
-                                             .arg(info.samplerate)));
+                                             .arg(channels)
+                                             .arg(rate)));
         return;
     }
     if (samples.empty()) {
@@ -172,7 +195,7 @@ void WaveAudio::playFile(const QString& file, const QPointer<QObject>& context, 
         return;
     }
 
-    const double seconds = static_cast<double>(frames) / info.samplerate;
+    const double seconds = static_cast<double>(samples.size()) / channels / rate;
     post(context, [events, seconds] { events.started(seconds); });
     const PulseConnection::Deadline playing =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)) +

@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <variant>
 #include <vector>
 
 class PulseConnection;
@@ -21,6 +22,21 @@ struct WaveAudioResult {
     // When it ended on the worker: for a playback, the moment the server had played the last sample.
     std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now();
 };
+
+// A sound file's whole audio as 16-bit samples, its channels interleaved.
+struct DecodedSound {
+    int rate = 0;
+    int channels = 0;
+    std::vector<std::int16_t> samples;
+};
+
+// The longest file Tavik plays, far beyond any voice message; longer ones are refused, not loaded.
+inline constexpr int kLongestPlayMinutes = 10;
+
+// Reads `file` whole (any format libsndfile reads), in blocks, so a header that claims more than the
+// file holds, or a stream of unknown length, costs only what is really there. A file that cannot be
+// opened or is longer than kLongestPlayMinutes gives the reason instead.
+std::variant<DecodedSound, WaveAudioResult> DecodeSoundFile(const QString& file);
 
 // WAV files played through the sound server and recorded from it, as the voice messages use them:
 // a playback of a whole file (libsndfile reads every WAV variant) to the server's default sink, and a

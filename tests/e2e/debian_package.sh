@@ -28,7 +28,10 @@ field() {
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 [ "$(field Section)" = hamradio ] || fail "Section: $(field Section)"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
-field Description | head -n 1 | grep -q 'Tavik HF transceiver' || fail "Description: $(field Description)"
+# Under pipefail a reader that stops early (head, grep -q) fails the pipeline by its writer's SIGPIPE, so
+# outputs are read whole and the greps here read all their input.
+description=$(field Description)
+[[ ${description%%$'\n'*} == *'Tavik HF transceiver'* ]] || fail "Description: $description"
 
 # What the programs need at run time, found by dpkg-shlibdeps from the libraries they link, and
 # nothing of the build, the tests or the demo.
@@ -36,13 +39,13 @@ depends=$(field Depends)
 names=$(echo "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/[ (].*//')
 for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libqt6charts6 \
   libqt6printsupport6 libpulse0 libsndfile1; do
-  echo "$names" | grep -qxF "$needed" || fail "Depends lacks $needed: $depends"
+  echo "$names" | grep -xF "$needed" >/dev/null || fail "Depends lacks $needed: $depends"
 done
 unwanted=(-dev pulseaudio-utils xvfb xdotool imagemagick googletest libgtest libbenchmark libfftw3)
 # Programs built with the sanitizers (SANITIZED set) need their run time; any other build's must not.
 [ -n "${SANITIZED:-}" ] || unwanted+=(libasan libubsan)
 for name in "${unwanted[@]}"; do
-  ! echo "$names" | grep -qF -- "$name" || fail "Depends names $name: $depends"
+  ! echo "$names" | grep -F -- "$name" >/dev/null || fail "Depends names $name: $depends"
 done
 [ "$(field Recommends)" = "pulseaudio | pipewire-pulse" ] || fail "Recommends: $(field Recommends)"
 
@@ -79,7 +82,7 @@ grep -q 'ldconfig' "$work/postrm" || fail "postrm runs no ldconfig"
 # The programs are stripped, and the packaged tavik runs.
 dpkg-deb -x "$deb" "$work/root"
 for program in tavik tavik-radiosim tavik-tone; do
-  ! readelf -S "$work/root/usr/bin/$program" | grep -q '\.debug_info' || fail "$program is not stripped"
+  ! readelf -S "$work/root/usr/bin/$program" | grep '\.debug_info' >/dev/null || fail "$program is not stripped"
 done
 [ "$("$work/root/usr/bin/tavik" --version)" = "tavik (Tavik) 1.0" ] || fail "the packaged tavik --version"
 echo "$(basename "$deb"): $(wc -l <"$work/have") files besides the help; Depends: $depends"

@@ -53,7 +53,7 @@ diff -r "$source/data/tavik-help" "$top/share/tavik/tavik-help" >&2 || fail "the
 # The library: its soname and the links a linker and the loader follow.
 [ "$(readlink "$top/lib/libFFT.so")" = libFFT.so.1 ] || fail "libFFT.so does not link to libFFT.so.1"
 [ "$(readlink "$top/lib/libFFT.so.1")" = libFFT.so.1.0.0 ] || fail "libFFT.so.1 does not link to libFFT.so.1.0.0"
-objdump -p "$top/lib/libFFT.so.1.0.0" | grep -q 'SONAME *libFFT.so.1$' || fail "libFFT has no soname libFFT.so.1"
+objdump -p "$top/lib/libFFT.so.1.0.0" | grep 'SONAME *libFFT.so.1$' >/dev/null || fail "libFFT has no soname libFFT.so.1"
 
 desktop-file-validate "$top/share/applications/org.tavik.Tavik.desktop" || fail "desktop-file-validate"
 grep -qx 'Exec=tavik --launcher' "$top/share/applications/org.tavik.Tavik.desktop" || fail "the entry does not start tavik --launcher"
@@ -68,7 +68,7 @@ done
 for page in tavik tavik-radiosim; do
   warnings=$(zcat "$top/share/man/man1/$page.1.gz" | groff -man -Tutf8 -ww -z 2>&1)
   [ -z "$warnings" ] || fail "man page $page: $warnings"
-  zcat "$top/share/man/man1/$page.1.gz" | groff -man -Tutf8 -P-cbou 2>/dev/null | grep -q "^NAME" || fail "man page $page has no NAME"
+  zcat "$top/share/man/man1/$page.1.gz" | groff -man -Tutf8 -P-cbou 2>/dev/null | grep "^NAME" >/dev/null || fail "man page $page has no NAME"
 done
 
 # The installed programs run from where they lie.

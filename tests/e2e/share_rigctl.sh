@@ -87,7 +87,7 @@ rigctl_at F 7074000 || fail "rigctl could not set the frequency"
 echo log >&"$first_panel"
 for _ in $(seq 1 50); do grep -q 'FA00007074000;' "$work/radio.log" && break; sleep 0.1; done
 grep -q 'FA00007074000;' "$work/radio.log" || fail "the radio did not get the frequency"
-grep -A3 '^\[share\]' "$work/tavik.ini" | grep -q '^enabled=true' || fail "tavik.ini does not keep the choice"
+grep -A3 '^\[share\]' "$work/tavik.ini" | grep '^enabled=true' >/dev/null || fail "tavik.ini does not keep the choice"
 
 start_sharing "$work/second"
 answer_boxes Share RADIO "Wave Device"
