@@ -10,8 +10,11 @@ ShareServer::ShareServer(LinkThread& link, const Clock& clock, ClientKeying* key
     thread_.start();
 }
 
+// The server and its clients are deleted on their thread before it ends: a deletion only posted there
+// could be dropped as the thread quits, leaving the clients' sockets open.
 ShareServer::~ShareServer() {
-    stop();
+    ++generation_;
+    QMetaObject::invokeMethod(&onThread_, [this] { replace(nullptr); }, Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();
 }
