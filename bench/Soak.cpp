@@ -1,13 +1,14 @@
 // The program's resources over a long run. The whole program from StartUp, its real windows on the
 // offscreen platform, linked over a pty to tavik-radiosim in a process of its own paced at 4800 baud,
 // with the METER window open and the 3-D display on Loop capturing 256-point blocks at 11025 Hz from the
-// private server while tavik-tone plays into its sink. Every INTERVAL seconds a sample: VmRSS, the heap
+// private server while tavik-tone plays into its sink. Every INTERVAL seconds a sample: VmRSS and its
+// anonymous part (RssAnon: the rest is mapped files, which the kernel may drop and read again), the heap
 // malloc has handed out, the CPU time (getrusage, every thread) as a share of one core over the
 // interval, the open descriptors and the threads, and the work done in the interval (waterfall rows
 // painted, status polls and meter readings the link reported), so a stall shows as missing work and not
 // as a good figure. At the end: RSS after the warm-up and at the end, its growth per hour as the
-// least-squares slope over the samples after the warm-up, the CPU share's mean and spread over those
-// samples, and the descriptors' least and most.
+// least-squares slope over the samples after the warm-up (and the same for the anonymous part and the heap),
+// the CPU share's mean and spread over those samples, and the descriptors' least and most.
 //   usage: tavik-bench-soak [--minutes N] [--interval S] [--warm-up M]   (defaults 60, 30 and 5;
 //          run under scripts/pulse-server's private server)
 #include "CpuTime.h"
@@ -60,6 +61,7 @@ struct Options {
 struct Sample {
     double minutes = 0;  // since the soak began
     long rssKb = 0;
+    long anonKb = 0;
     long heapKb = 0;
     double cpuShare = 0;  // of one core, over the interval
     int descriptors = 0;
@@ -109,6 +111,7 @@ public:
         Sample sample;
         sample.minutes = seconds / 60;
         sample.rssKb = StatusField("VmRSS");
+        sample.anonKb = StatusField("RssAnon");
         sample.heapKb = static_cast<long>(mallinfo2().uordblks / 1024);
         sample.cpuShare = lastSeconds_ > 0 ? (cpu - lastCpu_) / (seconds - lastSeconds_) : std::nan("");
         sample.descriptors = OpenDescriptors();
@@ -130,8 +133,8 @@ private:
 };
 
 void PrintHeader() {
-    std::printf("%7s | %9s %9s | %7s | %4s %7s | %6s %6s %6s\n", "minute", "RSS kB", "heap kB", "CPU %",
-                "fds", "threads", "rows", "polls", "meters");
+    std::printf("%7s | %9s %9s %9s | %7s | %4s %7s | %6s %6s %6s\n", "minute", "RSS kB", "anon kB", "heap kB",
+                "CPU %", "fds", "threads", "rows", "polls", "meters");
 }
 
 void PrintSample(const Sample& s) {
@@ -139,8 +142,8 @@ void PrintSample(const Sample& s) {
     if (!std::isnan(s.cpuShare)) {
         std::snprintf(cpu, sizeof cpu, "%.2f", 100 * s.cpuShare);
     }
-    std::printf("%7.1f | %9ld %9ld | %7s | %4d %7d | %6ld %6ld %6ld\n", s.minutes, s.rssKb, s.heapKb, cpu,
-                s.descriptors, s.threads, s.rows, s.statusPolls, s.meterReadings);
+    std::printf("%7.1f | %9ld %9ld %9ld | %7s | %4d %7d | %6ld %6ld %6ld\n", s.minutes, s.rssKb, s.anonKb,
+                s.heapKb, cpu, s.descriptors, s.threads, s.rows, s.statusPolls, s.meterReadings);
     std::fflush(stdout);
 }
 
@@ -214,6 +217,7 @@ void PrintSummary(const std::vector<Sample>& all, const Options& options) {
         return;
     }
     const double rssSlope = SlopePerHour(steady, [](const Sample& s) { return s.rssKb; });
+    const double anonSlope = SlopePerHour(steady, [](const Sample& s) { return s.anonKb; });
     const double heapSlope = SlopePerHour(steady, [](const Sample& s) { return s.heapKb; });
     const Spread cpu = CpuSpread(steady);
     const auto [fewest, most] =
@@ -224,6 +228,8 @@ void PrintSummary(const std::vector<Sample>& all, const Options& options) {
                 steady.back().minutes);
     std::printf("RSS after the warm-up %ld kB, at the end %ld kB, growth %.0f kB/hour (least squares)\n",
                 steady.front().rssKb, steady.back().rssKb, rssSlope);
+    std::printf("anonymous after the warm-up %ld kB, at the end %ld kB, growth %.0f kB/hour\n",
+                steady.front().anonKb, steady.back().anonKb, anonSlope);
     std::printf("heap in use after the warm-up %ld kB, at the end %ld kB, growth %.0f kB/hour\n",
                 steady.front().heapKb, steady.back().heapKb, heapSlope);
     std::printf("CPU of one core: mean %.2f %%, standard deviation %.2f %%, least %.2f %%, most %.2f %%\n",
