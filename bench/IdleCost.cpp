@@ -5,6 +5,7 @@
 //   usage: tavik-bench-idle [SECONDS]   (default 60)
 #include "CpuTime.h"
 #include "Program.h"
+#include "RadioSimProcess.h"
 #include "ScriptedDialogs.h"
 #include "config/ConfigRecord.h"
 #include "platform/SerialPort.h"
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -42,10 +42,9 @@ int main(int argc, char** argv) {
 
     QTemporaryDir folder;
     const QString link = folder.filePath(QStringLiteral("radio"));
-    QProcess radio;
-    radio.start(QStringLiteral(TAVIK_RADIOSIM), {"--link", link, "--baud", "4800"});
-    if (!radio.waitForStarted() || !radio.waitForReadyRead(5000)) {
-        std::cerr << "the simulated radio did not start\n";
+    const RadioSimProcess radio(link);
+    if (!radio.error().isEmpty()) {
+        std::cerr << radio.error().toStdString() << '\n';
         return 1;
     }
 
@@ -76,7 +75,5 @@ int main(int argc, char** argv) {
     std::printf("%-50s %14.3f %%\n", "event loop alone (no poll timer)", idle * 100);
     std::printf("%-50s %14.3f %%\n", "service pass every 250 ms, status once a second", polling * 100);
     std::printf("passes: %d in %.0f s; target below 0.5 %%\n", passes, seconds);
-    radio.terminate();
-    radio.waitForFinished();
     return 0;
 }

@@ -9,10 +9,10 @@
 #include "ScriptedDialogs.h"
 #include "SoundSupport.h"
 #include "ToneProcess.h"
+#include "WaterfallRows.h"
 #include "platform/SerialPort.h"
 #include "platform/WaveIn.h"
 #include "spectrum/Spec3DWindow.h"
-#include "spectrum/WaterfallPicture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,8 +29,6 @@
 #include <iostream>
 
 namespace {
-
-constexpr int kScreenRows = 128;
 
 // Runs events until `done` holds, looking every 10 ms.
 void RunUntil(const std::function<bool()>& done) {
@@ -69,23 +67,15 @@ Rate MeasureRows(Program& program, Spec3DWindow::Option span, double seconds) {
     settling.start();
     RunUntil([&] { return settling.elapsed() >= 1000; });
 
-    long rows = 0;
-    int previous = window.row();
-    QTimer counter;
-    QObject::connect(&counter, &QTimer::timeout, [&] {
-        const int row = window.row();
-        rows += row >= previous ? (row - previous) / kDotWidth
-                                : (kScreenRows * kDotWidth + 1 - previous) / kDotWidth + (row - 1) / kDotWidth;
-        previous = row;
-    });
+    WaterfallRows rows(window);
     const double cpuBefore = CpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    counter.start(20);
+    rows.start();
     RunUntil([&] { return wall.elapsed() >= seconds * 1000; });
-    counter.stop();
+    rows.stop();
     const double elapsed = wall.elapsed() / 1000.0;
-    const Rate rate{rows / elapsed, (CpuSeconds() - cpuBefore) / elapsed};
+    const Rate rate{rows.counted() / elapsed, (CpuSeconds() - cpuBefore) / elapsed};
 
     window.findChild<QPushButton*>("StopSpec")->click();
     RunUntil([&] { return !window.running() && !program.audioBusy.isSet(); });
