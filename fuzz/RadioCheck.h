@@ -2,6 +2,7 @@
 
 // What both simulator targets hold the radio to: every field in the range its answers carry, and the
 // answers to the reads in the shapes the program's readers take.
+#include "Check.h"
 #include "RadioSim.h"
 #include "radio/CatReplies.h"
 
@@ -9,12 +10,6 @@
 #include <string>
 
 namespace fuzzcheck {
-
-inline void Check(bool holds) {
-    if (!holds) {
-        __builtin_trap();
-    }
-}
 
 inline bool In(long long value, long long low, long long high) {
     return value >= low && value <= high;

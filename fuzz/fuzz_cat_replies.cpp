@@ -1,5 +1,6 @@
 // Every reader of the radio's answers on the same bytes: none may crash, each gives nothing unless the
 // answer has its exact length and letters, and what one reads the matching command prints back.
+#include "Check.h"
 #include "radio/CatFormat.h"
 #include "radio/CatReplies.h"
 
@@ -8,13 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace {
+using fuzzcheck::Check;
 
-void Check(bool holds) {
-    if (!holds) {
-        __builtin_trap();
-    }
-}
+namespace {
 
 bool Shaped(std::string_view reply, std::string_view letters, std::size_t length) {
     return reply.size() == length && reply.starts_with(letters);

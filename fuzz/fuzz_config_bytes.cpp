@@ -1,20 +1,13 @@
 // The configuration record read from any bytes: the record written back gives the bytes it was read
 // from (the first kConfigRecordSize of them, zero-padded), and reading those again gives the same.
+#include "Check.h"
 #include "config/ConfigRecord.h"
 
 #include <QByteArray>
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-void Check(bool holds) {
-    if (!holds) {
-        __builtin_trap();
-    }
-}
-
-}  // namespace
+using fuzzcheck::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

@@ -1,6 +1,7 @@
 // The configuration file load ("Open..." then the load) on any file contents: nothing is reported for a readable file, the
 // record and the working copies come from the file's first kConfigRecordSize bytes (an empty file gives
 // the defaults), and a save rewrites the record while keeping every byte beyond it.
+#include "Check.h"
 #include "ScratchFile.h"
 #include "config/Configuration.h"
 
@@ -13,13 +14,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+using fuzzcheck::Check;
 
-void Check(bool holds) {
-    if (!holds) {
-        __builtin_trap();
-    }
-}
+namespace {
 
 // Answers nothing and keeps every message shown.
 class RecordingDialogs : public Dialogs {

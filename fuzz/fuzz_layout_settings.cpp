@@ -2,6 +2,7 @@
 // is either refused or places its window with the top left of its frame on a screen (its title bar
 // within reach), also on a first run beside a main window; the VFO windows' saved lists hold at most
 // five entries, each a frequency.
+#include "Check.h"
 #include "NumberFormat.h"
 #include "ScratchFile.h"
 #include "WindowPlacement.h"
@@ -17,13 +18,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+using fuzzcheck::Check;
 
-void Check(bool holds) {
-    if (!holds) {
-        __builtin_trap();
-    }
-}
+namespace {
 
 // The primary screen, a smaller one at its right and one at its left, lower down.
 const std::vector<QRect> kScreens = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024),

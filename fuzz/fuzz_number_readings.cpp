@@ -1,5 +1,6 @@
 // FormatNumber with a template and a value taken from the input, and the three readings of numbers on
 // the rest of it. Byte 0 gives the template's length, the next 8 bytes the double, the rest the text.
+#include "Check.h"
 #include "NumberFormat.h"
 
 #include <cmath>
@@ -11,13 +12,9 @@
 #include <string>
 #include <string_view>
 
-namespace {
+using fuzzcheck::Check;
 
-void Check(bool holds) {
-    if (!holds) {
-        __builtin_trap();
-    }
-}
+namespace {
 
 // Whether `text` holds a character that no number the whole-text conversion accepts can hold.
 bool HasForeignCharacter(std::string_view text) {

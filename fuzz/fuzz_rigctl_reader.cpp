@@ -1,6 +1,7 @@
 // What a network client sends, cut into lines as the server cuts them (in pieces whose sizes come from
 // the input), each line read and its refusal formatted: no input crashes the reader, every request it
 // passes names a known command, and every answer is one whole response ending in a newline.
+#include "Check.h"
 #include "share/ClientLines.h"
 #include "share/RigctlProtocol.h"
 
@@ -9,13 +10,9 @@
 #include <string>
 #include <string_view>
 
-namespace {
+using fuzzcheck::Check;
 
-void Check(bool holds) {
-    if (!holds) {
-        __builtin_trap();
-    }
-}
+namespace {
 
 void CheckLine(const ClientLines::Line& line) {
     Check(line.text.size() <= rigctl::kLongestLine);

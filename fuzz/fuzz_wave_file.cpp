@@ -1,20 +1,13 @@
 // A voice message's file read for playing, on any file contents: it is refused with a reason, or read
 // whole into whole frames, never beyond the longest file played.
+#include "Check.h"
 #include "ScratchFile.h"
 #include "platform/WaveAudio.h"
 
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-void Check(bool holds) {
-    if (!holds) {
-        __builtin_trap();
-    }
-}
-
-}  // namespace
+using fuzzcheck::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const QString path = fuzzfile::ScratchPath(QStringLiteral("message.wav"));
