@@ -60,8 +60,8 @@ bool Program::saveSettings() {
                                    ? QStringLiteral("the file is not a settings file Tavik can read")
                                    : QStringLiteral("the file or its folder cannot be written");
         dialogs->message(
-            QStringLiteral("The window places and the VFO windows' saved frequencies cannot be saved "
-                           "to %1: %2. They last until Tavik ends.")
+            QStringLiteral("Tavik's settings (the window places, the VFO windows' saved frequencies, the sharing) "
+                           "cannot be saved to %1: %2. They last until Tavik ends.")
                 .arg(QDir::toNativeSeparators(settings.fileName()), reason),
             QStringLiteral("Settings"));
     }

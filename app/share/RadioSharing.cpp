@@ -159,5 +159,5 @@ void RadioSharing::keep(bool enabled) {
     if (!settings.contains(kDtrForPttKey)) {
         settings.setValue(kDtrForPttKey, false);
     }
-    program_.settings.save();
+    program_.saveSettings();
 }

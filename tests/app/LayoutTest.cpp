@@ -175,8 +175,9 @@ TEST(LayoutTest, ASettingsFileThatCannotBeWrittenIsToldOnceAndTheListStillWorks)
     const QStringList told = rig.dialogs->messages().filter("tavik.ini");
     ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
     EXPECT_EQ(told[0],
-              QStringLiteral("The window places and the VFO windows' saved frequencies cannot be saved to "
-                             "%1: the file or its folder cannot be written. They last until Tavik ends.")
+              QStringLiteral("Tavik's settings (the window places, the VFO windows' saved frequencies, the "
+                             "sharing) cannot be saved to %1: the file or its folder cannot be written. They "
+                             "last until Tavik ends.")
                   .arg(rig.path("tavik.ini")));
     EXPECT_EQ(ListOf(rig.program->windows.show<VfoAWindow>()), (QStringList{"3573000", "7074000"}));
 }
