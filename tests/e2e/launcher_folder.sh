@@ -6,10 +6,10 @@
 set -euo pipefail
 tavik=$1 radiosim=$2 makeconfig=$3
 work=$(mktemp -d /tmp/tavik-launcher.XXXXXX)
+# shellcheck source=processes.sh
+source "$(dirname "$0")/processes.sh"
 cleanup() {
-  [ -n "${tavik_pid:-}" ] && kill "$tavik_pid" 2>/dev/null
-  [ -n "${sim_pid:-}" ] && kill "$sim_pid" 2>/dev/null
-  wait 2>/dev/null
+  stop_processes ${tavik_pid:-} ${sim_pid:-}
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -9,12 +9,10 @@ tavik=$1 radiosim=$2 makeconfig=$3
 work=$(mktemp -d /tmp/tavik-share.XXXXXX)
 port=$((20000 + $$ % 20000))
 taviks=() radios=()
+# shellcheck source=processes.sh
+source "$(dirname "$0")/processes.sh"
 cleanup() {
-  local pid
-  for pid in "${taviks[@]}" "${radios[@]}"; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
+  stop_processes "${taviks[@]}" "${radios[@]}"
   rm -rf "$work"
 }
 trap cleanup EXIT

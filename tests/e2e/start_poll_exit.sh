@@ -7,13 +7,10 @@
 set -euo pipefail
 tavik=$1 radiosim=$2 makeconfig=$3
 work=$(mktemp -d /tmp/tavik-e2e.XXXXXX)
-# Every step runs whatever the one before it gave: a program that has ended already makes its kill fail.
+# shellcheck source=processes.sh
+source "$(dirname "$0")/processes.sh"
 cleanup() {
-  local pid
-  for pid in ${tavik_pid:-} ${sim_pid:-}; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
+  stop_processes ${tavik_pid:-} ${sim_pid:-}
   rm -rf "$work"
 }
 trap cleanup EXIT
