@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "LinkStatusLine.h"
 
 #include "radio/LinkThread.h"

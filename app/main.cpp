@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tavik: controls a Tavik HF transceiver over its serial CAT line.
 #include "CommandLine.h"
 #include "FolderLock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How far REALFT (forward) and FOUR1 (+1) lie from the double-precision DFT, for every power of two
 // from 2 to 65536: the relative error ||computed - exact|| / ||exact|| over all bins, the largest of
 // ten random inputs (uniform in [-1, 1]), in units of u = 2^-24 and next to the bound the tests use.

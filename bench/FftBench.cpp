@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // REALFT (forward) and FOUR1 at N = 256 .. 8192, side by side with FFTW 3's single-precision plans
 // (r2c and c2c, FFTW_MEASURE) and with the plain transcription of the routines' steps. After the
 // run it prints each time as a ratio to FFTW's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the interface thread stalls while the program talks to a slow, silent or busy radio, and
 // what a serial hang-up costs afterwards. The whole program runs with its real windows and poll timer
 // against the simulated radio on a pty paced at 4800 baud; a watchdog timer on the interface thread

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memory list's read of all 100 channels from a simulated radio paced at 4800 baud (8 data bits,
 // 1 stop bit: 10 bits a character), next to the line's own wire time for the same exchanges: 100
 // queries of 7 characters and 100 answers of 24, plus the radio's answer latency for each. Then the

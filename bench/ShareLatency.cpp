@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A network client's requests through the shared radio, against the status poll's interval (250 ms):
 // the time from a client's F to the VFO command arriving at a simulated radio paced at 4800 baud
 // (the radio's log stamps each command once its last character is in), the time to its RPRT, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's resources over a long run. The whole program from StartUp, its real windows on the
 // offscreen platform, linked over a pty to tavik-radiosim in a process of its own paced at 4800 baud,
 // with the METER window open and the 3-D display on Loop capturing 256-point blocks at 11025 Hz from the

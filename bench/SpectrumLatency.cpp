@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the spectrum display takes from asking for a block to having drawn it, against the block's
 // own length, for N = 512 and 4096 at 11025 and 44100 Hz (16-bit mono): with Record ticked, the record
 // stream kept open between blocks, and for a capture that opens its stream for the block, as the

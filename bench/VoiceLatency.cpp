@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How quickly a keyed voice message starts and how quickly the transmitter is released after it: the
 // time from the Play click to the message's first audio being with the sound server (the keyer hears
 // that the server has taken the stream; the first samples are written at that moment), and from the

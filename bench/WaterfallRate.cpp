@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How many rows a second the waterfall paints against the audio's own rate (rate / N blocks a second),
 // and the program's CPU share while it runs, for N = 256 and 512 at 11025 and 44100 Hz (16-bit mono).
 // The 3-D display runs in the real program on the offscreen platform with Loop ticked, capturing from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The transforms for processors with AVX2; this file alone is compiled with -mavx2.
 #include "FftEntryPoints.h"
 #include "FftKernel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The two exports of the FFT library.
 #include "FFT.h"
 #include "FftRoutines.h"

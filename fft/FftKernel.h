@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 #pragma once
 
 // The transforms, compiled once per instruction set (FftPortable.cpp, FftAvx2.cpp). Everything here has

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The transforms for any x86-64 (or other) processor.
 #include "FftEntryPoints.h"
 #include "FftKernel.h"

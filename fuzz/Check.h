@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What every target holds its reader to: a property that fails stops the run as a finding, at the spot.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What both simulator targets hold the radio to: every field in the range its answers carry, and the

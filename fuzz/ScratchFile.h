@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A file of the given name in a scratch folder of the process's own, for the targets that read files;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every reader of the radio's answers on the same bytes: none may crash, each gives nothing unless the
 // answer has its exact length and letters, and what one reads the matching command prints back.
 #include "Check.h"

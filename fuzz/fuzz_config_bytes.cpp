@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration record read from any bytes: the record written back gives the bytes it was read
 // from (the first kConfigRecordSize of them, zero-padded), and reading those again gives the same.
 #include "Check.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration file load ("Open..." then the load) on any file contents: nothing is reported for a readable file, the
 // record and the working copies come from the file's first kConfigRecordSize bytes (an empty file gives
 // the defaults), and a save rewrites the record while keeping every byte beyond it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layout's readers on any tavik.ini: every saved position and size, as the settings file gives them,
 // is either refused or places its window with the top left of its frame on a screen (its title bar
 // within reach), also on a first run beside a main window; the VFO windows' saved lists hold at most

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FormatNumber with a template and a value taken from the input, and the three readings of numbers on
 // the rest of it. Byte 0 gives the template's length, the next 8 bytes the double, the rest the text.
 #include "Check.h"

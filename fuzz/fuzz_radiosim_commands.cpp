@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulator's command core on a stream of commands: the input is cut at each ";" and every piece
 // is answered against one model. Each answer is empty, "?;" or a read's answer ending in ";", a refused
 // command changes nothing, and the model stays one the radio could be in.

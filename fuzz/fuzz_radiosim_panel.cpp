@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulator's front-panel command reader, one line of the input at a time, on one simulator: a
 // line that gives an error changes nothing, and the radio stays one the program can read.
 #include "FrontPanel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a network client sends, cut into lines as the server cuts them (in pieces whose sizes come from
 // the input), each line read and its refusal formatted: no input crashes the reader, every request it
 // passes names a known command, and every answer is one whole response ending in a newline.

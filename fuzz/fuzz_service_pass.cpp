@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole link on scripted answers: a connection, three service passes, a memory read and the memory
 // list, each answer the radio "sends" a piece of the input (pieces split at newlines). The port and the
 // clock are stand-ins, since a fuzzer cannot wait for real time-outs: a wait for input that finds none

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A voice message's file read for playing, on any file contents: it is refused with a reason, or read
 // whole into whole frames, never beyond the longest file played.
 #include "Check.h"

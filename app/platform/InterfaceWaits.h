@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The interface thread never waits on a device. Every routine that blocks on the serial line or on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 /* FFT Routines: the complex and real fast Fourier transforms of the FFT library (libFFT.so).
  *
  * Both routines work in place on an array of single-precision values addressed from 1: element k

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: what each argument list asks for, the launcher's folder, and entering the folder
 // the program then works in (where its TAVIK.CFG lands).
 #include "CommandLine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program, every radio panel open, against each way the radio and its line can fail, one row
 // each: the boxes and the status line the operator meets, that nothing goes to the radio that the
 // operator did not ask for, that the windows never wait on a device, and that once the fault is gone

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProgramRig.h"
 #include "TavikWindow.h"
 #include "config/AboutWindow.h"

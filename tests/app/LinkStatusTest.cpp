@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link's state as the operator meets it: the main window's status line, the boxes, and the panels,
 // with the program started as it starts and its poll timer running.
 #include "LinkStatusLine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The icon theme's SVG is the picture ProgramIcon draws: its shapes, painted on the same 32 x 32 grid in
 // the same order, give the same pixels.
 #include "ProgramIcon.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial trace in the whole program: a short run traced against what the simulated radio received
 // and answered, a trace file that cannot be opened, and where the trace goes.
 #include "CommandLine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SIGINT, SIGTERM and SIGHUP end the program as Exit does: the configuration saved, DTR low.
 #include "ProgramRig.h"
 #include "TavikWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts drawn whole: every window of the program, opened as the operator opens it and showing the radio's
 // values at the platform's default font and style; the builders' rule that grows a control to its caption;
 // the boxes that cut a long value in the middle.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A save killed at any moment leaves TAVIK.CFG whole: the old record or the new one, with the bytes
 // beyond the record that the file carried.
 #include "ScriptedDialogs.h"

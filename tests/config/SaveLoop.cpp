@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A child for the crash-safe saving test: in the folder given, saves the configuration for ever, its
 // channel-1 comment alternating between forty A's and forty B's, and says "saving" after the first save.
 #include "config/ConfigRecord.h"

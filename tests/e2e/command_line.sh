@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real tavik's command line without a display: --help and --version in the GNU manner on standard
 # output, what is wrong on standard error with status 2, and a folder that cannot be worked in.
 # usage: command_line.sh TAVIK

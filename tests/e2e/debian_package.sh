@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package with cpack and checks it as dpkg sees it: its files (dpkg-deb -c), its
 # control fields and declared dependencies (dpkg-deb -f), the library's shlibs, stripped programs, and
 # that the packaged tavik runs.

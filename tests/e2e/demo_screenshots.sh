@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # scripts/demo as a newcomer meets it on a machine without a display: it says so in one line and offers
 # --screenshots; and scripts/demo --screenshots DIR, which runs the demo on a virtual display of its own,
 # writes a picture of every window into DIR, none of them blank.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary DESTDIR and checks what landed there: the tree, the desktop entry
 # and the AppStream metainfo as their validators see them, the icons' sizes, the man pages, and programs
 # built against the installed FFT library through pkg-config and through its CMake package.

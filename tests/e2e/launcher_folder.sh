@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real tavik started as the desktop entry starts it (tavik --launcher, from some other folder): it
 # makes $XDG_CONFIG_HOME/tavik, works there (its TAVIK.CFG lands there, and a TAVIK.CFG put there is the
 # one it reads), and finds its help from there: F1 in the main window opens the contents.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real tavik started with --share against the simulated radio, and Hamlib's rigctl (NET rigctl,
 # model 2) as its client: the frequency read and set through it, the choice kept in tavik.ini; then a
 # second tavik, in a folder of its own with a radio of its own, asked to share on the same port, which

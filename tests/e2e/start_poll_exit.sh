@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real tavik binary as an operator starts it: in a folder whose TAVIK.CFG names the simulated radio's
 # pty, on an X display (xvfb-run), with a serial trace. It must greet the radio, name the sound input, poll
 # the radio's status about once a second, and on Ctrl+X save its configuration and end; its trace must

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What libFFT.so shows the world: it defines exactly FOUR1 and REALFT, needs only the C and C++
 # run-time libraries (nothing of the program), and calls no memory allocator. A library built with
 # AddressSanitizer and UndefinedBehaviorSanitizer (SANITIZED true) also needs their run-time libraries,

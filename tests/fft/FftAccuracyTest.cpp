@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The routines against the double-precision DFT for every power of two from 2 to 65536.
 //
 // The bound: with u = 2^-24, every butterfly pass rounds the twiddled value t = w x to single

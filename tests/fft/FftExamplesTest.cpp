@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The routines on inputs whose transforms are known exactly, their two directions, round trips, and
 // what they must leave alone: element 0, everything after the transform, and arrays given an invalid
 // count or direction.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library's transforms against the plain transcription of their steps: the same bits, for every
 // compiled copy this processor runs, every size up to 2^16, both directions and both values of pi.
 #include "FftRoutines.h"

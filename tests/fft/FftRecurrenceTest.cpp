@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The twiddle recurrences inside the routines, value by value in double precision. A change in how
 // they are computed moves the factors by an ulp or so of double precision, which only rarely changes
 // a single-precision result, so the comparisons with the transcription would seldom notice it; these

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's help requests: the Help menu's items, F1 in the windows and on the menus' entries, the
 // viewer closed with the main window; and every context number the program carries leads to a topic of
 // the help we ship.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real help viewer on the offscreen platform: topics found by their anchors, notes for what is
 // missing, back and forward, the contents and help on help, find in page; and the help we ship, whose
 // links must all lead somewhere.

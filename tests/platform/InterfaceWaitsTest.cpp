@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wait routines tell a wait on the interface thread from one beside it, so a count of zero in the
 // other tests means the windows never waited, not that nothing was counted.
 #include "RadioSim.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial trace: the text of a line, the file, and the traced port on the simulated radio's pty.
 #include "RadioSim.h"
 #include "SimSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound files read whole for playing: what a file really holds is read, whatever its header claims, and
 // a file that is no sound or too long is refused with its reason.
 #include "platform/WaveAudio.h"

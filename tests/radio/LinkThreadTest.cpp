@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link on its own thread as the interface thread meets it: the transmitter keyed whatever the link
 // waits for, the link's boxes shown on the interface thread while the link waits for the answer, and
 // the end of the program while the link waits.

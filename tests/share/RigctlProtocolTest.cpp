@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "share/ClientLines.h"
 #include "share/RigctlProtocol.h"
 #include "share/ShareAddress.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sharing the radio: Hamlib's rigctl and raw clients against the whole program on the simulated
 // radio, what reaches the radio, what the open panels then show, and what is refused.
 #include "LinkStatusLine.h"

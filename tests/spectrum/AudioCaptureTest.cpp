@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Blocks captured from the private PulseAudio server's null sink, with known signals played into it.
 #include "ScriptedDialogs.h"
 #include "SoundSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The waterfall: its colours, rows captured from the private PulseAudio server's null sink with known
 // signals played into it, its labels, its options, and its retune on the simulated radio.
 #include "ProgramRig.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spectrum display in the whole program, capturing from the private PulseAudio server's null sink
 // with known signals played into it.
 #include "NumberFormat.h"

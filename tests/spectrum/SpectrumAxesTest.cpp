@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spectrum display's X axes, Y values and the values a logarithmic axis draws.
 #include "SoundSupport.h"
 #include "spectrum/LineGraph.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spectrum computation on the blocks a capture delivers: pure tones, silence, 8-bit offsets,
 // and its steps on hand-made data.
 #include "spectrum/SpectrumComputation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wave parameters window against devices with capability masks of their own.
 #include "ProgramRig.h"
 #include "QtPrinters.h"

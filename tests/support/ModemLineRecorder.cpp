@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ModemLineRecorder.h"
 
 std::optional<SerialPort::OpenError> ModemLineRecorder::open(const std::string& device,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavik-tone run as the demo runs it, heard through the sound input the analyser captures with.
 #include "SoundSupport.h"
 #include "platform/WaveIn.h"

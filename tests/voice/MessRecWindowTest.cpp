@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Messages recorded from the private PulseAudio server's null sink, with a tone played into it.
 #include "ProgramRig.h"
 #include "SoundSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mixer against the private PulseAudio server's own devices and volumes.
 #include "ProgramRig.h"
 #include "TavikWindow.h"

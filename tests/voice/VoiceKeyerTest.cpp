@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Voice messages played through the private PulseAudio server's null sink: what arrives, and how the
 // transmitter is keyed around it (DTR as the recording modem-line stand-in saw it: a pty has none).
 #include "ProgramRig.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavik-icon: writes the program's icon, as ProgramIcon draws it, as PNG files for the desktop's icon
 // theme: OUTDIR/NxN/apps/tavik.png for each size N given. The build runs it on the offscreen platform.
 #include "ProgramIcon.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavik-makeconfig: writes the Tavik configuration file of the current folder so that it names a serial
 // device, so that Tavik started in that folder talks to it (the demo points it at the simulated radio's pty).
 // An existing file keeps all its settings; only the serial device changes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "RadioSim.h"
 
 // The channels a simulated radio starts with: fixed, varied data so that reads return something real.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavik-radiosim: a simulated Tavik transceiver on a pseudo-terminal. Prints the device path first, then
 // takes front-panel commands from standard input, one a line, until `quit`; at the end of input it exits
 // when the input is a terminal and keeps serving otherwise. SIGTERM, SIGINT and SIGHUP end it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavik-tone: plays a steady sine, white noise, or a sine in noise into a PulseAudio sink, by default the
 // private server's null sink, so the analyser capturing from the sink's monitor shows it. Says so on
 // standard output once the stream plays; SIGINT, SIGTERM and SIGHUP end it cleanly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 /* Calls the installed FFT library: the real transform of an impulse and back. */
 #include <FFT.h>
 #include <stdio.h>
