@@ -97,7 +97,7 @@ void LinkStatusLine::linkChanged(const LinkReport& report) {
 }
 
 void LinkStatusLine::statusRead(const cat::StatusFields& status) {
-    showTransmitting(status.transmitting == '1');
+    showTransmitting(status.transmitting == true);
     mode_->setText(QString::fromLatin1(cat::ModeName(status.mode)));
 }
 

@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RadioLink link(state, port, dialogs, clock, events);
     link.RunGuarded([&] { link.ConnectRadio(CommParams{}, "/dev/scripted-radio"); });
     for (int pass = 0; pass < 3; ++pass) {
-        state.RefreshARequest = 1;
+        state.pending.RefreshARequest = true;
         state.VfoAShown = true;
         state.FilterShown = true;
         link.RunGuarded([&] { ServiceRadio(link); });

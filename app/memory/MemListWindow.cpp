@@ -137,7 +137,7 @@ QString MemListWindow::cellText(int row, int column) const {
     return cell == nullptr ? QString() : cell->text();
 }
 
-void MemListWindow::showChannel(int channel, Frequency frequency, int mode) {
+void MemListWindow::showChannel(int channel, Frequency frequency, std::optional<cat::Mode> mode) {
     const int row = channel + 1;
     setCell(row, kFrequencyColumn,
             QString::fromStdString(FormatNumber(static_cast<double>(frequency), kChannelFrequencyFormat)));

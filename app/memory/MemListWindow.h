@@ -44,7 +44,7 @@ protected:
 private:
     void setUpGrid();
     void setCell(int row, int column, const QString& text);
-    void showChannel(int channel, Frequency frequency, int mode);
+    void showChannel(int channel, Frequency frequency, std::optional<cat::Mode> mode);
     void channelListed(int channel, const cat::MemoryReply& memory);
     void listEnded(ListEnd end);
     void channelWritten(const MemoryWrite& write);

@@ -25,13 +25,16 @@ constexpr const char* kTones[] = {"67.0",  "71.9",  "74.4",  "77.0",  "79.7",  "
                                   "118.8", "123.0", "127.3", "131.8", "136.5", "141.3", "146.2", "151.4",
                                   "156.7", "162.2", "167.9", "173.8", "179.9", "186.2", "192.8", "203.5",
                                   "210.7", "218.1", "225.7", "233.6", "241.8", "250.3"};
-constexpr int kTuneCode = 8;
-constexpr int kCwCode = 3;
+// The mode the radio is given for the mode list's entry, in digit order; none for no entry. The radio
+// stores TUNE as CW.
+std::optional<cat::Mode> WrittenMode(int listIndex) {
+    const std::optional<cat::Mode> mode = cat::ModeOfDigit(listIndex + 1);
+    return mode == cat::Mode::Tune ? cat::Mode::Cw : mode;
+}
 
-// The mode digit the radio is given for the mode list's entry; the radio stores TUNE as CW.
-int WrittenModeCode(int listIndex) {
-    const int code = listIndex + 1;
-    return code == kTuneCode ? kCwCode : code;
+// The mode list's entry of a mode, -1 for none.
+int ModeIndex(std::optional<cat::Mode> mode) {
+    return mode ? cat::Digit(*mode) - 1 : -1;
 }
 
 }  // namespace
@@ -99,7 +102,7 @@ void MemoryWindow::createControls() {
 // The mode names in mode-code order and the sub-tones in tone-number order, nothing chosen.
 void MemoryWindow::fillLists() {
     mode_->clear();
-    for (const cat::ModeEntry& entry : cat::kModeTable) {
+    for (const cat::ModeEntry& entry : cat::kModes) {
         mode_->addItem(QString::fromLatin1(entry.name));
     }
     mode_->setCurrentIndex(-1);
@@ -130,12 +133,12 @@ void MemoryWindow::showChannel(const cat::MemoryReply& memory) {
     memScroll_->setValue(memory.channel);
     frequency_->setText(
         QString::fromStdString(FormatNumber(static_cast<double>(memory.frequency), kChannelFrequencyFormat)));
-    (memory.lockout == '1' ? memLock_ : memUnlock_)->setChecked(true);
-    mode_->setCurrentIndex(memory.mode - 1);
+    (memory.locked ? memLock_ : memUnlock_)->setChecked(true);
+    mode_->setCurrentIndex(ModeIndex(memory.mode));
     // Two spaces for the tone number leave the tone controls as they are.
     if (memory.toneNumber) {
         tones_->setCurrentIndex(*memory.toneNumber - 1);
-        (memory.tone == '0' ? toneOff_ : toneOn_)->setChecked(true);
+        (memory.toneOn ? toneOn_ : toneOff_)->setChecked(true);
     }
     memComment_->setText(ChannelComment(program_.configuration.Record(), memory.channel));
 }
@@ -163,9 +166,9 @@ cat::MemoryData MemoryWindow::channelData(Frequency frequency) const {
     cat::MemoryData data;
     data.channel = memScroll_->value();
     data.frequency = frequency;
-    data.mode = WrittenModeCode(mode_->currentIndex());
-    data.lockout = memLock_->isChecked() ? 1 : 0;
-    data.tone = toneOn_->isChecked() ? 1 : 0;
+    data.mode = WrittenMode(mode_->currentIndex());
+    data.locked = memLock_->isChecked();
+    data.toneOn = toneOn_->isChecked();
     data.toneNumber = tones_->currentIndex() + 1;
     return data;
 }

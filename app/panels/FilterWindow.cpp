@@ -69,7 +69,7 @@ FilterWindow::FilterWindow(Program& program) : program_(program) {
 
     ShowSlope(cat::Slope::High, program.panels->SlopeHigh());
     ShowSlope(cat::Slope::Low, program.panels->SlopeLow());
-    program.link.request([](RadioState& state) { state.FilterReadRequest = 1; });
+    program.link.request([](RadioState& state) { state.pending.FilterReadRequest = true; });
 }
 
 std::vector<FilterWindow::FilterButton> FilterWindow::addFilters(QWidget* frame,
@@ -106,19 +106,9 @@ bool FilterWindow::ShowSlope(cat::Slope slope, int value) {
 
 // Any change of the operator sends the whole setting as the window shows it now.
 void FilterWindow::Changed() {
-    const auto code883 = static_cast<std::int16_t>(code883_);
-    const auto code455 = static_cast<std::int16_t>(code455_);
-    const auto api = static_cast<std::int16_t>(api_->isChecked() ? 1 : 0);
-    const auto slopeLow = static_cast<std::int16_t>(Slope(cat::Slope::Low));
-    const auto slopeHigh = static_cast<std::int16_t>(Slope(cat::Slope::High));
-    lastRequest_ = program_.link.request([=](RadioState& state) {
-        state.FilterCode883 = code883;
-        state.FilterCode455 = code455;
-        state.ApiSetting = api;
-        state.SlopeLowSetting = slopeLow;
-        state.SlopeHighSetting = slopeHigh;
-        state.FilterSendRequest = 1;
-    });
+    const FilterSetting setting{code883_, code455_, api_->isChecked(), Slope(cat::Slope::Low),
+                                Slope(cat::Slope::High)};
+    lastRequest_ = program_.link.request([setting](RadioState& state) { state.pending.FilterSendRequest = setting; });
 }
 
 void FilterWindow::ShowFilters(const FilterReading& reading, quint64 appliedThrough) {
@@ -130,7 +120,7 @@ void FilterWindow::ShowFilters(const FilterReading& reading, quint64 appliedThro
     select(filters883_, code883_);
     select(filters455_, code455_);
     if (reading.api) {
-        api_->setChecked(*reading.api == 1);
+        api_->setChecked(*reading.api);
     }
     if (reading.slopeLow) {
         ShowSlope(cat::Slope::Low, *reading.slopeLow);

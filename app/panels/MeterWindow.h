@@ -51,20 +51,21 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The transmit meters by their code on the wire.
-    enum Choice { NoMeter, SwrMeter, CompMeter, AlcMeter, kChoices };
+    static constexpr int kChoices = 4;  // the transmit meters, by their digit on the wire
 
     void addChoices();
     void addPowerBar();
     void addSBar();
     void addTransmitScales();
-    void Chosen(Choice choice);
-    void showScale(int choice);
+    QRadioButton*& choice(cat::Meter meter) { return choices_[cat::Digit(meter)]; }
+    QLabel*& scale(cat::Meter meter) { return scales_[cat::Digit(meter)]; }
+    void Chosen(cat::Meter meter);
+    void showScale(cat::Meter meter);
 
     Program& program_;
     QTimer meterTimer_;
     std::array<QRadioButton*, kChoices> choices_{};
-    std::array<QLabel*, kChoices> scales_{};  // the scale shown for each choice; none for NoMeter
+    std::array<QLabel*, kChoices> scales_{};  // the scale shown for each choice; none for no meter
     std::array<MeterLamp*, kLamps> meter_{};
     std::array<MeterLamp*, kLamps> smeter_{};
     std::uint64_t lastChoice_ = 0;

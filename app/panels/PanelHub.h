@@ -18,8 +18,8 @@ class PanelHub : public QObject {
 public:
     explicit PanelHub(Program& program);
 
-    // The mode code the radio last reported, 0 before the first status answer.
-    int ModeCode() const { return modeCode_; }
+    // The mode the radio last reported, none before the first status answer.
+    std::optional<cat::Mode> ModeCode() const { return modeCode_; }
     // The slope tune last read, as the filter window's load shows it.
     int SlopeLow() const { return slopeLow_; }
     int SlopeHigh() const { return slopeHigh_; }
@@ -30,7 +30,7 @@ private:
     void channelSelected(int channel);
 
     Program& program_;
-    int modeCode_ = 0;
+    std::optional<cat::Mode> modeCode_;
     int slopeLow_ = 0;
     int slopeHigh_ = 20;
 };

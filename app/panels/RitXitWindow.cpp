@@ -14,11 +14,6 @@ namespace {
 
 constexpr int kOffsetLimit = 2540;
 
-// The request code of a check box value: 1 switch off, 2 switch on.
-std::int16_t requestCode(bool on) {
-    return static_cast<std::int16_t>(on ? 2 : 1);
-}
-
 }  // namespace
 
 RitXitWindow::RitXitWindow(Program& program) : program_(program) {
@@ -35,10 +30,10 @@ RitXitWindow::RitXitWindow(Program& program) : program_(program) {
     connect(clear, &QPushButton::clicked, this, &RitXitWindow::ClearButton);
     connect(offsetBar_, &QScrollBar::valueChanged, this, &RitXitWindow::OffsetChanged);
     connect(xit_, &QCheckBox::clicked, this, [this](bool on) {
-        lastRequest_ = program_.link.request([on](RadioState& state) { state.XitRequest = requestCode(on); });
+        lastRequest_ = program_.link.request([on](RadioState& state) { state.pending.XitRequest = on; });
     });
     connect(rit_, &QCheckBox::clicked, this, [this](bool on) {
-        lastRequest_ = program_.link.request([on](RadioState& state) { state.RitRequest = requestCode(on); });
+        lastRequest_ = program_.link.request([on](RadioState& state) { state.pending.RitRequest = on; });
     });
     EnableWhileLinked(*this, program.link, {clear, offsetBar_, xit_, rit_});
 }
@@ -47,7 +42,7 @@ RitXitWindow::RitXitWindow(Program& program) : program_(program) {
 // up to what was clicked and a drag ends where it was let go.
 void RitXitWindow::requestOffset(int hz) {
     lastRequest_ = program_.link.request([hz](RadioState& state) {
-        state.RitOffsetDelta = static_cast<std::int16_t>(state.SentOffset - hz);
+        state.pending.RitOffsetDelta = state.SentOffset - hz;
     });
 }
 
@@ -66,8 +61,8 @@ void RitXitWindow::ShowStatus(const cat::StatusFields& status, quint64 appliedTh
     if (appliedThrough < lastRequest_) {
         return;
     }
-    xit_->setChecked(status.xit == 1);
-    rit_->setChecked(status.rit == 1);
+    xit_->setChecked(status.xit);
+    rit_->setChecked(status.rit);
     offset_->setText(QString::fromStdString(status.offsetText));
     MirrorBar(offsetBar_, status.offset);
 }

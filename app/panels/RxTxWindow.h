@@ -19,7 +19,7 @@ struct Program;
 // sources and channel into it without sending them back, so a split set on the radio survives.
 class RxTxWindow : public QWidget {
 public:
-    // Source indexes as the status answer gives them: 0 VFO A, 1 VFO B, 2 memory.
+    // The buttons of each group by the digit of their source: VFO A, VFO B, memory.
     static constexpr int kSources = 3;
 
     explicit RxTxWindow(Program& program);
@@ -32,10 +32,10 @@ public:
     void ChooseChannel(int channel);
 
 private:
-    void ReceiveChosen(int source);
-    void TransmitChosen(int source);
+    void ReceiveChosen(cat::Source source);
+    void TransmitChosen(cat::Source source);
     void ChannelChanged(int channel);
-    void showSources(char transmitting, char source);
+    void showSources(std::optional<bool> transmitting, std::optional<cat::Source> source);
 
     Program& program_;
     QScrollBar* channelBar_ = nullptr;

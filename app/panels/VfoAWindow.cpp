@@ -6,9 +6,8 @@ namespace {
 const VfoWindow::Design kVfoA = {
     cat::Vfo::A,
     &RadioState::TypingA,
-    &RadioState::SetFreqA,
-    &RadioState::SetFreqARequest,
-    &RadioState::RefreshARequest,
+    &PendingRequests::SetFreqARequest,
+    &PendingRequests::RefreshARequest,
     &RadioState::VfoAShown,
     "VFOA",
     "VFO A",

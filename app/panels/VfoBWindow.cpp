@@ -8,9 +8,8 @@ namespace {
 const VfoWindow::Design kVfoB = {
     cat::Vfo::B,
     &RadioState::TypingB,
-    &RadioState::SetFreqB,
-    &RadioState::SetFreqBRequest,
-    &RadioState::RefreshBRequest,
+    &PendingRequests::SetFreqBRequest,
+    &PendingRequests::RefreshBRequest,
     &RadioState::VfoBShown,
     "VFOB",
     "VFOB",

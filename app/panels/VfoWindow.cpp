@@ -131,22 +131,19 @@ void VfoWindow::ShowFrequency(Frequency hz) {
 }
 
 void VfoWindow::RequestFrequency(Frequency hz) {
-    lastRequest_ = program_.link.request([hz, design = design_](RadioState& state) {
-        state.*design.setFreq = hz;
-        state.*design.setFreqRequest = 1;
-    });
+    lastRequest_ = program_.link.request(
+        [hz, field = design_.setFreqRequest](RadioState& state) { state.pending.*field = hz; });
 }
 
 void VfoWindow::requestRefresh() {
-    program_.link.request([field = design_.refreshRequest](RadioState& state) { state.*field = 1; });
+    program_.link.request(
+        [field = design_.refreshRequest](RadioState& state) { state.pending.*field = true; });
 }
 
 void VfoWindow::setTyping(bool typing) {
     if (typing != typing_) {
         typing_ = typing;
-        program_.link.request([field = design_.typing, typing](RadioState& state) {
-            state.*field = static_cast<std::int16_t>(typing ? 1 : 0);
-        });
+        program_.link.request([field = design_.typing, typing](RadioState& state) { state.*field = typing; });
     }
 }
 

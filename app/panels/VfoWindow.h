@@ -39,10 +39,9 @@ public:
     // What tells the two windows apart: the VFO with its fields of RadioState, and the layout.
     struct Design {
         cat::Vfo vfo;
-        std::int16_t RadioState::*typing;
-        Frequency RadioState::*setFreq;
-        std::int16_t RadioState::*setFreqRequest;
-        std::int16_t RadioState::*refreshRequest;
+        bool RadioState::*typing;
+        std::optional<Frequency> PendingRequests::*setFreqRequest;
+        bool PendingRequests::*refreshRequest;
         bool RadioState::*shown;
         const char* name;
         const char* caption;

@@ -30,7 +30,7 @@ struct LinkReport {
 // came (a missing API answer ends the read).
 struct FilterReading {
     cat::FilterCodes codes;
-    std::optional<int> api;
+    std::optional<bool> api;
     std::optional<int> slopeLow;
     std::optional<int> slopeHigh;
 };

@@ -11,7 +11,7 @@ constexpr int kChannels = 100;
 constexpr int kWriteSettleMs = 100;
 
 std::optional<cat::MemoryReply> readChannel(RadioLink& link, cat::MemoryHalf half, int channel) {
-    return cat::ReadMemoryReply(link.Exchange(cat::MemoryReadCommand(half, channel), cat::kMemoryReplyLength));
+    return link.Ask(cat::MemoryQuery(half, channel));
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ void ReadMemoryList(RadioLink& link, const std::atomic<bool>& stop) {
                 return;
             }
             const std::optional<cat::MemoryReply> memory = readChannel(link, cat::MemoryHalf::Receive, channel);
-            if (!memory || memory->half != 0) {
+            if (!memory || memory->half != cat::MemoryHalf::Receive) {
                 link.CommError();
                 return;
             }

@@ -156,14 +156,14 @@ void RadioLink::openPort(const std::string& device) {
 
 void RadioLink::DetectRadio() {
     state_.LinkUp = 0;
-    const std::string reply = Exchange(cat::kIdQuery, cat::kIdReplyLength);
-    if (static_cast<int>(reply.size()) != cat::kIdReplyLength) {
+    const std::string reply = Exchange(cat::kIdQuery.text, cat::kIdQuery.replyLength);
+    if (static_cast<int>(reply.size()) != cat::kIdQuery.replyLength) {
         tell(QStringLiteral("Radio not found!"), QStringLiteral("Radio"));
         events_.radioMenuEnabled(false);
         setState(LinkState::NotFound, "the radio does not answer its identification");
         return;
     }
-    const std::optional<int> model = cat::ReadModelNumber(reply);
+    const std::optional<int> model = cat::kIdQuery.read(reply);
     if (!model) {
         throw LinkFailure(LinkFailure::Cause::Answer, SerialPort::kUnknownError,
                           "the radio's answer \"" + reply + "\" is not a model number");
@@ -180,14 +180,12 @@ void RadioLink::DetectRadio() {
 }
 
 bool RadioLink::readSlope(cat::Slope slope) {
-    const bool low = slope == cat::Slope::Low;
-    const std::optional<int> value = cat::ReadSlopeReply(
-        Exchange(low ? cat::kSlopeLowQuery : cat::kSlopeHighQuery, cat::kSlopeReplyLength), slope);
+    const std::optional<int> value = Ask(cat::SlopeQuery(slope));
     if (!value) {
         CommError();
         return false;
     }
-    (low ? state_.SlopeLow : state_.SlopeHigh) = static_cast<std::int16_t>(*value);
+    (slope == cat::Slope::Low ? state_.SlopeLow : state_.SlopeHigh) = *value;
     events_.slopeRead(slope, *value);
     return true;
 }

@@ -15,16 +15,15 @@ ClientReadings ReadForClient(RadioLink& link, const ClientNeeds& needs) {
     }
     ExchangeWithRadio(link, [&](HeldLink&) {
         if (needs.status) {
-            readings.status = cat::ReadStatus(link.Exchange(cat::kStatusQuery, cat::kStatusReplyLength));
+            readings.status = link.Ask(cat::kStatusQuery);
         }
         for (const cat::Vfo vfo : {cat::Vfo::A, cat::Vfo::B}) {
             if (vfo == cat::Vfo::A ? needs.vfoA : needs.vfoB) {
-                (vfo == cat::Vfo::A ? readings.vfoA : readings.vfoB) = cat::ReadFrequencyReply(
-                    link.Exchange(cat::FrequencyQuery(vfo), cat::kFrequencyReplyLength), vfo);
+                (vfo == cat::Vfo::A ? readings.vfoA : readings.vfoB) = link.Ask(cat::FrequencyQuery(vfo));
             }
         }
         if (needs.sMeter) {
-            readings.sMeter = cat::ReadSMeterReply(link.Exchange(cat::kSMeterQuery, cat::kSMeterReplyLength));
+            readings.sMeter = link.Ask(cat::kSMeterQuery);
         }
     });
     readings.at = link.clock().seconds();

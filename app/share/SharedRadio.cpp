@@ -27,13 +27,8 @@ Answer Refusal(int code) {
     return {code, {}};
 }
 
-// The source as the FR and FT requests number it: 1 VFO A, 2 VFO B, 3 memory.
-std::int16_t RequestCode(Source source) {
-    return static_cast<std::int16_t>(static_cast<int>(source) + 1);
-}
-
 Source OtherVfo(Source source) {
-    return source == Source::A ? Source::B : Source::A;
+    return source == Source::VfoA ? Source::VfoB : Source::VfoA;
 }
 
 std::string Flag(bool on) {
@@ -240,17 +235,14 @@ SharedRadio::Step SharedRadio::evaluateChange(const Request& request, const Clie
                 step.answer = Refusal(rigctl::kNotAvailable);
                 break;
             }
-            step.change = [a = *vfo == Source::A, hz = request.frequency](RadioState& state) {
-                (a ? state.SetFreqA : state.SetFreqB) = hz;
-                (a ? state.SetFreqARequest : state.SetFreqBRequest) = 1;
+            step.change = [a = *vfo == Source::VfoA, hz = request.frequency](RadioState& state) {
+                (a ? state.pending.SetFreqARequest : state.pending.SetFreqBRequest) = hz;
             };
             break;
         }
         case Verb::SetMode:
         case Verb::SetSplitMode:  // the radio has one mode for receiving and transmitting
-            step.change = [mode = static_cast<std::int16_t>(request.mode)](RadioState& state) {
-                state.ModeRequest = mode;
-            };
+            step.change = [mode = request.mode](RadioState& state) { state.pending.ModeRequest = mode; };
             break;
         case Verb::SetVfo:
             if (!request.vfo) {
@@ -264,13 +256,13 @@ SharedRadio::Step SharedRadio::evaluateChange(const Request& request, const Clie
                 break;
             }
             const Source transmit = request.on ? request.vfo.value_or(OtherVfo(*rx)) : *rx;
-            step.change = [transmit](RadioState& state) { state.TxVfoRequest = RequestCode(transmit); };
+            step.change = [transmit](RadioState& state) { state.pending.TxVfoRequest = transmit; };
             step.changed = [this, transmit] { transmitting_ = transmit; };
             break;
         }
         default:  // RIT and XIT share the radio's one offset, stepped from where it will stand
             step.change = [hz = request.offset](RadioState& state) {
-                state.RitOffsetDelta = static_cast<std::int16_t>(state.SentOffset - hz);
+                state.pending.RitOffsetDelta = state.SentOffset - hz;
             };
             break;
     }
@@ -297,8 +289,8 @@ SharedRadio::Step SharedRadio::chooseVfo(Source vfo, const Client& client) {
         return step;
     }
     step.change = [vfo](RadioState& state) {
-        state.RxVfoRequest = RequestCode(vfo);
-        state.TxVfoRequest = RequestCode(vfo);
+        state.pending.RxVfoRequest = vfo;
+        state.pending.TxVfoRequest = vfo;
     };
     step.changed = [this, vfo, id = client.id] {
         chosen_.erase(id);
@@ -331,12 +323,11 @@ SharedRadio::Step SharedRadio::evaluateRead(const Request& request, const Client
         if (status == nullptr) {
             return std::nullopt;
         }
-        const std::string_view token = rigctl::ModeToken(status->mode);
-        if (token.empty()) {
+        if (!status->mode) {
             step.answer = Refusal(rigctl::kProtocolError);
             return std::nullopt;
         }
-        return std::string(token);
+        return std::string(cat::EntryOf(*status->mode).network);
     };
     switch (request.verb) {
         case Verb::GetFreq:
@@ -373,7 +364,7 @@ SharedRadio::Step SharedRadio::evaluateRead(const Request& request, const Client
                 return answer(Values({"1"}));
             }
             if (const cat::StatusFields* status = this->status(needs)) {
-                return answer(Values({Flag(status->transmitting == '1')}));
+                return answer(Values({Flag(status->transmitting == true)}));
             }
             break;
         case Verb::GetRit:
@@ -441,11 +432,11 @@ void SharedRadio::absorb(const ClientReadings& readings) {
 // transmit source while transmitting.
 void SharedRadio::statusRead(const cat::StatusFields& status, double at) {
     status_ = Reading<cat::StatusFields>{status, at};
-    const std::optional<Source> inUse = rigctl::SourceOfDigit(status.source);
+    const std::optional<Source> inUse = status.source;
     if (!inUse) {
         return;
     }
-    if (status.transmitting == '1') {
+    if (status.transmitting == true) {
         transmitting_ = inUse;
     } else {
         receiving_ = *inUse;
@@ -454,7 +445,7 @@ void SharedRadio::statusRead(const cat::StatusFields& status, double at) {
         }
     }
     if (*inUse != Source::Memory && status.frequency) {
-        vfo_[*inUse == Source::A ? 0 : 1] = Reading<Frequency>{*status.frequency, at};
+        vfo_[*inUse == Source::VfoA ? 0 : 1] = Reading<Frequency>{*status.frequency, at};
     }
 }
 
@@ -481,8 +472,8 @@ std::optional<Source> SharedRadio::receiveSource(ClientNeeds& needs) const {
     if (status == nullptr) {
         return std::nullopt;
     }
-    const Source inUse = rigctl::SourceOfDigit(status->source).value_or(Source::A);
-    return status->transmitting == '1' && status->split != false ? receiving_ : inUse;
+    const Source inUse = status->source.value_or(Source::VfoA);
+    return status->transmitting == true && status->split != false ? receiving_ : inUse;
 }
 
 // Receiving, the status tells the transmit source only as split or not; the source last seen or set
@@ -492,8 +483,8 @@ std::optional<Source> SharedRadio::transmitSource(ClientNeeds& needs) const {
     if (status == nullptr) {
         return std::nullopt;
     }
-    const Source inUse = rigctl::SourceOfDigit(status->source).value_or(Source::A);
-    if (status->transmitting == '1') {
+    const Source inUse = status->source.value_or(Source::VfoA);
+    if (status->transmitting == true) {
         return inUse;
     }
     const bool knownApart = transmitting_ && *transmitting_ != inUse;
@@ -516,15 +507,15 @@ std::optional<Source> SharedRadio::currentVfo(const Client& client, ClientNeeds&
 std::optional<Frequency> SharedRadio::frequencyOf(Source source, ClientNeeds& needs) const {
     if (source == Source::Memory) {
         const cat::StatusFields* status = this->status(needs);
-        if (status != nullptr && status->source == '2') {
+        if (status != nullptr && status->source == Source::Memory) {
             return status->frequency;
         }
         return std::nullopt;
     }
-    const std::size_t index = source == Source::A ? 0 : 1;
+    const std::size_t index = source == Source::VfoA ? 0 : 1;
     if (fresh(vfo_[index])) {
         return vfo_[index]->value;
     }
-    (source == Source::A ? needs.vfoA : needs.vfoB) = true;
+    (source == Source::VfoA ? needs.vfoA : needs.vfoB) = true;
     return std::nullopt;
 }

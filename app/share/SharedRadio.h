@@ -99,7 +99,7 @@ private:
     std::array<std::optional<Reading<Frequency>>, 2> vfo_;
     std::optional<Reading<int>> sMeter_;
     // The sources as last seen or set: the status tells only the one in use.
-    rigctl::Source receiving_ = rigctl::Source::A;
+    rigctl::Source receiving_ = rigctl::Source::VfoA;
     std::optional<rigctl::Source> transmitting_;
     std::optional<quint64> pttHolder_;
     // In split, the VFO each client chose: choosing the other VFO on the radio would end its split.

@@ -254,7 +254,7 @@ void Spec3DWindow::showFrequency(QPoint at, double hz) {
 void Spec3DWindow::retune(double hz) {
     const double delta = ReceiverOffset > 0 ? hz - ReceiverOffset : -ReceiverOffset - hz;
     const auto shift = static_cast<std::int16_t>(std::clamp(std::nearbyint(delta), -32768.0, 32767.0));
-    const int vfo = TuneVfo;
+    const cat::Vfo vfo = TuneVfo;
     auto outcome = std::make_shared<std::optional<VfoShift>>();
     Program& program = program_;
     program_.link.post([vfo, shift, outcome](RadioLink& link) { *outcome = OffsetVfo(link, vfo, shift); },
@@ -263,7 +263,7 @@ void Spec3DWindow::retune(double hz) {
                                program.dialogs->message(
                                    QStringLiteral("Tuning VFO %1 to %2 Hz would leave the radio's range of "
                                                   "100,000 to 30,000,000 Hz; nothing was sent.")
-                                       .arg(vfo == 0 ? QStringLiteral("A") : QStringLiteral("B"),
+                                       .arg(vfo == cat::Vfo::A ? QStringLiteral("A") : QStringLiteral("B"),
                                             QString::fromStdString(FormatNumber(
                                                 static_cast<double>((*outcome)->target), "###,###,###"))),
                                    QString::fromLatin1(kProgramTitle));
@@ -301,10 +301,10 @@ void Spec3DWindow::OptionsClick(int index) {
             QApplication::clipboard()->setImage(Spec3DData_->image());
             break;
         case kVfoA:
-            TuneVfo = 0;
+            TuneVfo = cat::Vfo::A;
             break;
         case kVfoB:
-            TuneVfo = 1;
+            TuneVfo = cat::Vfo::B;
             break;
         case kOffset:
             chooseOffset();

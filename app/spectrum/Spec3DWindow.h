@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "radio/RadioVocabulary.h"
+
 #include <QElapsedTimer>
 #include <QWidget>
 
@@ -33,7 +35,7 @@ public:
     // The row the loop paints next, or painted last.
     int row() const { return row_; }
     std::int16_t receiverOffset() const { return ReceiverOffset; }
-    int tuneVfo() const { return TuneVfo; }
+    cat::Vfo tuneVfo() const { return TuneVfo; }
 
     // The items of the Options list.
     enum Option { kFullSpan, kHalfSpan, kPrint, kClipboard, kVfoA, kVfoB, kOffset };
@@ -80,7 +82,7 @@ private:
     bool StopRequest = false;
     std::int32_t Fft3DSize = 256;
     double TopFrequency = 0;
-    int TuneVfo = 0;
+    cat::Vfo TuneVfo = cat::Vfo::A;
     std::int16_t ReceiverOffset = 700;
     std::int32_t screenSize_ = 256;  // N of the screen being drawn
     int row_ = 1;

@@ -34,8 +34,8 @@ namespace {
 using Strings = std::vector<std::string>;
 using testing::Each;
 
-constexpr int kUsb = 2;
-constexpr int kAm = 5;
+constexpr cat::Mode kUsb = cat::Mode::Usb;
+constexpr cat::Mode kAm = cat::Mode::Am;
 constexpr int kRadioItems = 8;           // VFO A, VFO B, Filter, Meter, RIT/XIT, Mode, RX/TX, Memory
 constexpr qint64 kRadioVfoA = 14195000;  // the simulated radio's VFO A until the front panel moves it
 
@@ -58,7 +58,7 @@ struct Row {
     std::string fault;                  // a front-panel line of the simulated radio
     std::vector<Box> boxes = {};        // the boxes the fault shows, in order
     const char* words = kNotAnswering;  // how the status line the fault leads to begins
-    int mode = kUsb;                    // the mode of every status the panels are given meanwhile
+    cat::Mode mode = kUsb;              // the mode of every status the panels are given meanwhile
     bool radioMenu = true;              // the Radio menu stays enabled
     std::string clear = "fault clear";  // the front-panel line that ends the fault
     bool acceptAgain = false;           // the operator accepts File > Comm... once it has ended
@@ -249,7 +249,7 @@ public:
     QTemporaryDir folder;
     ProgramRig rig;
     QStringList seen;
-    std::vector<int> modesRead;
+    std::vector<std::optional<cat::Mode>> modesRead;
     std::vector<qint64> vfoARead;
     std::vector<int> meterLevelsRead;
     long soundWaitsAtStart = 0;
@@ -310,7 +310,7 @@ TEST_P(FaultMatrixTest, WhatTheOperatorSeesAndHowTheProgramComesBack) {
     const bool linked = m.statusLine().stateText() == "Linked";
     EXPECT_EQ(m.modeLabel(), linked ? QString::fromLatin1(cat::ModeName(row.mode)) : QString());
     EXPECT_TRUE(m.modeChecked(QString::fromLatin1(cat::ModeName(row.mode))));
-    EXPECT_THAT(m.modesRead, Each(row.mode));
+    EXPECT_THAT(m.modesRead, Each(std::optional<cat::Mode>(row.mode)));
     EXPECT_THAT(m.vfoARead, Each(kRadioVfoA));
     EXPECT_THAT(m.meterLevelsRead, Each(0));
     EXPECT_EQ(m.main().menu(TavikWindow::Menu::Radio)->isEnabled(), row.radioMenu);

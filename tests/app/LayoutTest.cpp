@@ -12,7 +12,7 @@
 #include "panels/VfoAWindow.h"
 #include "panels/VfoBWindow.h"
 #include "platform/HelpViewer.h"
-#include "radio/CatFormat.h"
+#include "radio/CatReplies.h"
 #include "radio/CommParmsWindow.h"
 #include "spectrum/Spec3DWindow.h"
 #include "spectrum/SpecDisplayWindow.h"
@@ -127,7 +127,8 @@ TEST(LayoutTest, PlacesSizesListsAndFineTuneComeBackAfterCloseAndRestart) {
     ProgramRig::waitFor([&vfoBAgain] { return vfoBAgain.Centre() == 10136000; });
     EXPECT_EQ(bar.value(), 0);
     for (const std::string& command : l.rig.sent()) {
-        EXPECT_TRUE(command.rfind("FB", 0) != 0 || command == cat::FrequencyQuery(cat::Vfo::B)) << command;
+        EXPECT_TRUE(command.rfind("FB", 0) != 0 || command == cat::FrequencyQuery(cat::Vfo::B).text)
+            << command;
     }
 }
 

@@ -52,7 +52,7 @@ TEST(MemListWindowTest, ReadsEveryChannelWhileItLoads) {
 
     Strings queries;
     for (int channel = 0; channel < 100; ++channel) {
-        queries.push_back(cat::MemoryReadCommand(cat::MemoryHalf::Receive, channel));
+        queries.push_back(cat::MemoryQuery(cat::MemoryHalf::Receive, channel).text);
     }
     EXPECT_EQ(m.rig.sent(), queries);
     const radiosim::RadioModel radio = m.rig.sim.state();
@@ -62,7 +62,7 @@ TEST(MemListWindowTest, ReadsEveryChannelWhileItLoads) {
         const QString frequency = frequencyText(radio.memory[channel][0].frequency);
         EXPECT_EQ(list->cellText(row, 1), frequency) << channel;
         EXPECT_LT(grid.fontMetrics().horizontalAdvance(frequency), grid.columnWidth(1)) << "cut off";
-        EXPECT_EQ(list->cellText(row, 2), QString::fromLatin1(cat::ModeName(radio.memory[channel][0].mode)))
+        EXPECT_EQ(list->cellText(row, 2), QString::fromLatin1(cat::ModeName(cat::ModeOfDigit(radio.memory[channel][0].mode))))
             << channel;
     }
     EXPECT_EQ(list->cellText(43, 0), "42");
@@ -180,8 +180,7 @@ TEST(MemListWindowTest, PickingARowGoesToItsChannel) {
     ASSERT_NE(rxTx, nullptr);
     EXPECT_EQ(rxTx->findChild<QScrollBar*>("HScroll1")->value(), 12);
     const RadioState radio = m.rig.radio();
-    EXPECT_EQ(radio.ChannelRequest, -1);
-    EXPECT_EQ(radio.RequestedChannel, 12);
+    EXPECT_EQ(radio.pending.ChannelRequest, 12);
     m.rig.clearLog();
     m.rig.servicePass();
     const Strings pass = m.rig.sent();
@@ -193,7 +192,7 @@ TEST(MemListWindowTest, PickingARowGoesToItsChannel) {
     list.GoToChannel();
     m.rig.drain();
     EXPECT_TRUE(m.rig.sent().empty());
-    EXPECT_EQ(m.rig.radio().ChannelRequest, 0);
+    EXPECT_EQ(m.rig.radio().pending.ChannelRequest, std::nullopt);
 }
 
 TEST(MemListWindowTest, RowsFillAsTheyArriveAndEscStopsAfterTheChannelInHand) {
@@ -217,7 +216,7 @@ TEST(MemListWindowTest, RowsFillAsTheyArriveAndEscStopsAfterTheChannelInHand) {
     const Strings sent = m.rig.sent();
     ASSERT_LT(sent.size(), 100u);
     const int last = static_cast<int>(sent.size()) - 1;
-    EXPECT_EQ(sent.back(), cat::MemoryReadCommand(cat::MemoryHalf::Receive, last));
+    EXPECT_EQ(sent.back(), cat::MemoryQuery(cat::MemoryHalf::Receive, last).text);
     EXPECT_FALSE(list->cellText(last + 1, 1).isEmpty());
     for (int row = last + 2; row <= 100; ++row) {
         EXPECT_TRUE(onlyNumbered(*list, row)) << row;

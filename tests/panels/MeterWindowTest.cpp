@@ -47,7 +47,7 @@ struct MeterRig : PanelRig {
 
     // The next service pass reads the meters, as after a tick of the meter timer.
     void read() {
-        change([](RadioState& state) { state.MeterReadRequest = 1; });
+        change([](RadioState& state) { state.pending.MeterReadRequest = true; });
         pass();
     }
 
@@ -174,13 +174,13 @@ TEST(MeterWindowTest, NoneHidesEveryScale) {
 
 TEST(MeterWindowTest, TheTimerAsksForAReadEverySecond) {
     MeterRig rig;
-    ASSERT_EQ(rig.radio().MeterReadRequest, 0);
-    EXPECT_TRUE(ProgramRig::waitFor([&] { return rig.radio().MeterReadRequest == 1; }));
+    ASSERT_FALSE(rig.radio().pending.MeterReadRequest);
+    EXPECT_TRUE(ProgramRig::waitFor([&] { return rig.radio().pending.MeterReadRequest; }));
 }
 
 TEST(MeterWindowTest, WithTheWindowClosedNoMeterCommandGoesOut) {
     MeterRig rig;
-    rig.change([](RadioState& state) { state.MeterReadRequest = 1; });  // a tick just before the close
+    rig.change([](RadioState& state) { state.pending.MeterReadRequest = true; });  // a tick just before the close
     rig.window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(rig.program().windows.find<MeterWindow>(), nullptr);

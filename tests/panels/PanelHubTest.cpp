@@ -38,8 +38,8 @@ TEST(PanelHubTest, TheStatusPollCreatesThePanelsHiddenAndTheyKeepItsValues) {
         ASSERT_NE(window, nullptr);
         EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
     }
-    EXPECT_EQ(rig.radio().RefreshARequest, 1);
-    EXPECT_EQ(rig.radio().RefreshBRequest, 1);
+    EXPECT_TRUE(rig.radio().pending.RefreshARequest);
+    EXPECT_TRUE(rig.radio().pending.RefreshBRequest);
 
     RxTxWindow& rxTx = rig.open<RxTxWindow>();
     EXPECT_EQ(control<QLabel>(rxTx, "MEMNUM").text(), "07");

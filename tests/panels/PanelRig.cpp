@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PanelRig.h"
 
-#include "radio/CatFormat.h"
+#include "radio/CatReplies.h"
 #include "radio/RadioService.h"
 
 #include <algorithm>
@@ -9,14 +9,16 @@
 namespace {
 
 bool isQuery(const std::string& command) {
-    for (std::string_view query :
-         {cat::kIdQuery, cat::kStatusQuery, cat::kSlopeLowQuery, cat::kSlopeHighQuery, cat::kFilterQuery,
-          cat::kApiQuery, cat::kMeterQuery, cat::kSMeterQuery}) {
+    for (const std::string& query :
+         {cat::kIdQuery.text, cat::kStatusQuery.text, cat::SlopeQuery(cat::Slope::Low).text,
+          cat::SlopeQuery(cat::Slope::High).text, cat::kFilterQuery.text, cat::kApiQuery.text,
+          cat::kMeterQuery.text, cat::kSMeterQuery.text, cat::FrequencyQuery(cat::Vfo::A).text,
+          cat::FrequencyQuery(cat::Vfo::B).text}) {
         if (command == query) {
             return true;
         }
     }
-    return command == cat::FrequencyQuery(cat::Vfo::A) || command == cat::FrequencyQuery(cat::Vfo::B);
+    return false;
 }
 
 }  // namespace
@@ -51,8 +53,8 @@ void PanelRig::pollWhile(const std::function<void()>& action) {
     });
     auto asked = [&] {
         const Strings commands = sim().commands();
-        return std::find(commands.begin() + static_cast<long>(before), commands.end(), cat::kStatusQuery) !=
-               commands.end();
+        return std::find(commands.begin() + static_cast<long>(before), commands.end(),
+                         cat::kStatusQuery.text) != commands.end();
     };
     for (int wait = 0; wait < 200 && !asked(); ++wait) {
         sim().waitForCommands(sim().commands().size() + 1, 0.1);
@@ -89,7 +91,7 @@ Strings PanelRig::changes() {
 
 std::string StatusWith(const radiosim::RadioSim& sim, int position, char replacement) {
     radiosim::RadioModel radio = sim.state();
-    std::string status = radiosim::Answer(radio, cat::kStatusQuery);
+    std::string status = radiosim::Answer(radio, cat::kStatusQuery.text);
     status.at(position - 1) = replacement;
     return status;
 }

@@ -78,7 +78,7 @@ TEST(RitXitWindowTest, BarMovesAndClearStepTheDifference) {
         const Strings changes = rig.changes();
         EXPECT_EQ(Count(changes, c.step), c.steps) << c.radioOffset << " to " << c.bar;
         EXPECT_EQ(static_cast<long>(changes.size()), c.steps) << c.radioOffset << " to " << c.bar;
-        EXPECT_EQ(rig.radio().RitOffsetDelta, 0);
+        EXPECT_EQ(rig.radio().pending.RitOffsetDelta, 0);
     }
 }
 
@@ -150,9 +150,9 @@ TEST(RitXitWindowTest, AnOffsetBeyondTheBarIsShownAndClearedWithoutStoppingThePa
     rig.poll();
     EXPECT_EQ(rig.caption(), "+3000");
     EXPECT_EQ(rig.bar().value(), 100);
-    EXPECT_EQ(rig.radio().ModeCode, 3);
+    EXPECT_EQ(rig.radio().ModeCode, cat::Mode::Cw);
     EXPECT_EQ(Count(rig.sent(), "FA;"), 1);
-    EXPECT_EQ(rig.radio().RitOffsetDelta, 0);
+    EXPECT_EQ(rig.radio().pending.RitOffsetDelta, 0);
 
     rig.settle();
     control<QPushButton>(rig.window(), "ClearButton").click();

@@ -72,8 +72,8 @@ TEST(RxTxWindowTest, TheRadiosSourcesAreMirroredWithoutCancellingItsSplit) {
         EXPECT_EQ(rig.sim().state().txSource, 1);
     }
     EXPECT_TRUE(control<QRadioButton>(window, "RXMEM").isChecked());
-    EXPECT_EQ(rig.radio().RxVfoRequest, 0);
-    EXPECT_EQ(rig.radio().TxVfoRequest, 0);
+    EXPECT_EQ(rig.radio().pending.RxVfoRequest, std::nullopt);
+    EXPECT_EQ(rig.radio().pending.TxVfoRequest, std::nullopt);
 }
 
 TEST(RxTxWindowTest, WhileTheRadioTransmitsOnlyTheTransmitButtonsFollowIt) {

@@ -27,16 +27,16 @@ struct VfoOf<VfoAWindow> {
     static constexpr cat::Vfo vfo = cat::Vfo::A;
     static constexpr bool showsWhileDragging = true;
     static constexpr std::int64_t RadioModel::*radio = &RadioModel::freqA;
-    static constexpr std::int16_t RadioState::*typing = &RadioState::TypingA;
-    static constexpr std::int16_t RadioState::*refresh = &RadioState::RefreshARequest;
+    static constexpr bool RadioState::*typing = &RadioState::TypingA;
+    static constexpr bool PendingRequests::*refresh = &PendingRequests::RefreshARequest;
 };
 template <>
 struct VfoOf<VfoBWindow> {
     static constexpr cat::Vfo vfo = cat::Vfo::B;
     static constexpr bool showsWhileDragging = false;
     static constexpr std::int64_t RadioModel::*radio = &RadioModel::freqB;
-    static constexpr std::int16_t RadioState::*typing = &RadioState::TypingB;
-    static constexpr std::int16_t RadioState::*refresh = &RadioState::RefreshBRequest;
+    static constexpr bool RadioState::*typing = &RadioState::TypingB;
+    static constexpr bool PendingRequests::*refresh = &PendingRequests::RefreshBRequest;
 };
 
 // A VFO window shown, and the radio's VFO at `hz` with the panel in step.
@@ -53,11 +53,11 @@ struct VfoRig : PanelRig {
     Frequency radioHz() { return sim().state().*Of::radio; }
     Frequency centre() { return window.Centre(); }
     // Whether the box is marked as being edited, in the window and for the link.
-    bool typing() { return window.Typing() && radio().*Of::typing == 1; }
-    bool notTyping() { return !window.Typing() && radio().*Of::typing == 0; }
-    std::int16_t refreshRequest() { return radio().*Of::refresh; }
+    bool typing() { return window.Typing() && radio().*Of::typing; }
+    bool notTyping() { return !window.Typing() && !(radio().*Of::typing); }
+    bool refreshRequest() { return radio().pending.*Of::refresh; }
     static std::string command(Frequency hz) { return cat::FrequencyCommand(Of::vfo, hz); }
-    static std::string query() { return cat::FrequencyQuery(Of::vfo); }
+    static std::string query() { return cat::FrequencyQuery(Of::vfo).text; }
 
     QComboBox& box() { return control<QComboBox>(window, "Frequency"); }
     QString shown() { return box().currentText(); }
@@ -269,7 +269,7 @@ TYPED_TEST(VfoWindowTest, OffsetTuningRetunesOnlyFromAWellFormedAnswer) {
     using Fault = radiosim::Fault;
     const std::string letters = VfoOf<TypeParam>::vfo == cat::Vfo::A ? "FA" : "FB";
     const std::string other = VfoOf<TypeParam>::vfo == cat::Vfo::A ? "FB" : "FA";
-    const int vfo = VfoOf<TypeParam>::vfo == cat::Vfo::A ? 0 : 7;
+    const cat::Vfo vfo = VfoOf<TypeParam>::vfo;
     {
         VfoRig<TypeParam> rig(14200000);
         rig.rig.onLink([vfo](RadioLink& link) { OffsetVfo(link, vfo, -1500); });

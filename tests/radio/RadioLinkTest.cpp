@@ -256,16 +256,15 @@ TEST(DelayTest, CalibrationThatMeasuresNoTimeGivesOneHundred) {
 TEST(LostLineTest, AHangUpClosesThePortAndKeepsThePendingRequests) {
     LinkRig rig;
     rig.connectQuietly();
-    rig.state.SetFreqA = 14000000;
-    rig.state.SetFreqARequest = 1;
-    rig.state.RxVfoRequest = 2;
+    rig.state.pending.SetFreqARequest = 14000000;
+    rig.state.pending.RxVfoRequest = cat::Source::VfoB;
     rig.sim.hangUp();
     ServiceRadio(rig.link);
     EXPECT_FALSE(rig.port.isOpen());
     EXPECT_EQ(rig.state.LinkUp, 0);
     EXPECT_EQ(rig.state.LinkBusy, 0);
-    EXPECT_EQ(rig.state.SetFreqARequest, 1);
-    EXPECT_EQ(rig.state.RxVfoRequest, 2);
+    EXPECT_EQ(rig.state.pending.SetFreqARequest, 14000000);
+    EXPECT_EQ(rig.state.pending.RxVfoRequest, cat::Source::VfoB);
     EXPECT_TRUE(rig.dialogs.shown.empty());
     ASSERT_EQ(rig.events.reports.size(), 1u);
     EXPECT_EQ(rig.events.reports.back().state, LinkState::LineLost);
@@ -284,7 +283,7 @@ TEST(LostLineTest, ReconnectsSilentlyOnceTheDeviceIsBack) {
     options.linkPath = folder.filePath("radio").toStdString();
     LinkRig rig(options);
     rig.connectQuietly();
-    rig.state.ModeRequest = 9;
+    rig.state.pending.ModeRequest = cat::Mode::FskR;
     rig.sim.hangUp();
     ServiceRadio(rig.link);
     ASSERT_TRUE(rig.link.lineLost());

@@ -224,9 +224,9 @@ TEST(Spec3DWindowTest, TheOptionsChooseTheVfoAndAnOffsetKeptWithinTenKilohertz) 
 
     waterfall.choose(Spec3DWindow::kVfoB);
     EXPECT_FALSE(options.isVisible());
-    EXPECT_EQ(waterfall.window()->tuneVfo(), 1);
+    EXPECT_EQ(waterfall.window()->tuneVfo(), cat::Vfo::B);
     waterfall.choose(Spec3DWindow::kVfoA);
-    EXPECT_EQ(waterfall.window()->tuneVfo(), 0);
+    EXPECT_EQ(waterfall.window()->tuneVfo(), cat::Vfo::A);
 
     ScriptedDialogs& dialogs = *waterfall.rig.dialogs;
     const struct {

@@ -72,7 +72,8 @@ void RecordingEvents::vfoRead(cat::Vfo vfo, Frequency hz) {
 }
 
 void RecordingEvents::meterRead(const cat::MeterReading& reading) {
-    record("meterRead " + std::to_string(reading.selection) + " " + std::to_string(reading.level));
+    record("meterRead " + (reading.selection ? std::to_string(cat::Digit(*reading.selection)) : "-") + " " +
+           std::to_string(reading.level));
 }
 
 void RecordingEvents::sMeterRead(int level) {
