@@ -33,7 +33,6 @@
 namespace {
 
 constexpr int kIdTimerInterval = 60000;
-constexpr int kPollInterval = 250;
 // Twips: the main window's place, and the top of the first row of windows under it (VFO A's).
 constexpr int kLeft = 492;
 constexpr int kTop = 720;
@@ -47,8 +46,6 @@ TavikWindow::TavikWindow(Program& program) : program_(program) {
     setWindowIcon(ProgramIcon());
     idTimer_.setObjectName(QStringLiteral("IDTimer"));
     connect(&idTimer_, &QTimer::timeout, this, [this] { program_.keyer->IdTimerTick(); });
-    pollTimer_.setObjectName(QStringLiteral("PollTimer"));
-    connect(&pollTimer_, &QTimer::timeout, &program_.link, &LinkThread::Tick);
     connect(&program_.link, &LinkThread::radioMenuEnabled, this,
             [this](bool enabled) { setMenuEnabled(Menu::Radio, enabled); });
     connect(&program_.link, &LinkThread::linkChanged, this, &TavikWindow::linkChanged);
@@ -146,8 +143,7 @@ void TavikWindow::setMenuEnabled(Menu which, bool enabled) {
 }
 
 void TavikWindow::startPolling() {
-    pollTimer_.setInterval(kPollInterval);
-    pollTimer_.start();
+    program_.link.startPolling();
 }
 
 void TavikWindow::FileItem(int index) {

@@ -14,7 +14,7 @@ struct LinkReport;
 struct Program;
 
 // The main window "Tavik": a narrow title-and-menu bar with the link's status line under it. It owns the
-// poll and station-ID timers, opens the other windows from its menus, and carries every way out of the
+// station-ID timer, opens the other windows from its menus, and carries every way out of the
 // program (each saves the configuration first and ends the run at once).
 class TavikWindow : public QMainWindow {
     Q_OBJECT
@@ -57,10 +57,9 @@ public:
     // is open, the others are kept from changing the format under it or capturing beside it.
     void enableOtherSpectrumItems(int openItem, bool enabled);
 
-    QTimer& PollTimer() { return pollTimer_; }
     LinkStatusLine& StatusLine() const { return *statusLine_; }
     QTimer& IDTimer() { return idTimer_; }
-    // The last step of start-up: the service pass from now on every 250 ms.
+    // The last step of start-up: the link's service pass from now on every 250 ms.
     void startPolling();
 
     // The click handlers of the item arrays, by item index; the keyboard dispatcher uses them too.
@@ -90,7 +89,6 @@ private:
 
     Program& program_;
     QTimer idTimer_;
-    QTimer pollTimer_;
     std::array<QMenu*, 5> menus_{};
     std::array<std::vector<QAction*>, 5> items_;
     LinkStatusLine* statusLine_ = nullptr;

@@ -242,27 +242,26 @@ namespace {
 // Posts the window's shown state to the link whenever the window is shown or hidden.
 class ShownReporter : public QObject {
 public:
-    ShownReporter(QWidget& window, LinkThread& link, bool RadioState::*shown)
-        : QObject(&window), link_(link), shown_(shown) {
+    ShownReporter(QWidget& window, LinkThread& link, request::Panel panel)
+        : QObject(&window), link_(link), panel_(panel) {
         window.installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
-            const bool shown = event->type() == QEvent::Show;
-            link_.request([field = shown_, shown](RadioState& state) { state.*field = shown; });
+            link_.submit(request::PanelShown{panel_, event->type() == QEvent::Show});
         }
         return false;
     }
 
 private:
     LinkThread& link_;
-    bool RadioState::*shown_;
+    request::Panel panel_;
 };
 
 }  // namespace
 
-void ReportShown(QWidget& window, LinkThread& link, bool RadioState::*shown) {
-    new ShownReporter(window, link, shown);
+void ReportShown(QWidget& window, LinkThread& link, request::Panel panel) {
+    new ShownReporter(window, link, panel);
 }

@@ -15,7 +15,9 @@ class QPushButton;
 class QRadioButton;
 class QScrollBar;
 class QWidget;
-struct RadioState;
+namespace request {
+enum class Panel;
+}
 
 // Builders shared by the tool windows. Each creates one named control in its parent at a geometry
 // already converted from twips, grown where its caption needs more room (FitCaption); a geometry of no size
@@ -77,5 +79,5 @@ bool MirrorBar(QScrollBar* bar, int value);
 std::function<void()> EnableWhileLinked(QWidget& window, LinkThread& link, std::vector<QWidget*> controls,
                                         std::function<bool()> ready = {});
 
-// Tells the link whether the window is shown, in the field of RadioState that the service pass reads.
-void ReportShown(QWidget& window, LinkThread& link, bool RadioState::*shown);
+// Tells the link whether the window is shown, for the service pass to read its panel or not.
+void ReportShown(QWidget& window, LinkThread& link, request::Panel panel);

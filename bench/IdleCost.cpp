@@ -62,15 +62,11 @@ int main(int argc, char** argv) {
     }
 
     const double idle = cpuShareWhileRunning(seconds / 4);
-    QTimer pollTimer;
-    int passes = 0;
-    QObject::connect(&pollTimer, &QTimer::timeout, [&] {
-        program.link.Tick();
-        ++passes;
-    });
-    pollTimer.start(250);
+    const std::uint64_t ticksBefore = program.link.ticks();
+    program.link.startPolling();
     const double polling = cpuShareWhileRunning(seconds);
-    pollTimer.stop();
+    program.link.stopPolling();
+    const auto passes = static_cast<int>(program.link.ticks() - ticksBefore);
 
     std::printf("%-50s %16s\n", "run", "CPU of one core");
     std::printf("%-50s %14.3f %%\n", "event loop alone (no poll timer)", idle * 100);

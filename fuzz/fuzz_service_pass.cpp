@@ -14,7 +14,6 @@
 #include "radio/RadioService.h"
 #include "radio/RadioState.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -89,6 +88,7 @@ public:
     void memoryWritten(const MemoryWrite&) override {}
     void memoryListed(int, const cat::MemoryReply&) override {}
     void memoryListEnded(ListEnd) override {}
+    void vfoShifted(cat::Vfo, const VfoShift&) override {}
 };
 
 std::deque<std::string> Pieces(const std::uint8_t* data, std::size_t size) {
@@ -122,8 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         clock.advance(1.0);
     }
     link.RunGuarded([&] { ReadMemoryChannel(link, cat::MemoryHalf::Receive, 5); });
-    const std::atomic<bool> stop{false};
-    link.RunGuarded([&] { ReadMemoryList(link, stop); });
+    link.RunGuarded([&] { ReadMemoryList(link, [] { return false; }); });
     if (state.LinkBusy != 0) {
         __builtin_trap();
     }

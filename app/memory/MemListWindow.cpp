@@ -9,7 +9,6 @@
 #include "WindowControls.h"
 #include "config/ConfigRecord.h"
 #include "panels/RxTxWindow.h"
-#include "radio/MemoryRoutines.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -92,12 +91,14 @@ MemListWindow::MemListWindow(Program& program) : program_(program) {
     connect(&link, &LinkThread::memoryListed, this, &MemListWindow::channelListed);
     connect(&link, &LinkThread::memoryListEnded, this, &MemListWindow::listEnded);
     connect(&link, &LinkThread::memoryWritten, this, &MemListWindow::channelWritten);
-    link.post([stop = stop_](RadioLink& radio) { ReadMemoryList(radio, *stop); });
+    link.submit(request::ListMemories{});
 }
 
 // A read still going on ends after the channel in hand.
 MemListWindow::~MemListWindow() {
-    *stop_ = true;
+    if (reading_) {
+        program_.link.submit(request::StopMemoryList{});
+    }
 }
 
 // The fixed row and column are shown as the table's headers, which do not scroll away; the cells
@@ -177,7 +178,7 @@ void MemListWindow::channelWritten(const MemoryWrite& write) {
 
 void MemListWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && reading_) {
-        *stop_ = true;
+        program_.link.submit(request::StopMemoryList{});
         progress_->setFormat(QStringLiteral("Stopping after channel %v"));
         return;
     }

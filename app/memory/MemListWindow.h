@@ -6,9 +6,6 @@
 
 #include <QWidget>
 
-#include <atomic>
-#include <memory>
-
 class QProgressBar;
 class QTableWidget;
 struct Program;
@@ -52,6 +49,5 @@ private:
     Program& program_;
     QTableWidget* memories_ = nullptr;
     QProgressBar* progress_ = nullptr;
-    std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
     bool reading_ = true;
 };

@@ -8,7 +8,6 @@
 #include "Twips.h"
 #include "WindowControls.h"
 #include "config/ConfigRecord.h"
-#include "radio/MemoryRoutines.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -119,8 +118,7 @@ void MemoryWindow::ReadButton() {
         ssRx_->setChecked(true);
     }
     const cat::MemoryHalf half = ssRx_->isChecked() ? cat::MemoryHalf::Receive : cat::MemoryHalf::Transmit;
-    program_.link.post(
-        [half, channel = memScroll_->value()](RadioLink& link) { ReadMemoryChannel(link, half, channel); });
+    program_.link.submit(request::ReadMemory{half, memScroll_->value()});
 }
 
 void MemoryWindow::GoToChannel(int channel) {
@@ -152,14 +150,12 @@ void MemoryWindow::WriteButton() {
             QStringLiteral("Memory"));
         return;
     }
-    MemoryWrite write;
-    write.data = channelData(*frequency);
-    write.receiveHalf = ssRx_->isChecked() || ssBoth_->isChecked();
-    write.transmitHalf = ssTx_->isChecked() || ssBoth_->isChecked();
+    const request::WriteMemory write{channelData(*frequency), ssRx_->isChecked() || ssBoth_->isChecked(),
+                                     ssTx_->isChecked() || ssBoth_->isChecked()};
     SetChannelComment(program_.configuration.Record(), write.data.channel, memComment_->text());
     // The comment is kept at once, so a program that is killed or loses its terminal keeps it.
     program_.configuration.SaveConfiguration();
-    program_.link.post([write](RadioLink& link) { WriteMemoryChannel(link, write); });
+    program_.link.submit(write);
 }
 
 cat::MemoryData MemoryWindow::channelData(Frequency frequency) const {

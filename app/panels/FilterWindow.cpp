@@ -65,11 +65,11 @@ FilterWindow::FilterWindow(Program& program) : program_(program) {
     connect(&program.link, &LinkThread::filterReadFailed, this, &QWidget::hide);
     updateEnabled_ =
         EnableWhileLinked(*this, program.link, {sh_, sl_, frame455, api_, frame883}, [this] { return read_; });
-    ReportShown(*this, program.link, &RadioState::FilterShown);
+    ReportShown(*this, program.link, request::Panel::Filter);
 
     ShowSlope(cat::Slope::High, program.panels->SlopeHigh());
     ShowSlope(cat::Slope::Low, program.panels->SlopeLow());
-    program.link.request([](RadioState& state) { state.pending.FilterReadRequest = true; });
+    program.link.submit(request::ReadFilters{});
 }
 
 std::vector<FilterWindow::FilterButton> FilterWindow::addFilters(QWidget* frame,
@@ -108,7 +108,7 @@ bool FilterWindow::ShowSlope(cat::Slope slope, int value) {
 void FilterWindow::Changed() {
     const FilterSetting setting{code883_, code455_, api_->isChecked(), Slope(cat::Slope::Low),
                                 Slope(cat::Slope::High)};
-    lastRequest_ = program_.link.request([setting](RadioState& state) { state.pending.FilterSendRequest = setting; });
+    lastRequest_ = program_.link.submit(request::SendFilters{setting});
 }
 
 void FilterWindow::ShowFilters(const FilterReading& reading, quint64 appliedThrough) {

@@ -130,13 +130,11 @@ MeterWindow::MeterWindow(Program& program) : program_(program) {
     connect(&link, &LinkThread::meterRead, this, &MeterWindow::ShowMeter);
     connect(&link, &LinkThread::sMeterRead, this, &MeterWindow::ShowSMeter);
     connect(&meterTimer_, &QTimer::timeout, this,
-            [&link] { link.request([](RadioState& state) { state.pending.MeterReadRequest = true; }); });
+            [&link] { link.submit(request::ReadMeters{}); });
     meterTimer_.setInterval(kMeterInterval);
     meterTimer_.start();
-    link.request([](RadioState& state) {
-        state.MeterOpen = true;
-        state.pending.MeterReadRequest = true;
-    });
+    link.submit(request::PanelShown{request::Panel::Meter, true});
+    link.submit(request::ReadMeters{});
 }
 
 void MeterWindow::addChoices() {
@@ -191,7 +189,7 @@ void MeterWindow::addTransmitScales() {
 // The scale of the chosen meter is shown at once; the radio hears of the choice with the next read.
 void MeterWindow::Chosen(cat::Meter meter) {
     showScale(meter);
-    lastChoice_ = program_.link.request([meter](RadioState& state) { state.pending.MeterSelectRequest = meter; });
+    lastChoice_ = program_.link.submit(request::SelectMeter{meter});
 }
 
 void MeterWindow::showScale(cat::Meter meter) {
@@ -219,9 +217,6 @@ void MeterWindow::ShowSMeter(int level) {
 // Closing stops the meter traffic: no read is asked for until the window is opened again.
 void MeterWindow::closeEvent(QCloseEvent* event) {
     meterTimer_.stop();
-    program_.link.request([](RadioState& state) {
-        state.MeterOpen = false;
-        state.pending.MeterReadRequest = false;
-    });
+    program_.link.submit(request::PanelShown{request::Panel::Meter, false});
     QWidget::closeEvent(event);
 }

@@ -44,6 +44,7 @@ public:
     void ShowMeter(const cat::MeterReading& reading, quint64 appliedThrough);
     void ShowSMeter(int level);
 
+    QTimer& MeterTimer() { return meterTimer_; }
     const MeterLamp& Meter(int index) const { return *meter_.at(index); }
     const MeterLamp& Smeter(int index) const { return *smeter_.at(index); }
 

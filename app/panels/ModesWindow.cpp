@@ -48,7 +48,7 @@ ModesWindow::ModesWindow(Program& program) : program_(program) {
 }
 
 void ModesWindow::ModeChosen(cat::Mode mode) {
-    lastRequest_ = program_.link.request([mode](RadioState& state) { state.pending.ModeRequest = mode; });
+    lastRequest_ = program_.link.submit(request::SetMode{mode});
 }
 
 void ModesWindow::ShowMode(std::optional<cat::Mode> mode, quint64 appliedThrough) {

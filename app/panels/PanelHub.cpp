@@ -6,8 +6,6 @@
 #include "Program.h"
 #include "RitXitWindow.h"
 #include "RxTxWindow.h"
-#include "VfoAWindow.h"
-#include "VfoBWindow.h"
 
 PanelHub::PanelHub(Program& program) : program_(program) {
     LinkThread& link = program.link;
@@ -17,21 +15,33 @@ PanelHub::PanelHub(Program& program) : program_(program) {
 }
 
 void PanelHub::statusRead(const cat::StatusFields& status, quint64 appliedThrough) {
-    modeCode_ = status.mode;
+    status_ = status;
     WindowRegistry& windows = program_.windows;
-    windows.get<RxTxWindow>().ShowStatus(status, appliedThrough);
-    windows.get<RitXitWindow>().ShowStatus(status, appliedThrough);
-    windows.get<ModesWindow>().ShowMode(status.mode, appliedThrough);
-    windows.get<FilterWindow>();
-    windows.get<VfoAWindow>();
-    windows.get<VfoBWindow>();
+    if (RxTxWindow* rxTx = windows.find<RxTxWindow>()) {
+        rxTx->ShowStatus(status, appliedThrough);
+    }
+    if (RitXitWindow* ritXit = windows.find<RitXitWindow>()) {
+        ritXit->ShowStatus(status, appliedThrough);
+    }
+    if (ModesWindow* modes = windows.find<ModesWindow>()) {
+        modes->ShowMode(status.mode, appliedThrough);
+    }
 }
 
 void PanelHub::slopeRead(cat::Slope slope, int value) {
     (slope == cat::Slope::Low ? slopeLow_ : slopeHigh_) = value;
-    program_.windows.get<FilterWindow>().ShowSlope(slope, value);
+    if (FilterWindow* filter = program_.windows.find<FilterWindow>()) {
+        filter->ShowSlope(slope, value);
+    }
 }
 
+// The RX/TX window's MEMNUM shows the channel just selected until the next status says it with two
+// digits.
 void PanelHub::channelSelected(int channel) {
-    program_.windows.get<RxTxWindow>().ShowChannel(std::to_string(channel));
+    if (status_) {
+        status_->channelText = std::to_string(channel);
+    }
+    if (RxTxWindow* rxTx = program_.windows.find<RxTxWindow>()) {
+        rxTx->ShowChannel(std::to_string(channel));
+    }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RitXitWindow.h"
 
+#include "PanelHub.h"
 #include "Program.h"
 #include "Twips.h"
 #include "WindowControls.h"
@@ -30,20 +31,21 @@ RitXitWindow::RitXitWindow(Program& program) : program_(program) {
     connect(clear, &QPushButton::clicked, this, &RitXitWindow::ClearButton);
     connect(offsetBar_, &QScrollBar::valueChanged, this, &RitXitWindow::OffsetChanged);
     connect(xit_, &QCheckBox::clicked, this, [this](bool on) {
-        lastRequest_ = program_.link.request([on](RadioState& state) { state.pending.XitRequest = on; });
+        lastRequest_ = program_.link.submit(request::SetXit{on});
     });
     connect(rit_, &QCheckBox::clicked, this, [this](bool on) {
-        lastRequest_ = program_.link.request([on](RadioState& state) { state.pending.RitRequest = on; });
+        lastRequest_ = program_.link.submit(request::SetRit{on});
     });
     EnableWhileLinked(*this, program.link, {clear, offsetBar_, xit_, rit_});
+    if (const std::optional<cat::StatusFields>& status = program.panels->Status()) {
+        ShowStatus(*status, 0);
+    }
 }
 
-// Steps from the offset the radio will have once the steps already sent are done, so quick clicks add
+// Stepped from the offset the radio will have once the steps already sent are done, so quick clicks add
 // up to what was clicked and a drag ends where it was let go.
 void RitXitWindow::requestOffset(int hz) {
-    lastRequest_ = program_.link.request([hz](RadioState& state) {
-        state.pending.RitOffsetDelta = state.SentOffset - hz;
-    });
+    lastRequest_ = program_.link.submit(request::SetOffset{hz});
 }
 
 void RitXitWindow::OffsetChanged(int hz) {

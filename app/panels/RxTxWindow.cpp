@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RxTxWindow.h"
 
+#include "PanelHub.h"
 #include "Program.h"
 #include "Twips.h"
 #include "WindowControls.h"
@@ -42,25 +43,23 @@ RxTxWindow::RxTxWindow(Program& program) : program_(program) {
     }
     connect(channelBar_, &QScrollBar::valueChanged, this, &RxTxWindow::ChannelChanged);
     EnableWhileLinked(*this, program.link, {channelBar_, txBox, rxBox});
+    if (const std::optional<cat::StatusFields>& status = program.panels->Status()) {
+        ShowStatus(*status, 0);
+    }
 }
 
 // Choosing a receive source makes the transmit source the same one (simplex).
 void RxTxWindow::ReceiveChosen(cat::Source source) {
     transmit_[cat::Digit(source)]->setChecked(true);
-    lastRequest_ = program_.link.request([source](RadioState& state) {
-        state.pending.RxVfoRequest = source;
-        state.pending.TxVfoRequest = source;
-    });
+    lastRequest_ = program_.link.submit(request::SelectReceive{source});
 }
 
 void RxTxWindow::TransmitChosen(cat::Source source) {
-    lastRequest_ =
-        program_.link.request([source](RadioState& state) { state.pending.TxVfoRequest = source; });
+    lastRequest_ = program_.link.submit(request::SelectTransmit{source});
 }
 
 void RxTxWindow::ChannelChanged(int channel) {
-    lastRequest_ =
-        program_.link.request([channel](RadioState& state) { state.pending.ChannelRequest = channel; });
+    lastRequest_ = program_.link.submit(request::SelectChannel{channel});
 }
 
 void RxTxWindow::ChooseChannel(int channel) {

@@ -5,10 +5,7 @@ namespace {
 
 const VfoWindow::Design kVfoA = {
     cat::Vfo::A,
-    &RadioState::TypingA,
-    &PendingRequests::SetFreqARequest,
-    &PendingRequests::RefreshARequest,
-    &RadioState::VfoAShown,
+    request::Panel::VfoA,
     "VFOA",
     "VFO A",
     {492, 1140, 3216, 1152},

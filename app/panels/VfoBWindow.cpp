@@ -7,10 +7,7 @@ namespace {
 // radio's read-back.
 const VfoWindow::Design kVfoB = {
     cat::Vfo::B,
-    &RadioState::TypingB,
-    &PendingRequests::SetFreqBRequest,
-    &PendingRequests::RefreshBRequest,
-    &RadioState::VfoBShown,
+    request::Panel::VfoB,
     "VFOB",
     "VFOB",
     {492, 2664, 3216, 1140},

@@ -63,7 +63,6 @@ VfoWindow::VfoWindow(Program& program, const Design& design) : program_(program)
     connectHandlers();
     EnableWhileLinked(*this, program.link, {frequency_, bar_, fineTune_, save_});
     ReportShown(*this, program.link, design.shown);
-    requestRefresh();
 }
 
 void VfoWindow::addControls() {
@@ -131,19 +130,17 @@ void VfoWindow::ShowFrequency(Frequency hz) {
 }
 
 void VfoWindow::RequestFrequency(Frequency hz) {
-    lastRequest_ = program_.link.request(
-        [hz, field = design_.setFreqRequest](RadioState& state) { state.pending.*field = hz; });
+    lastRequest_ = program_.link.submit(request::SetFrequency{design_.vfo, hz});
 }
 
 void VfoWindow::requestRefresh() {
-    program_.link.request(
-        [field = design_.refreshRequest](RadioState& state) { state.pending.*field = true; });
+    program_.link.submit(request::ReadVfo{design_.vfo});
 }
 
 void VfoWindow::setTyping(bool typing) {
     if (typing != typing_) {
         typing_ = typing;
-        program_.link.request([field = design_.typing, typing](RadioState& state) { state.*field = typing; });
+        program_.link.submit(request::VfoTyping{design_.vfo, typing});
     }
 }
 
@@ -252,9 +249,9 @@ void VfoWindow::RefreshVfo(Frequency hz, quint64 appliedThrough) {
     MirrorBar(bar_, static_cast<int>(std::lround(steps)));
 }
 
-// Shown, uncovered or restored: read the radio's frequency on the next pass.
+// Shown, uncovered or restored, the window is exposed: read the radio's frequency on the next pass. Its
+// first exposure comes after it is first shown, so its opening reads the radio once.
 void VfoWindow::showEvent(QShowEvent* event) {
-    requestRefresh();
     if (!watchingExposure_ && windowHandle() != nullptr) {
         windowHandle()->installEventFilter(this);
         watchingExposure_ = true;

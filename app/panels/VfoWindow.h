@@ -2,7 +2,7 @@
 #pragma once
 
 #include "radio/CatFormat.h"
-#include "radio/RadioState.h"
+#include "radio/RadioRequest.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -36,13 +36,10 @@ public:
         int width;
         int height;
     };
-    // What tells the two windows apart: the VFO with its fields of RadioState, and the layout.
+    // What tells the two windows apart: the VFO with its panel, and the layout.
     struct Design {
         cat::Vfo vfo;
-        bool RadioState::*typing;
-        std::optional<Frequency> PendingRequests::*setFreqRequest;
-        bool PendingRequests::*refreshRequest;
-        bool RadioState::*shown;
+        request::Panel shown;  // the panel the service pass reads while the window is shown
         const char* name;
         const char* caption;
         Box window;

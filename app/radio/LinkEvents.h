@@ -44,6 +44,12 @@ struct MemoryWrite {
 
 enum class ListEnd { Complete, Failed, Stopped };
 
+// What a shift of a VFO came to: the frequency sent, or the one refused for leaving the tuning range.
+struct VfoShift {
+    bool sent = false;
+    Frequency target = 0;
+};
+
 // What the link tells the rest of the program, as values, on whatever thread the link runs. The panels
 // mirror it; nothing here reaches a widget.
 class LinkEvents {
@@ -70,6 +76,8 @@ public:
     virtual void memoryWritten(const MemoryWrite& write) = 0;
     virtual void memoryListed(int channel, const cat::MemoryReply& memory) = 0;
     virtual void memoryListEnded(ListEnd end) = 0;
+    // A VFO shifted by the offset tuning, or the shift refused; nothing when the VFO could not be read.
+    virtual void vfoShifted(cat::Vfo vfo, const VfoShift& shift) = 0;
 };
 
 // Whether the panels take the operator's edits: only while the radio is linked.

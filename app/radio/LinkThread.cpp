@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LinkThread.h"
 
+#include "MemoryRoutines.h"
+#include "PanelRoutines.h"
 #include "ProgramInfo.h"
 #include "RadioService.h"
 #include "platform/SerialPort.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -40,6 +44,9 @@ public:
         emit thread_.memoryListed(channel, memory);
     }
     void memoryListEnded(ListEnd end) override { emit thread_.memoryListEnded(end); }
+    void vfoShifted(cat::Vfo vfo, const VfoShift& shift) override {
+        emit thread_.vfoShifted(vfo, shift, thread_.applied_);
+    }
 
 private:
     LinkThread& thread_;
@@ -122,6 +129,7 @@ LinkThread::LinkThread(SerialPort& port, Dialogs& dialogs, Clock& clock)
     qRegisterMetaType<cat::MemoryReply>();
     qRegisterMetaType<MemoryWrite>();
     qRegisterMetaType<ListEnd>();
+    qRegisterMetaType<VfoShift>();
     connect(this, &LinkThread::linkChanged, this, [this](const LinkReport& report) { report_ = report; });
     start();
 }
@@ -152,21 +160,83 @@ void LinkThread::post(Job job, std::function<void()> then) {
     posted_.notify_all();
 }
 
-std::uint64_t LinkThread::request(Change change) {
-    const std::uint64_t number = ++requested_;
-    post([this, change = std::move(change), number](RadioLink& link) {
-        change(link.state());
-        applied_ = number;
-    });
+std::uint64_t LinkThread::submit(const RadioRequest& request, Done done) {
+    std::uint64_t number = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        number = ++requested_;
+        queue_.push_back({[this, request, number, done = std::move(done)](RadioLink&) { serve(request, number, done); },
+                          {}});
+    }
+    // A list in hand stops after its channel, without waiting its turn.
+    if (std::holds_alternative<request::StopMemoryList>(request)) {
+        listStoppedAt_ = number;
+    }
+    posted_.notify_all();
     return number;
 }
 
-void LinkThread::Tick() {
-    if (!passQueued_.exchange(true)) {
-        post([this](RadioLink& link) {
-            passQueued_ = false;
-            ServiceRadio(link);
-        });
+void LinkThread::flush(std::function<void()> then) {
+    post(
+        [this](RadioLink&) {
+            if (passWanted_ && polling_) {
+                passWanted_ = false;
+                servePass();
+            }
+        },
+        std::move(then));
+}
+
+// A first tick that comes before the link has set the time of the next is harmless.
+void LinkThread::startPolling() {
+    polling_ = true;
+    post([this](RadioLink&) { nextTick_ = std::chrono::steady_clock::now() + kPollInterval; });
+}
+
+// On the link's thread. A request the pass serves waits for the next pass, which comes at once unless
+// more is posted first; the others are exchanged now.
+void LinkThread::serve(const RadioRequest& request, std::uint64_t number, const Done& done) {
+    const bool linked = link_.state().LinkUp != 0;
+    if (done && !linked) {
+        done(false);
+        return;
+    }
+    applied_ = number;
+    if (!ServedByPass(request)) {
+        exchange(request, number);
+        if (done) {
+            done(!link_.lineLost());
+        }
+        return;
+    }
+    passWanted_ = Merge(state_, request) || passWanted_;
+    if (done) {
+        waitingForPass_.push_back(done);
+        passWanted_ = true;
+    }
+}
+
+void LinkThread::exchange(const RadioRequest& request, std::uint64_t number) {
+    if (const auto* shift = std::get_if<request::ShiftVfo>(&request)) {
+        OffsetVfo(link_, shift->vfo, shift->offset);
+    } else if (const auto* read = std::get_if<request::ReadMemory>(&request)) {
+        ReadMemoryChannel(link_, read->half, read->channel);
+    } else if (const auto* write = std::get_if<request::WriteMemory>(&request)) {
+        WriteMemoryChannel(link_, MemoryWrite{write->data, write->receiveHalf, write->transmitHalf});
+    } else if (std::holds_alternative<request::ListMemories>(request)) {
+        ReadMemoryList(link_, [this, number] { return listStoppedAt_ > number; });
+    } else if (const auto* now = std::get_if<request::ReadNow>(&request)) {
+        ReadNow(link_, *now);
+    }
+}
+
+// One pass, and the senders waiting for it told how it went.
+void LinkThread::servePass() {
+    const bool linked = link_.state().LinkUp != 0;
+    ServiceRadio(link_);
+    const bool served = linked && !link_.lineLost();
+    for (const Done& done : std::exchange(waitingForPass_, {})) {
+        done(served);
     }
 }
 
@@ -196,13 +266,11 @@ void LinkThread::UnkeyTransmitter() {
     port_.setDtr(false);
 }
 
-LinkThread::Posted LinkThread::reconnection() {
-    return {[](RadioLink& link) { link.Reconnect(); }, {}};
-}
-
-// The next job, in the order posted. While the line is lost, a reconnection comes every two seconds
-// that nothing else is posted.
+// The next job, in the order posted; then the pass that requests asked for; then the poll's tick, and
+// while the line is lost a reconnection every two seconds that nothing else is posted. A tick that falls
+// due while the link is busy comes once, after; missed ticks are not made up.
 std::optional<LinkThread::Posted> LinkThread::next() {
+    using Clock = std::chrono::steady_clock;
     std::unique_lock lock(mutex_);
     for (;;) {
         if (stopping_) {
@@ -213,11 +281,34 @@ std::optional<LinkThread::Posted> LinkThread::next() {
             queue_.pop_front();
             return posted;
         }
-        if (!link_.lineLost()) {
+        if (passWanted_ && polling_) {
+            passWanted_ = false;
+            return Posted{[this](RadioLink&) { servePass(); }, {}};
+        }
+        const Clock::time_point now = Clock::now();
+        if (link_.lineLost() && now >= nextReconnect_) {
+            nextReconnect_ = now + kReconnectInterval;
+            return Posted{[](RadioLink& link) { link.Reconnect(); }, {}};
+        }
+        if (polling_ && now >= nextTick_) {
+            nextTick_ += kPollInterval;
+            if (nextTick_ <= now) {
+                nextTick_ = now + kPollInterval;
+            }
+            ++ticks_;
+            return Posted{[this](RadioLink&) { servePass(); }, {}};
+        }
+        Clock::time_point wake = Clock::time_point::max();
+        if (link_.lineLost()) {
+            wake = nextReconnect_;
+        }
+        if (polling_) {
+            wake = std::min(wake, nextTick_);
+        }
+        if (wake == Clock::time_point::max()) {
             posted_.wait(lock);
-        } else if (posted_.wait_until(lock, nextReconnect_) == std::cv_status::timeout && queue_.empty()) {
-            nextReconnect_ = std::chrono::steady_clock::now() + kReconnectInterval;
-            return reconnection();
+        } else {
+            posted_.wait_until(lock, wake);
         }
     }
 }

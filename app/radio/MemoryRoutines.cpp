@@ -44,11 +44,11 @@ void WriteMemoryChannel(RadioLink& link, const MemoryWrite& write) {
     });
 }
 
-void ReadMemoryList(RadioLink& link, const std::atomic<bool>& stop) {
+void ReadMemoryList(RadioLink& link, const std::function<bool()>& stopped) {
     ListEnd end = ListEnd::Failed;  // also when the line fails in the middle
     ExchangeWithRadio(link, [&](HeldLink&) {
         for (int channel = 0; channel < kChannels; ++channel) {
-            if (stop) {
+            if (stopped()) {
                 end = ListEnd::Stopped;
                 return;
             }

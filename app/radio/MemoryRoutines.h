@@ -4,7 +4,7 @@
 #include "CatFormat.h"
 #include "LinkEvents.h"
 
-#include <atomic>
+#include <functional>
 
 class RadioLink;
 
@@ -18,5 +18,5 @@ void ReadMemoryChannel(RadioLink& link, cat::MemoryHalf half, int channel);
 void WriteMemoryChannel(RadioLink& link, const MemoryWrite& write);
 // Reads the receive half of every channel, 0 to 99, each as it comes. It ends at the first channel
 // whose answer is not its receive-half record (a communication error), or after the channel in hand
-// once `stop` is set.
-void ReadMemoryList(RadioLink& link, const std::atomic<bool>& stop);
+// once `stopped` says so.
+void ReadMemoryList(RadioLink& link, const std::function<bool()>& stopped);

@@ -98,5 +98,8 @@ std::optional<VfoShift> OffsetVfo(RadioLink& link, cat::Vfo vfo, std::int16_t of
             }
         }
     });
+    if (shift) {
+        link.events().vfoShifted(vfo, *shift);
+    }
     return shift;
 }

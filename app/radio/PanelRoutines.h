@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CatFormat.h"
+#include "LinkEvents.h"
 #include "RadioState.h"
 
 #include <cstdint>
@@ -26,13 +27,7 @@ void MeterRead(RadioLink& link);
 void SMeterRead(RadioLink& link);
 // Reads the VFO for its window, unless the window is hidden or the operator types in its box.
 void RefreshVfo(RadioLink& link, cat::Vfo vfo);
-// What a shift of a VFO came to: the frequency sent, or the one refused for leaving the tuning range;
-// nothing when the VFO could not be read.
-struct VfoShift {
-    bool sent = false;
-    Frequency target = 0;
-};
-
 // Shifts a VFO by `offset` Hz outside the service pass: reads the VFO and sends the sum when it lies in
-// the tuning range. Retunes only from a well-formed answer; a failure changes nothing.
+// the tuning range, and reports the shift; nothing when the VFO could not be read. Retunes only from a
+// well-formed answer; a failure changes nothing.
 std::optional<VfoShift> OffsetVfo(RadioLink& link, cat::Vfo vfo, std::int16_t offset);

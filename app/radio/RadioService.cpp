@@ -3,6 +3,7 @@
 
 #include "CatFormat.h"
 #include "CatReplies.h"
+#include "HeldLink.h"
 #include "PanelRoutines.h"
 #include "RadioLink.h"
 #include "platform/Clock.h"
@@ -15,6 +16,13 @@ bool StatusPollDue(double now, int lastStatusTime) {
 }
 
 namespace {
+
+// The status the radio answered: reported, and what the link keeps of it.
+void takeStatus(RadioLink& link, const cat::StatusFields& status) {
+    link.events().statusRead(status);
+    link.state().SentOffset = status.offset;
+    link.state().ModeCode = status.mode;
+}
 
 // One pass over the requests and the status, in the order the radio expects them.
 class ServicePass {
@@ -131,10 +139,8 @@ private:
             link_.ReadInput();
             return;
         }
-        link_.events().statusRead(*status);
-        state_.SentOffset = status->offset;
+        takeStatus(link_, *status);
         link_.ReadInput();
-        state_.ModeCode = status->mode;
         refreshShownPanels();
     }
 
@@ -161,4 +167,27 @@ void ServiceRadio(RadioLink& link) {
     state.LinkBusy = -1;
     link.RunGuarded([&] { ServicePass(link).run(); });
     state.LinkBusy = 0;
+}
+
+void ReadNow(RadioLink& link, const request::ReadNow& what) {
+    ExchangeWithRadio(link, [&](HeldLink&) {
+        if (what.status) {
+            if (const std::optional<cat::StatusFields> status = link.Ask(cat::kStatusQuery)) {
+                takeStatus(link, *status);
+            }
+        }
+        for (const cat::Vfo vfo : {cat::Vfo::A, cat::Vfo::B}) {
+            if (vfo == cat::Vfo::A ? what.vfoA : what.vfoB) {
+                if (const std::optional<Frequency> hz = link.Ask(cat::FrequencyQuery(vfo))) {
+                    (vfo == cat::Vfo::A ? link.state().FreqA : link.state().FreqB) = *hz;
+                    link.events().vfoRead(vfo, *hz);
+                }
+            }
+        }
+        if (what.sMeter) {
+            if (const std::optional<int> level = link.Ask(cat::kSMeterQuery)) {
+                link.events().sMeterRead(*level);
+            }
+        }
+    });
 }

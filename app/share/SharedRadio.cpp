@@ -35,10 +35,14 @@ std::string Flag(bool on) {
     return on ? "1" : "0";
 }
 
-// Whether every reading asked for came.
-bool Complete(const ClientNeeds& needs, const ClientReadings& readings) {
-    return (!needs.status || readings.status) && (!needs.vfoA || readings.vfoA) &&
-           (!needs.vfoB || readings.vfoB) && (!needs.sMeter || readings.sMeter);
+bool Any(const request::ReadNow& needs) {
+    return needs.status || needs.vfoA || needs.vfoB || needs.sMeter;
+}
+
+// Whether something read is still needed: its answer did not come.
+bool StillNeeded(const request::ReadNow& read, const request::ReadNow& needs) {
+    return (read.status && needs.status) || (read.vfoA && needs.vfoA) || (read.vfoB && needs.vfoB) ||
+           (read.sMeter && needs.sMeter);
 }
 
 }  // namespace
@@ -124,37 +128,36 @@ void SharedRadio::attempt(const Request& request, const Client& client, Done don
 
 void SharedRadio::fetch(const Request& request, const Client& client, Done done, const ClientNeeds& needs,
                         int round) {
-    link_.post(
-        [this, inbox = inbox_, request, client, done = std::move(done), needs, round](RadioLink& link) {
-            const ClientReadings readings = ReadForClient(link, needs);
-            inbox->deliver([this, readings, request, client, done, needs, round] {
-                if (!readings.linked) {
-                    done(Refusal(rigctl::kBusError));
-                    return;
-                }
-                absorb(readings);
-                if (!Complete(needs, readings)) {
-                    done(Refusal(rigctl::kTimedOut));
-                    return;
-                }
-                attempt(request, client, done, round + 1);
-            });
-        });
+    // The readings come as the link reports them, before the link says the read is done.
+    link_.submit(needs,
+                 [this, inbox = inbox_, request, client, done = std::move(done), needs, round](bool served) {
+                     inbox->deliver([this, served, request, client, done, needs, round] {
+                         if (!served) {
+                             done(Refusal(rigctl::kBusError));
+                             return;
+                         }
+                         const Step step = evaluate(request, client);
+                         if (!step.answer && !step.change && StillNeeded(needs, step.needs)) {
+                             done(Refusal(rigctl::kTimedOut));
+                             return;
+                         }
+                         attempt(request, client, done, round + 1);
+                     });
+                 });
 }
 
 // What the radio reported before the change was served no longer holds.
 void SharedRadio::change(const Step& step, Done done) {
-    link_.post([this, inbox = inbox_, change = step.change, changed = step.changed,
-                done = std::move(done)](RadioLink& link) {
-        const bool served = ServeClientChange(link, change);
-        inbox->deliver([this, served, changed, done] {
-            forgetReadings();
-            if (served && changed) {
-                changed();
-            }
-            done(Refusal(served ? rigctl::kOk : rigctl::kBusError));
-        });
-    });
+    link_.submit(*step.change,
+                 [this, inbox = inbox_, changed = step.changed, done = std::move(done)](bool served) {
+                     inbox->deliver([this, served, changed, done] {
+                         forgetReadings();
+                         if (served && changed) {
+                             changed();
+                         }
+                         done(Refusal(served ? rigctl::kOk : rigctl::kBusError));
+                     });
+                 });
 }
 
 // Keying waits for the interface thread, where the modem lines and the voice keyer are.
@@ -235,14 +238,13 @@ SharedRadio::Step SharedRadio::evaluateChange(const Request& request, const Clie
                 step.answer = Refusal(rigctl::kNotAvailable);
                 break;
             }
-            step.change = [a = *vfo == Source::VfoA, hz = request.frequency](RadioState& state) {
-                (a ? state.pending.SetFreqARequest : state.pending.SetFreqBRequest) = hz;
-            };
+            step.change =
+                request::SetFrequency{*vfo == Source::VfoA ? cat::Vfo::A : cat::Vfo::B, request.frequency};
             break;
         }
         case Verb::SetMode:
         case Verb::SetSplitMode:  // the radio has one mode for receiving and transmitting
-            step.change = [mode = request.mode](RadioState& state) { state.pending.ModeRequest = mode; };
+            step.change = request::SetMode{request.mode};
             break;
         case Verb::SetVfo:
             if (!request.vfo) {
@@ -256,14 +258,12 @@ SharedRadio::Step SharedRadio::evaluateChange(const Request& request, const Clie
                 break;
             }
             const Source transmit = request.on ? request.vfo.value_or(OtherVfo(*rx)) : *rx;
-            step.change = [transmit](RadioState& state) { state.pending.TxVfoRequest = transmit; };
+            step.change = request::SelectTransmit{transmit};
             step.changed = [this, transmit] { transmitting_ = transmit; };
             break;
         }
         default:  // RIT and XIT share the radio's one offset, stepped from where it will stand
-            step.change = [hz = request.offset](RadioState& state) {
-                state.pending.RitOffsetDelta = state.SentOffset - hz;
-            };
+            step.change = request::SetOffset{request.offset};
             break;
     }
     return step;
@@ -288,10 +288,7 @@ SharedRadio::Step SharedRadio::chooseVfo(Source vfo, const Client& client) {
         step.answer = Refusal(rigctl::kOk);
         return step;
     }
-    step.change = [vfo](RadioState& state) {
-        state.pending.RxVfoRequest = vfo;
-        state.pending.TxVfoRequest = vfo;
-    };
+    step.change = request::SelectReceive{vfo};
     step.changed = [this, vfo, id = client.id] {
         chosen_.erase(id);
         receiving_ = vfo;
@@ -313,7 +310,7 @@ SharedRadio::Step SharedRadio::evaluateRead(const Request& request, const Client
             return std::nullopt;
         }
         const std::optional<Frequency> hz = frequencyOf(*source, needs);
-        if (!hz && !needs.any()) {
+        if (!hz && !Any(needs)) {
             step.answer = Refusal(rigctl::kNotAvailable);
         }
         return hz ? std::optional<std::string>(std::to_string(*hz)) : std::nullopt;
@@ -411,21 +408,6 @@ SharedRadio::Step SharedRadio::evaluateRead(const Request& request, const Client
             return answer(Refusal(rigctl::kNotImplemented));
     }
     return step;
-}
-
-void SharedRadio::absorb(const ClientReadings& readings) {
-    if (readings.status) {
-        statusRead(*readings.status, readings.at);
-    }
-    if (readings.vfoA) {
-        vfo_[0] = Reading<Frequency>{*readings.vfoA, readings.at};
-    }
-    if (readings.vfoB) {
-        vfo_[1] = Reading<Frequency>{*readings.vfoB, readings.at};
-    }
-    if (readings.sMeter) {
-        sMeter_ = Reading<int>{*readings.sMeter, readings.at};
-    }
 }
 
 // The status names the source in use and its frequency: the receive source while receiving, the

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ClientExchanges.h"
 #include "RigctlProtocol.h"
 #include "radio/LinkEvents.h"
+#include "radio/RadioRequest.h"
 
 #include <QObject>
 
@@ -28,9 +28,9 @@ public:
 
 // The radio as the clients of the server see it, on the server's thread. A read is answered from what
 // the radio reported less than a second ago (the status poll, the panels' VFO and S-meter reads, the
-// clients' own reads), otherwise from one exchange on the link's thread; a change becomes the requests
-// the panels raise and is served by a pass at once. The answer comes through `done`, on this thread,
-// at once or once the link has served the request.
+// clients' own reads), otherwise from reading it now; a change is the request the windows post for the
+// same intent, served by the next pass. The answer comes through `done`, on this thread, at once or
+// once the link has served the request.
 class SharedRadio : public QObject {
 public:
     struct Client {
@@ -57,10 +57,12 @@ private:
     };
     // What an answer comes to with what is known now: the answer, or what to read first, or the
     // change to ask of the link.
+    // What an answer still needs read from the radio.
+    using ClientNeeds = request::ReadNow;
     struct Step {
         std::optional<rigctl::Answer> answer;
         ClientNeeds needs;
-        std::function<void(RadioState&)> change;
+        std::optional<RadioRequest> change;
         std::function<void()> changed;  // runs once the change was served
     };
     class Inbox;
@@ -76,7 +78,6 @@ private:
     Step evaluateRead(const rigctl::Request& request, const Client& client);
     Step chooseVfo(rigctl::Source vfo, const Client& client);
 
-    void absorb(const ClientReadings& readings);
     void statusRead(const cat::StatusFields& status, double at);
     void forgetReadings();
 

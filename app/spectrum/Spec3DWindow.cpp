@@ -91,6 +91,7 @@ void Spec3DWindow::createControls() {
     InfoBox_->hide();
 
     connect(StartSpec_, &QPushButton::clicked, this, &Spec3DWindow::StartSpecClick);
+    connect(&program_.link, &LinkThread::vfoShifted, this, &Spec3DWindow::shifted);
     connect(StopSpec_, &QPushButton::clicked, this, &Spec3DWindow::StopSpecClick);
     connect(Options_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { OptionsClick(Options_->row(item)); });
@@ -254,21 +255,19 @@ void Spec3DWindow::showFrequency(QPoint at, double hz) {
 void Spec3DWindow::retune(double hz) {
     const double delta = ReceiverOffset > 0 ? hz - ReceiverOffset : -ReceiverOffset - hz;
     const auto shift = static_cast<std::int16_t>(std::clamp(std::nearbyint(delta), -32768.0, 32767.0));
-    const cat::Vfo vfo = TuneVfo;
-    auto outcome = std::make_shared<std::optional<VfoShift>>();
-    Program& program = program_;
-    program_.link.post([vfo, shift, outcome](RadioLink& link) { *outcome = OffsetVfo(link, vfo, shift); },
-                       [&program, vfo, outcome] {
-                           if (*outcome && !(*outcome)->sent) {
-                               program.dialogs->message(
-                                   QStringLiteral("Tuning VFO %1 to %2 Hz would leave the radio's range of "
-                                                  "100,000 to 30,000,000 Hz; nothing was sent.")
-                                       .arg(vfo == cat::Vfo::A ? QStringLiteral("A") : QStringLiteral("B"),
-                                            QString::fromStdString(FormatNumber(
-                                                static_cast<double>((*outcome)->target), "###,###,###"))),
-                                   QString::fromLatin1(kProgramTitle));
-                           }
-                       });
+    lastShift_ = program_.link.submit(request::ShiftVfo{TuneVfo, shift});
+}
+
+void Spec3DWindow::shifted(cat::Vfo vfo, const VfoShift& shift, quint64 request) {
+    if (request != lastShift_ || shift.sent) {
+        return;
+    }
+    program_.dialogs->message(QStringLiteral("Tuning VFO %1 to %2 Hz would leave the radio's range of "
+                                             "100,000 to 30,000,000 Hz; nothing was sent.")
+                                  .arg(vfo == cat::Vfo::A ? QStringLiteral("A") : QStringLiteral("B"),
+                                       QString::fromStdString(
+                                           FormatNumber(static_cast<double>(shift.target), "###,###,###"))),
+                              QString::fromLatin1(kProgramTitle));
 }
 
 void Spec3DWindow::showOptions(QPoint at) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "radio/RadioVocabulary.h"
+#include "radio/LinkEvents.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
@@ -61,6 +61,8 @@ private:
     void pictureMouseDown(QMouseEvent* event);
     void showFrequency(QPoint at, double hz);
     void retune(double hz);
+    // A refused shift of our own retune is told.
+    void shifted(cat::Vfo vfo, const VfoShift& shift, quint64 request);
     void showOptions(QPoint at);
     void OptionsClick(int index);
     void chooseOffset();
@@ -83,6 +85,7 @@ private:
     std::int32_t Fft3DSize = 256;
     double TopFrequency = 0;
     cat::Vfo TuneVfo = cat::Vfo::A;
+    std::uint64_t lastShift_ = 0;  // the request of the last retune
     std::int16_t ReceiverOffset = 700;
     std::int32_t screenSize_ = 256;  // N of the screen being drawn
     int row_ = 1;

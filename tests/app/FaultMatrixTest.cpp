@@ -170,7 +170,6 @@ public:
         QObject::connect(&link, &LinkThread::meterRead, &receiver_, [this](const cat::MeterReading& reading) {
             meterLevelsRead.push_back(reading.level);
         });
-        QObject::connect(&main().PollTimer(), &QTimer::timeout, &receiver_, [this] { ++ticks_; });
         rig.dialogs->shown.clear();
     }
 
@@ -229,8 +228,8 @@ public:
             const long polls = statusPolls();
             ASSERT_TRUE(ProgramRig::waitFor([&] { return statusPolls() >= polls + 2; }));
         } else {
-            const int ticks = ticks_;
-            ASSERT_TRUE(ProgramRig::waitFor([&] { return ticks_ >= ticks + 4; }));
+            const std::uint64_t ticks = rig.program->link.ticks();
+            ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.program->link.ticks() >= ticks + 4; }));
         }
         rig.drain();
     }
@@ -260,7 +259,6 @@ private:
         return std::count(commands.begin(), commands.end(), "IF;");
     }
 
-    int ticks_ = 0;
     QObject receiver_;  // last, so its connections go first
 };
 

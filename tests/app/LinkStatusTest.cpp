@@ -116,10 +116,8 @@ TEST(LinkStatusTest, EachWayOfNotBeingLinkedHasItsWords) {
                   c.radioMenu);
         // Polling goes on and sends nothing while nothing is linked: four ticks, their passes run.
         rig.clearLog();
-        int ticks = 0;
-        QObject::connect(&rig.program->windows.get<TavikWindow>().PollTimer(), &QTimer::timeout,
-                         [&ticks] { ++ticks; });
-        ASSERT_TRUE(ProgramRig::waitFor([&] { return ticks >= 4; }));
+        const std::uint64_t ticks = rig.program->link.ticks();
+        ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.program->link.ticks() >= ticks + 4; }));
         rig.drain();
         EXPECT_TRUE(rig.sent().empty());
     }

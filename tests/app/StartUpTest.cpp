@@ -20,7 +20,7 @@ TEST(StartUpTest, ShowsTheBoxesInOrderAndPollsOnlyAfterThem) {
         if (text == "Radio Model Tavik Located!") {
             mainShownAtRadioBox = main->isVisible();
         }
-        pollingDuringBoxes = pollingDuringBoxes || main->PollTimer().isActive();
+        pollingDuringBoxes = pollingDuringBoxes || rig.program->link.polling();
     };
     rig.startUp();
 
@@ -34,19 +34,17 @@ TEST(StartUpTest, ShowsTheBoxesInOrderAndPollsOnlyAfterThem) {
 
     TavikWindow& main = rig.program->windows.get<TavikWindow>();
     EXPECT_TRUE(main.isVisible());
-    EXPECT_TRUE(main.PollTimer().isActive());
-    EXPECT_EQ(main.PollTimer().interval(), 250);
+    EXPECT_TRUE(rig.program->link.polling());
+    EXPECT_EQ(LinkThread::kPollInterval, std::chrono::milliseconds(250));
     EXPECT_TRUE(main.menu(TavikWindow::Menu::Radio)->isEnabled());
     EXPECT_TRUE(main.menu(TavikWindow::Menu::Spectrum)->isEnabled());
     EXPECT_TRUE(main.menu(TavikWindow::Menu::Voice)->isEnabled());
 
-    // The first tick polls the radio at once, after the hidden FILTER window reads the filters: queries
-    // only, nothing set on the radio.
+    // The first tick polls the radio's status at once: a query, nothing set on the radio, and no panel
+    // that nobody opened reads anything.
     rig.clearLog();
-    ProgramRig::runEvents(400);
-    const Strings sent = rig.sent();
-    ASSERT_GE(sent.size(), 5u);
-    EXPECT_EQ(Strings(sent.begin(), sent.begin() + 5), (Strings{"FL;", "MX;", "SL;", "SH;", "IF;"}));
+    ASSERT_TRUE(ProgramRig::waitFor([&rig] { return !rig.sim.commands().empty(); }));
+    EXPECT_EQ(rig.sent(), Strings{"IF;"});
 }
 
 // Points the sound input at a server that is not there, for the length of a test.
@@ -70,8 +68,7 @@ TEST(StartUpTest, WithoutASoundDeviceTheSpectrumAndVoiceMenusAreDisabled) {
     EXPECT_FALSE(main.menu(TavikWindow::Menu::Spectrum)->isEnabled());
     EXPECT_FALSE(main.menu(TavikWindow::Menu::Voice)->isEnabled());
     EXPECT_TRUE(main.menu(TavikWindow::Menu::Radio)->isEnabled());
-    EXPECT_TRUE(main.PollTimer().isActive());
-    EXPECT_EQ(main.PollTimer().interval(), 250);
+    EXPECT_TRUE(rig.program->link.polling());
 }
 
 TEST(StartUpTest, ARadioThatIsNotFoundDisablesTheRadioMenuBeforeTheWindowShows) {
@@ -88,7 +85,7 @@ TEST(StartUpTest, ARadioThatIsNotFoundDisablesTheRadioMenuBeforeTheWindowShows) 
     EXPECT_FALSE(mainShown);
     TavikWindow& main = rig.program->windows.get<TavikWindow>();
     EXPECT_FALSE(main.menu(TavikWindow::Menu::Radio)->isEnabled());
-    EXPECT_TRUE(main.PollTimer().isActive());
+    EXPECT_TRUE(rig.program->link.polling());
     // Polling goes on ticking but sends nothing.
     rig.clearLog();
     ProgramRig::runEvents(600);

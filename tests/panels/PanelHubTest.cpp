@@ -19,9 +19,8 @@ namespace {
 
 using radiosim::RadioModel;
 
-// The status poll writes into the RX/TX and RIT/XIT windows whether or not anyone opened them; asking
-// whether the other panels are shown creates them hidden, which runs their load behaviour.
-TEST(PanelHubTest, TheStatusPollCreatesThePanelsHiddenAndTheyKeepItsValues) {
+// The status poll makes no window to hold what it read; a window opened later starts from it.
+TEST(PanelHubTest, APanelOpenedAfterTheStatusPollShowsWhatItRead) {
     PanelRig rig;
     rig.sim().update([](RadioModel& radio) {
         radio.channel = 7;
@@ -35,11 +34,9 @@ TEST(PanelHubTest, TheStatusPollCreatesThePanelsHiddenAndTheyKeepItsValues) {
     for (QWidget* window : std::initializer_list<QWidget*>{
              windows.find<RxTxWindow>(), windows.find<RitXitWindow>(), windows.find<ModesWindow>(),
              windows.find<FilterWindow>(), windows.find<VfoAWindow>(), windows.find<VfoBWindow>()}) {
-        ASSERT_NE(window, nullptr);
-        EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
+        EXPECT_EQ(window, nullptr);
     }
-    EXPECT_TRUE(rig.radio().pending.RefreshARequest);
-    EXPECT_TRUE(rig.radio().pending.RefreshBRequest);
+    rig.clearLog();
 
     RxTxWindow& rxTx = rig.open<RxTxWindow>();
     EXPECT_EQ(control<QLabel>(rxTx, "MEMNUM").text(), "07");
@@ -48,6 +45,7 @@ TEST(PanelHubTest, TheStatusPollCreatesThePanelsHiddenAndTheyKeepItsValues) {
     EXPECT_EQ(control<QLabel>(ritXit, "RITXITFREQ").text(), "+0120");
     EXPECT_TRUE(control<QCheckBox>(ritXit, "RIT").isChecked());
     EXPECT_TRUE(control<QRadioButton>(rig.open<ModesWindow>(), "USB").isChecked());
+    EXPECT_TRUE(rig.sent().empty()) << "the opened windows send back what the poll read";
 }
 
 TEST(PanelHubTest, TheRadioMenuFollowsTheIdentification) {

@@ -5,6 +5,8 @@
 #include "radio/RadioService.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -29,10 +31,45 @@ PanelRig::PanelRig(Link link) {
     }
 }
 
+namespace {
+
+// The status poll an hour away, so the passes that the windows' requests start never poll it.
+void PutPollAway(RadioLink& link) {
+    link.state().LastStatusTime = link.WholeSecondNow() + 3600;
+}
+
+}  // namespace
+
 void PanelRig::connect() {
     rig.connect();
+    rig.onLink(PutPollAway);
+    program().link.startPolling();
     clearLog();
     rig.dialogs->shown.clear();
+}
+
+void PanelRig::whileLinkBusy(const std::function<void()>& action) {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool busy = false;
+    bool release = false;
+    program().link.post([&](RadioLink&) {
+        std::unique_lock lock(mutex);
+        busy = true;
+        released.notify_all();
+        released.wait(lock, [&] { return release; });
+    });
+    {
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return busy; });
+    }
+    action();
+    {
+        const std::lock_guard lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+    rig.drain();
 }
 
 // A pass is run with what the windows asked for in reply to the previous one already applied.
@@ -41,6 +78,7 @@ void PanelRig::poll() {
     rig.onLink([](RadioLink& link) {
         link.state().LastStatusTime = link.WholeSecondNow() - 10;
         ServiceRadio(link);
+        PutPollAway(link);
     });
 }
 
@@ -50,6 +88,7 @@ void PanelRig::pollWhile(const std::function<void()>& action) {
     program().link.post([](RadioLink& link) {
         link.state().LastStatusTime = link.WholeSecondNow() - 10;
         ServiceRadio(link);
+        PutPollAway(link);
     });
     auto asked = [&] {
         const Strings commands = sim().commands();
@@ -66,7 +105,7 @@ void PanelRig::pollWhile(const std::function<void()>& action) {
 void PanelRig::pass() {
     rig.drain();
     rig.onLink([](RadioLink& link) {
-        link.state().LastStatusTime = link.WholeSecondNow() + 3600;
+        PutPollAway(link);
         ServiceRadio(link);
     });
 }

@@ -17,6 +17,7 @@ using radiosim::RadioModel;
 struct RitXitRig : PanelRig {
     explicit RitXitRig(int radioOffset = 0) {
         sim().update([radioOffset](RadioModel& radio) { radio.ritOffset = radioOffset; });
+        open<RitXitWindow>();
         settle();
     }
 

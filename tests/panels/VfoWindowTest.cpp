@@ -28,7 +28,6 @@ struct VfoOf<VfoAWindow> {
     static constexpr bool showsWhileDragging = true;
     static constexpr std::int64_t RadioModel::*radio = &RadioModel::freqA;
     static constexpr bool RadioState::*typing = &RadioState::TypingA;
-    static constexpr bool PendingRequests::*refresh = &PendingRequests::RefreshARequest;
 };
 template <>
 struct VfoOf<VfoBWindow> {
@@ -36,7 +35,6 @@ struct VfoOf<VfoBWindow> {
     static constexpr bool showsWhileDragging = false;
     static constexpr std::int64_t RadioModel::*radio = &RadioModel::freqB;
     static constexpr bool RadioState::*typing = &RadioState::TypingB;
-    static constexpr bool PendingRequests::*refresh = &PendingRequests::RefreshBRequest;
 };
 
 // A VFO window shown, and the radio's VFO at `hz` with the panel in step.
@@ -55,7 +53,6 @@ struct VfoRig : PanelRig {
     // Whether the box is marked as being edited, in the window and for the link.
     bool typing() { return window.Typing() && radio().*Of::typing; }
     bool notTyping() { return !window.Typing() && !(radio().*Of::typing); }
-    bool refreshRequest() { return radio().pending.*Of::refresh; }
     static std::string command(Frequency hz) { return cat::FrequencyCommand(Of::vfo, hz); }
     static std::string query() { return cat::FrequencyQuery(Of::vfo).text; }
 
@@ -251,17 +248,16 @@ TYPED_TEST(VfoWindowTest, ShowingTheWindowAsksForARead) {
     rig.poll();
     ProgramRig::runEvents(100);
     EXPECT_EQ(rig.shown(), "7,050,000");
-    EXPECT_EQ(rig.refreshRequest(), 0);
 
     rig.window.hide();
     rig.clearLog();
     rig.poll();
     EXPECT_EQ(Count(rig.sent(), rig.query()), 0);
+    // Shown again, the window's read is served at once, once.
+    rig.clearLog();
     rig.window.show();
-    EXPECT_EQ(rig.refreshRequest(), 1);
-    rig.clearLog();
-    rig.clearLog();
-    rig.pass();
+    ASSERT_TRUE(ProgramRig::waitFor([&rig] { return !rig.sim().commands().empty(); }));
+    ProgramRig::runEvents(100);  // long enough for a second read, were one asked for
     EXPECT_EQ(rig.sent(), Strings{rig.query()});
 }
 

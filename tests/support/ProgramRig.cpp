@@ -87,7 +87,9 @@ void ProgramRig::onLink(const LinkThread::Job& job) {
 }
 
 void ProgramRig::drain() {
-    onLink([](RadioLink&) {});
+    bool done = false;
+    program->link.flush([&done] { done = true; });
+    waitFor([&done] { return done; });
 }
 
 RadioState ProgramRig::radio() {

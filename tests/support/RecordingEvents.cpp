@@ -98,6 +98,11 @@ void RecordingEvents::memoryListed(int channel, const cat::MemoryReply& reply) {
     record("memoryListed " + std::to_string(channel));
 }
 
+void RecordingEvents::vfoShifted(cat::Vfo vfo, const VfoShift& shift) {
+    record(std::string(vfo == cat::Vfo::A ? "vfoShifted A " : "vfoShifted B ") + std::to_string(shift.target) +
+           (shift.sent ? " sent" : " refused"));
+}
+
 void RecordingEvents::memoryListEnded(ListEnd end) {
     record(std::string("memoryListEnded ") + endName(end));
 }

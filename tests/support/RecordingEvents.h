@@ -26,6 +26,7 @@ public:
     void memoryWritten(const MemoryWrite& write) override;
     void memoryListed(int channel, const cat::MemoryReply& memory) override;
     void memoryListEnded(ListEnd end) override;
+    void vfoShifted(cat::Vfo vfo, const VfoShift& shift) override;
 
     std::vector<std::string> calls;
     std::vector<LinkReport> reports;

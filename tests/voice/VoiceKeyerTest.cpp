@@ -434,13 +434,13 @@ TEST(StartUpSoundTest, IntroWavPlaysToItsEndBeforeThePollStarts) {
         bool pollingWhilePlaying = false;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            pollingWhilePlaying = pollingWhilePlaying || (rig.program->keyer->playing() &&
-                                                          rig.program->windows.get<TavikWindow>().PollTimer().isActive());
+            pollingWhilePlaying =
+                pollingWhilePlaying || (rig.program->keyer->playing() && rig.program->link.polling());
         });
         watch.start(5);
         rig.startUp();
         EXPECT_FALSE(pollingWhilePlaying);
-        EXPECT_TRUE(rig.program->windows.get<TavikWindow>().PollTimer().isActive());
+        EXPECT_TRUE(rig.program->link.polling());
         EXPECT_EQ(rig.dialogs->messages().size(), 2) << rig.dialogs->messages().join(' ').toStdString();
         EXPECT_FALSE(rig.program->audioBusy.isSet());
         const double heard = PeakHz(monitor.samples(), MonitorRecording::kRate);
