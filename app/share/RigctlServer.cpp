@@ -31,6 +31,7 @@ RigctlSession::RigctlSession(QTcpSocket* socket, SharedRadio& radio, quint64 id,
         radio_.releasePtt(client_.id);
     });
     connect(socket_, &QTcpSocket::readyRead, this, &RigctlSession::readable);
+    connect(socket_, &QTcpSocket::bytesWritten, this, &RigctlSession::readable);
     connect(socket_, &QTcpSocket::disconnected, this, &RigctlSession::ended);
     connect(socket_, &QTcpSocket::errorOccurred, this, &RigctlSession::ended);
     readable();
@@ -48,10 +49,11 @@ void RigctlSession::readable() {
     }
 }
 
-// Takes lines until one waits for the radio; the socket is read only once every line taken is served.
+// Takes lines until one waits for the radio or the answers pile up unsent; the socket is read only once
+// every line taken is served. The answers' draining (bytesWritten) takes it up again.
 void RigctlSession::serveLines() {
     serving_ = true;
-    while (!waiting_ && !ended_) {
+    while (!waiting_ && !ended_ && socket_->bytesToWrite() <= kMostUnsent) {
         const std::optional<ClientLines::Line> line = lines_.next();
         if (!line) {
             if (socket_->bytesAvailable() <= 0) {

@@ -18,6 +18,8 @@ namespace {
 constexpr double kFreshSeconds = 1.0;
 // Rounds of reading before an answer gives up: the status first, then a VFO it names.
 constexpr int kRounds = 3;
+// What rigctld answers when its radio does not: "Communication timed out".
+constexpr int kRadioSilent = rigctl::kTimedOut;
 
 Answer Values(std::vector<std::string> values) {
     return {rigctl::kOk, std::move(values)};
@@ -112,16 +114,18 @@ void SharedRadio::serve(const Request& request, const Client& client, Done done)
     attempt(request, client, std::move(done), 0);
 }
 
+// While the radio does not answer, what needs it is refused at once: waiting for its time-outs would
+// hold the client past its own, and a late answer would then be read as the next command's.
 void SharedRadio::attempt(const Request& request, const Client& client, Done done, int round) {
     const Step step = evaluate(request, client);
     if (step.answer) {
         done(*step.answer);
-    } else if (!TakesEdits(linkState_)) {
-        done(Refusal(rigctl::kBusError));
+    } else if (linkState_ != LinkState::Linked) {
+        done(Refusal(kRadioSilent));
     } else if (step.change) {
         change(step, std::move(done));
     } else if (round >= kRounds) {
-        done(Refusal(rigctl::kTimedOut));
+        done(Refusal(kRadioSilent));
     } else {
         fetch(request, client, std::move(done), step.needs, round);
     }
@@ -133,13 +137,9 @@ void SharedRadio::fetch(const Request& request, const Client& client, Done done,
         [this, inbox = inbox_, request, client, done = std::move(done), needs, round](RadioLink& link) {
             const ClientReadings readings = ReadForClient(link, needs);
             inbox->deliver([this, readings, request, client, done, needs, round] {
-                if (!readings.linked) {
-                    done(Refusal(rigctl::kBusError));
-                    return;
-                }
                 absorb(readings);
-                if (!Complete(needs, readings)) {
-                    done(Refusal(rigctl::kTimedOut));
+                if (!readings.linked || !Complete(needs, readings)) {
+                    done(Refusal(kRadioSilent));
                     return;
                 }
                 attempt(request, client, done, round + 1);
@@ -157,7 +157,7 @@ void SharedRadio::change(const Step& step, Done done) {
             if (served && changed) {
                 changed();
             }
-            done(Refusal(served ? rigctl::kOk : rigctl::kBusError));
+            done(Refusal(served ? rigctl::kOk : kRadioSilent));
         });
     });
 }

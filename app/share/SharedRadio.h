@@ -29,8 +29,9 @@ public:
 // The radio as the clients of the server see it, on the server's thread. A read is answered from what
 // the radio reported less than a second ago (the status poll, the panels' VFO and S-meter reads, the
 // clients' own reads), otherwise from one exchange on the link's thread; a change becomes the requests
-// the panels raise and is served by a pass at once. The answer comes through `done`, on this thread,
-// at once or once the link has served the request.
+// the panels raise and is served by a pass at once. While the radio is not linked or does not answer,
+// what needs it is refused at once. The answer comes through `done`, on this thread, at once or once
+// the link has served the request.
 class SharedRadio : public QObject {
 public:
     struct Client {
