@@ -6,8 +6,8 @@
 //     100 ms), the first set after it falls silent, and python3-hamlib's calls timed by it either way;
 //   - the growth of the process's memory while a client sends without ever reading (goal: under 5 MB
 //     in 60 s), against a client that reads;
-//   - N clients connecting at once, each asking f once: how many are answered and how soon, and the
-//     memory they cost.
+//   - N clients connecting at once, each asking f once, twice over: how many are answered and how soon,
+//     and the memory they cost.
 //   usage: tavik-bench-share-safety [--rounds N] [--seconds S] [--clients N]   (50, 60, 2000)
 #include "ProcessStatus.h"
 #include "ShareBench.h"
@@ -180,8 +180,9 @@ void memoryUnder(quint16 port, int seconds, bool reads) {
                 static_cast<double>(lastRss - rss) / 1024, growthMb / kGrowthGoalMb);
 }
 
-// `count` clients connect at once; each sends f when connected and counts once its answer is in.
-void connectAtOnce(quint16 port, int count) {
+// `count` clients connect at once; each sends f when connected and counts once its answer is in. The
+// memory is read at its peak, with every client connected, and once they have all gone again.
+void connectAtOnce(RadioSharing& sharing, quint16 port, int count) {
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
     files.rlim_cur = files.rlim_max;
@@ -239,6 +240,8 @@ void connectAtOnce(quint16 port, int count) {
     });
     ProgramRig::waitFor([&done] { return done.load(); }, 120);
     clients.join();
+    ProgramRig::waitFor([&sharing] { return sharing.statusText() == QStringLiteral("Shared: 0 clients"); }, 60);
+    std::printf("  once they have gone: RssAnon +%.2f MB\n", static_cast<double>(StatusField("RssAnon") - anon) / 1024);
 }
 
 }  // namespace
@@ -271,8 +274,10 @@ int main(int argc, char** argv) {
     const quint16 port = sharing.address().port;
 
     silentRadio(rig, port, parser.value(rounds).toInt());
+    // Twice: what the first leaves in the allocator's hands, the second takes up again.
+    connectAtOnce(sharing, port, parser.value(clients).toInt());
+    connectAtOnce(sharing, port, parser.value(clients).toInt());
     memoryUnder(port, parser.value(seconds).toInt(), true);
     memoryUnder(port, parser.value(seconds).toInt(), false);
-    connectAtOnce(port, parser.value(clients).toInt());
     return 0;
 }

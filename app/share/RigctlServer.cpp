@@ -9,6 +9,9 @@
 namespace {
 
 constexpr qint64 kReadChunk = 4096;
+// Connections the system may hold before the server takes them (it caps this at net.core.somaxconn):
+// a burst of clients beyond the usual 50 would otherwise wait a second or more to connect again.
+constexpr int kListenBacklog = 4096;
 
 // A client on this machine; an IPv4 client of a dual-stack socket comes as an IPv6-mapped address.
 bool IsLoopback(const QHostAddress& address) {
@@ -138,6 +141,7 @@ RigctlServer::~RigctlServer() {
 }
 
 std::optional<QString> RigctlServer::listen(const ShareAddress& address) {
+    server_.setListenBacklogSize(kListenBacklog);
     if (server_.listen(address.address, address.port)) {
         return std::nullopt;
     }

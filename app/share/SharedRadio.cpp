@@ -42,10 +42,17 @@ std::string Flag(bool on) {
     return on ? "1" : "0";
 }
 
+// Whether `given` holds everything `needs` holds.
+bool Covers(const ClientNeeds& given, const ClientNeeds& needs) {
+    return (!needs.status || given.status) && (!needs.vfoA || given.vfoA) && (!needs.vfoB || given.vfoB) &&
+           (!needs.sMeter || given.sMeter);
+}
+
 // Whether every reading asked for came.
 bool Complete(const ClientNeeds& needs, const ClientReadings& readings) {
-    return (!needs.status || readings.status) && (!needs.vfoA || readings.vfoA) &&
-           (!needs.vfoB || readings.vfoB) && (!needs.sMeter || readings.sMeter);
+    const ClientNeeds came{readings.status.has_value(), readings.vfoA.has_value(), readings.vfoB.has_value(),
+                           readings.sMeter.has_value()};
+    return readings.linked && Covers(came, needs);
 }
 
 }  // namespace
@@ -131,20 +138,34 @@ void SharedRadio::attempt(const Request& request, const Client& client, Done don
     }
 }
 
+// Many clients asking at once while nothing is fresh (a burst of connections, loggers polling together)
+// wait on one read instead of queueing an exchange each at the line's pace.
 void SharedRadio::fetch(const Request& request, const Client& client, Done done, const ClientNeeds& needs,
                         int round) {
-    link_.post(
-        [this, inbox = inbox_, request, client, done = std::move(done), needs, round](RadioLink& link) {
-            const ClientReadings readings = ReadForClient(link, needs);
-            inbox->deliver([this, readings, request, client, done, needs, round] {
-                absorb(readings);
-                if (!readings.linked || !Complete(needs, readings)) {
-                    done(Refusal(kRadioSilent));
-                    return;
-                }
-                attempt(request, client, done, round + 1);
-            });
+    auto then = [this, request, client, done = std::move(done), needs, round](const ClientReadings& readings) {
+        if (!Complete(needs, readings)) {
+            done(Refusal(kRadioSilent));
+            return;
+        }
+        attempt(request, client, done, round + 1);
+    };
+    const auto last = fetches_.find(lastFetch_);
+    if (last != fetches_.end() && Covers(last->second.needs, needs)) {
+        last->second.waiting.push_back(std::move(then));
+        return;
+    }
+    const quint64 number = ++lastFetch_;
+    fetches_[number] = Fetch{needs, {std::move(then)}};
+    link_.post([this, inbox = inbox_, needs, number](RadioLink& link) {
+        const ClientReadings readings = ReadForClient(link, needs);
+        inbox->deliver([this, readings, number] {
+            absorb(readings);
+            const Fetch landed = std::move(fetches_.extract(number).mapped());
+            for (const auto& waiting : landed.waiting) {
+                waiting(readings);
+            }
         });
+    });
 }
 
 // What the radio reported before the change was served no longer holds.

@@ -166,6 +166,30 @@ TEST(SharingSafetyTest, AReadQueuedBehindThePollThatFindsTheRadioSilentDoesNotWa
     EXPECT_EQ(client.ask("f"), "14195000\n");
 }
 
+// Clients asking while a read of the radio is on its way wait on it, rather than on a read each at the
+// line's pace: the status query goes out once, answered late, and all of them are answered from it.
+TEST(SharingSafetyTest, ClientsAskingTogetherShareOneReadOfTheRadio) {
+    ShareRig rig;
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < 5; ++i) {
+        clients.push_back(std::make_unique<RawClient>(rig.port()));
+    }
+    rig.sim().addFault({radiosim::FaultKind::Late, "IF", 0, 1, 500});
+    rig.program().clock.advance(2);
+    rig.clearLog();
+    clients.front()->send("f\n");
+    ASSERT_TRUE(rig.sim().waitForCommands(1, 10));
+    for (const auto& client : clients) {
+        if (client != clients.front()) {
+            client->send("f\n");
+        }
+    }
+    for (const auto& client : clients) {
+        EXPECT_EQ(client->lines(1), "14195000\n");
+    }
+    EXPECT_EQ(rig.sent(), Strings{"IF;"});
+}
+
 // Hamlib's own client, on a radio fallen silent: each command it sends is told the radio does not
 // answer, and none of them reaches the radio.
 TEST(SharingSafetyTest, RigctlIsToldTheRadioDoesNotAnswer) {
