@@ -122,8 +122,8 @@ for script in preinst postinst prerm postrm; do
 done
 
 if [ -z "${SANITIZED:-}" ]; then
-  # --fail-on makes an error or a warning fail it; the overrides' reasons are in the packages.
-  lintian --fail-on error,warning --no-tag-display-limit "$work/out"/*.deb >"$work/lintian" 2>&1 \
+  # --fail-on makes an error or a warning fail it; the packages carry no overrides.
+  lintian --fail-on error,warning --tag-display-limit 0 "$work/out"/*.deb >"$work/lintian" 2>&1 \
     || { cat "$work/lintian" >&2; fail "lintian"; }
 fi
 
