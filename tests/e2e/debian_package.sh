@@ -139,15 +139,19 @@ done
 # Qt loads its platform plugin and others at run time, which dpkg-shlibdeps cannot see: the packaged
 # program is started on a virtual display (with no sound server) until its first window shows (the
 # main window, or a box about the radio), and every plugin it loaded must come from a package in its
-# Depends.
+# Depends. The window's class must be the desktop entry's StartupWMClass, by which a desktop's dock
+# knows the window for the entry's.
+class=$(sed -n 's/^StartupWMClass=//p' "$work/root/usr/share/applications/org.tavik.tavik.desktop")
+[ -n "$class" ] || fail "the desktop entry has no StartupWMClass"
 mkdir "$work/folder"
 QT_DEBUG_PLUGINS=1 QT_QPA_PLATFORM=xcb PULSE_SERVER=unix:$work/no-sound-server \
   xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
     "$1" --folder "$2" & program=$!
-    timeout 60 xdotool search --sync --onlyvisible --pid "$program" >/dev/null; shown=$?
+    timeout 60 xdotool search --sync --all --onlyvisible --pid "$program" --class "^$3\$" >/dev/null
+    shown=$?
     kill "$program"; wait "$program"
-    exit "$shown"' sh "$work/root/usr/bin/tavik" "$work/folder" >"$work/plugins" 2>&1 \
-  || fail "the packaged tavik showed no window: $(cat "$work/plugins")"
+    exit "$shown"' sh "$work/root/usr/bin/tavik" "$work/folder" "$class" >"$work/plugins" 2>&1 \
+  || fail "the packaged tavik showed no window of the class $class: $(grep -v '^qt\.\|^ \|^$\|^"\|^[{}]' "$work/plugins")"
 plugins=$(sed -n 's/^qt\.core\.library: "\(\/[^"]*\.so\)" loaded library$/\1/p' "$work/plugins" | sort -u)
 echo "$plugins" | grep '/platforms/libqxcb\.so$' >/dev/null || fail "no xcb platform plugin loaded: $plugins"
 for plugin in $plugins; do
