@@ -64,7 +64,7 @@ unwanted=(-dev libfft1 pulseaudio-utils xvfb xdotool imagemagick googletest libg
 for name in "${unwanted[@]}"; do
   ! echo "$tavik_depends" | grep -F -- "$name" >/dev/null || fail "tavik's Depends names $name: $(field tavik Depends)"
 done
-[ "$(field tavik Recommends)" = "pulseaudio | pipewire-pulse, qt6-wayland" ] || fail "Recommends: $(field tavik Recommends)"
+[ "$(field tavik Recommends)" = "pulseaudio | pipewire-pulse, qt6-wayland, libxcursor1" ] || fail "Recommends: $(field tavik Recommends)"
 if [ -z "${SANITIZED:-}" ]; then
   [ "$(names libfft1 Depends)" = libc6 ] || fail "libfft1's Depends: $(field libfft1 Depends)"
 fi
