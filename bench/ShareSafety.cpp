@@ -20,6 +20,7 @@
 #include <QProcess>
 
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -188,6 +189,7 @@ void connectAtOnce(RadioSharing& sharing, quint16 port, int count) {
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
     const long anon = StatusField("RssAnon");
+    const std::size_t heap = mallinfo2().uordblks;
     std::atomic<bool> done{false};
     int connected = 0;
     int answered = 0;
@@ -241,7 +243,10 @@ void connectAtOnce(RadioSharing& sharing, quint16 port, int count) {
     ProgramRig::waitFor([&done] { return done.load(); }, 120);
     clients.join();
     ProgramRig::waitFor([&sharing] { return sharing.statusText() == QStringLiteral("Shared: 0 clients"); }, 60);
-    std::printf("  once they have gone: RssAnon +%.2f MB\n", static_cast<double>(StatusField("RssAnon") - anon) / 1024);
+    // The heap in use tells what is still held from what the allocator keeps for the next burst.
+    std::printf("  once they have gone: RssAnon +%.2f MB, heap in use %+.2f MB\n",
+                static_cast<double>(StatusField("RssAnon") - anon) / 1024,
+                (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heap)) / (1024 * 1024));
 }
 
 }  // namespace
