@@ -23,10 +23,12 @@ bool IsNumber(const QString& text) {
 }
 
 // Four decimal parts for IPv4: the system's reader also takes "10.1" or a single number (45882 is
-// 0.0.179.58), which no operator means as an address. IPv6 is told by its colons.
+// 0.0.179.58), which no operator means as an address. IPv6 is told by its colons, and a link-local
+// one's interface (fe80::1%eth0) is a name.
 bool LooksLikeAddress(const QString& host) {
     static const QRegularExpression ipv4(QStringLiteral("^[0-9]{1,3}(\\.[0-9]{1,3}){3}$"));
-    return host.contains(QLatin1Char(':')) || ipv4.match(host).hasMatch();
+    static const QRegularExpression ipv6(QStringLiteral("^[0-9A-Fa-f:.]+(%[A-Za-z][A-Za-z0-9_.-]*)?$"));
+    return ipv4.match(host).hasMatch() || (host.contains(QLatin1Char(':')) && ipv6.match(host).hasMatch());
 }
 
 }  // namespace

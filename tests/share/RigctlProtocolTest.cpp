@@ -241,6 +241,8 @@ TEST(ShareAddressTest, ReadsAddressAndPort) {
         {"0.45882", nullptr},
         {"0x7f.0.0.1", nullptr},
         {"256.0.0.1", nullptr},
+        {"[fe80::1%eth0]:4600", "[fe80::1%eth0]:4600"},
+        {"::%]", nullptr},
         {"127.0.0.1:0", nullptr},
         {"127.0.0.1:65536", nullptr},
         {"127.0.0.1:", nullptr},
