@@ -142,7 +142,8 @@ void LinkStatusLine::showDevice() {
                               : QStringLiteral("%1  %2").arg(QString::fromStdString(report_.device),
                                                              QString::fromStdString(report_.settings));
     device_->setToolTip(whole);
-    device_->setText(device_->fontMetrics().elidedText(whole, Qt::ElideMiddle, std::max(device_->width(), 1)));
+    device_->setText(
+        device_->fontMetrics().elidedText(whole, Qt::ElideMiddle, std::max(device_->width(), 1)));
 }
 
 void LinkStatusLine::resizeEvent(QResizeEvent* event) {

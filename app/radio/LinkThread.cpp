@@ -194,10 +194,12 @@ void LinkThread::startPolling() {
 }
 
 // On the link's thread. A request the pass serves waits for the next pass, which comes at once unless
-// more is posted first; the others are exchanged now.
+// more is posted first; the others are exchanged now. One whose sender waits for the outcome is refused
+// while the radio does not answer, as the link's thread knows it: one that waited behind the poll that
+// found the radio silent is refused without waiting on the radio again.
 void LinkThread::serve(const RadioRequest& request, std::uint64_t number, const Done& done) {
-    const bool linked = link_.state().LinkUp != 0;
-    if (done && !linked) {
+    const bool answering = link_.state().LinkUp != 0 && link_.report().state == LinkState::Linked;
+    if (done && !answering) {
         done(false);
         return;
     }

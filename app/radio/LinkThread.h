@@ -38,8 +38,8 @@ class LinkThread : public QThread {
 
 public:
     using Job = std::function<void(RadioLink&)>;
-    // Told on the link's thread once a request was served: false when the radio was not linked (the
-    // request was then dropped) or the line failed on the way.
+    // Told on the link's thread once a request was served: false when the radio was not linked or did
+    // not answer (the request was then dropped), or the line failed on the way.
     using Done = std::function<void(bool served)>;
     static constexpr std::chrono::milliseconds kPollInterval{250};
 
@@ -52,7 +52,8 @@ public:
     // Posts a request from any thread and returns its number. Every reading carries the number of the
     // last request applied before it was taken, so a window can tell a reading that does not yet know
     // of its own request. A request served by the pass stays pending while the radio is not linked,
-    // unless it has a `done`, whose sender waits for the outcome: it is then refused at once.
+    // unless it has a `done`, whose sender waits for the outcome: it is refused at once while the radio
+    // is not linked or does not answer.
     std::uint64_t submit(const RadioRequest& request, Done done = {});
     // Runs `job` on the link's thread after everything posted before it. `then`, when given, runs on the
     // interface thread afterwards, once everything the job reported has arrived there.

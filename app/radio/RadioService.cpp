@@ -169,19 +169,26 @@ void ServiceRadio(RadioLink& link) {
     state.LinkBusy = 0;
 }
 
+// The first answer that does not come ends the reads, and an unanswered status is the poll's own
+// finding: the link is not answering.
 void ReadNow(RadioLink& link, const request::ReadNow& what) {
     ExchangeWithRadio(link, [&](HeldLink&) {
         if (what.status) {
-            if (const std::optional<cat::StatusFields> status = link.Ask(cat::kStatusQuery)) {
-                takeStatus(link, *status);
+            const std::optional<cat::StatusFields> status = link.Ask(cat::kStatusQuery);
+            if (!status) {
+                link.StatusAnswered(false);
+                return;
             }
+            takeStatus(link, *status);
         }
         for (const cat::Vfo vfo : {cat::Vfo::A, cat::Vfo::B}) {
             if (vfo == cat::Vfo::A ? what.vfoA : what.vfoB) {
-                if (const std::optional<Frequency> hz = link.Ask(cat::FrequencyQuery(vfo))) {
-                    (vfo == cat::Vfo::A ? link.state().FreqA : link.state().FreqB) = *hz;
-                    link.events().vfoRead(vfo, *hz);
+                const std::optional<Frequency> hz = link.Ask(cat::FrequencyQuery(vfo));
+                if (!hz) {
+                    return;
                 }
+                (vfo == cat::Vfo::A ? link.state().FreqA : link.state().FreqB) = *hz;
+                link.events().vfoRead(vfo, *hz);
             }
         }
         if (what.sMeter) {

@@ -14,5 +14,5 @@ void ServiceRadio(RadioLink& link);
 bool StatusPollDue(double now, int lastStatusTime);
 
 // Holds the link and reads what is asked, in this order: status, VFO A, VFO B, S-meter; each answer that
-// came is reported as the service pass reports it.
+// came is reported as the service pass reports it. The first that does not come ends the reads.
 void ReadNow(RadioLink& link, const request::ReadNow& what);

@@ -18,6 +18,8 @@ namespace {
 constexpr double kFreshSeconds = 1.0;
 // Rounds of reading before an answer gives up: the status first, then a VFO it names.
 constexpr int kRounds = 3;
+// What rigctld answers when its radio does not: "Communication timed out".
+constexpr int kRadioSilent = rigctl::kTimedOut;
 
 Answer Values(std::vector<std::string> values) {
     return {rigctl::kOk, std::move(values)};
@@ -37,6 +39,12 @@ std::string Flag(bool on) {
 
 bool Any(const request::ReadNow& needs) {
     return needs.status || needs.vfoA || needs.vfoB || needs.sMeter;
+}
+
+// Whether `given` holds everything `needs` holds.
+bool Covers(const request::ReadNow& given, const request::ReadNow& needs) {
+    return (!needs.status || given.status) && (!needs.vfoA || given.vfoA) && (!needs.vfoB || given.vfoB) &&
+           (!needs.sMeter || given.sMeter);
 }
 
 // Whether something read is still needed: its answer did not come.
@@ -111,39 +119,52 @@ void SharedRadio::serve(const Request& request, const Client& client, Done done)
     attempt(request, client, std::move(done), 0);
 }
 
+// While the radio does not answer, what needs it is refused at once: waiting for its time-outs would
+// hold the client past its own, and a late answer would then be read as the next command's.
 void SharedRadio::attempt(const Request& request, const Client& client, Done done, int round) {
     const Step step = evaluate(request, client);
     if (step.answer) {
         done(*step.answer);
-    } else if (!TakesEdits(linkState_)) {
-        done(Refusal(rigctl::kBusError));
+    } else if (linkState_ != LinkState::Linked) {
+        done(Refusal(kRadioSilent));
     } else if (step.change) {
         change(step, std::move(done));
     } else if (round >= kRounds) {
-        done(Refusal(rigctl::kTimedOut));
+        done(Refusal(kRadioSilent));
     } else {
         fetch(request, client, std::move(done), step.needs, round);
     }
 }
 
+// Many clients asking at once while nothing is fresh (a burst of connections, loggers polling together)
+// wait on one read instead of queueing an exchange each at the line's pace. The readings come as the
+// link reports them, before the link says the read is done; what was asked and is still not fresh did
+// not come.
 void SharedRadio::fetch(const Request& request, const Client& client, Done done, const ClientNeeds& needs,
                         int round) {
-    // The readings come as the link reports them, before the link says the read is done.
-    link_.submit(needs,
-                 [this, inbox = inbox_, request, client, done = std::move(done), needs, round](bool served) {
-                     inbox->deliver([this, served, request, client, done, needs, round] {
-                         if (!served) {
-                             done(Refusal(rigctl::kBusError));
-                             return;
-                         }
-                         const Step step = evaluate(request, client);
-                         if (!step.answer && !step.change && StillNeeded(needs, step.needs)) {
-                             done(Refusal(rigctl::kTimedOut));
-                             return;
-                         }
-                         attempt(request, client, done, round + 1);
-                     });
-                 });
+    auto then = [this, request, client, done = std::move(done), needs, round](bool served) {
+        const Step step = served ? evaluate(request, client) : Step{};
+        if (!served || (!step.answer && !step.change && StillNeeded(needs, step.needs))) {
+            done(Refusal(kRadioSilent));
+            return;
+        }
+        attempt(request, client, done, round + 1);
+    };
+    const auto last = fetches_.find(lastFetch_);
+    if (last != fetches_.end() && Covers(last->second.needs, needs)) {
+        last->second.waiting.push_back(std::move(then));
+        return;
+    }
+    const quint64 number = ++lastFetch_;
+    fetches_[number] = Fetch{needs, {std::move(then)}};
+    link_.submit(needs, [inbox = inbox_, this, number](bool served) {
+        inbox->deliver([this, served, number] {
+            const Fetch landed = std::move(fetches_.extract(number).mapped());
+            for (const auto& waiting : landed.waiting) {
+                waiting(served);
+            }
+        });
+    });
 }
 
 // What the radio reported before the change was served no longer holds.
@@ -155,7 +176,7 @@ void SharedRadio::change(const Step& step, Done done) {
                          if (served && changed) {
                              changed();
                          }
-                         done(Refusal(served ? rigctl::kOk : rigctl::kBusError));
+                         done(Refusal(served ? rigctl::kOk : kRadioSilent));
                      });
                  });
 }
