@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LinkStatusLine.h"
 
-#include "radio/LinkThread.h"
+#include "radio/RadioModel.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -31,7 +31,7 @@ QString LinkStateText(const LinkReport& report, const QTime& since) {
     return {};
 }
 
-LinkStatusLine::LinkStatusLine(LinkThread& link, QWidget* parent) : QWidget(parent) {
+LinkStatusLine::LinkStatusLine(RadioModel& model, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("StatusLine"));
     lamp_ = new QLabel(QStringLiteral("TX"), this);
     lamp_->setObjectName(QStringLiteral("TransmitLamp"));
@@ -65,9 +65,9 @@ LinkStatusLine::LinkStatusLine(LinkThread& link, QWidget* parent) : QWidget(pare
     layout->setColumnStretch(2, 1);
 
     showTransmitting(false);
-    linkChanged(link.report());
-    connect(&link, &LinkThread::linkChanged, this, &LinkStatusLine::linkChanged);
-    connect(&link, &LinkThread::statusRead, this, &LinkStatusLine::statusRead);
+    linkChanged(model.link());
+    connect(&model, &RadioModel::linkChanged, this, [this, &model] { linkChanged(model.link()); });
+    connect(&model, &RadioModel::statusChanged, this, [this, &model] { statusRead(model.status()->value); });
 }
 
 QString LinkStatusLine::stateText() const {

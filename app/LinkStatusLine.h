@@ -2,13 +2,13 @@
 #pragma once
 
 #include "radio/CatReplies.h"
-#include "radio/LinkEvents.h"
+#include "radio/RadioReading.h"
 
 #include <QTime>
 #include <QTimer>
 #include <QWidget>
 
-class LinkThread;
+class RadioModel;
 class QLabel;
 
 // The main window's status line, under its menu bar: a transmit lamp and the mode from the radio's
@@ -16,7 +16,7 @@ class QLabel;
 // after errors, no port), and under them the device with its settings and whether the radio is shared.
 class LinkStatusLine : public QWidget {
 public:
-    explicit LinkStatusLine(LinkThread& link, QWidget* parent);
+    explicit LinkStatusLine(RadioModel& model, QWidget* parent);
 
     QString stateText() const;
     QString deviceText() const;

@@ -4,7 +4,6 @@
 #include "ContextHelp.h"
 #include "ShortcutKeys.h"
 #include "config/ConfigRecord.h"
-#include "panels/PanelHub.h"
 #include "platform/Dialogs.h"
 #include "platform/HelpViewer.h"
 #include "platform/AudioMixer.h"
@@ -30,13 +29,14 @@ Program::Program(std::unique_ptr<SerialPort> serialPort, std::unique_ptr<Dialogs
       mixer(std::make_unique<PulseAudioMixer>()),
       link(*port, *dialogs, clock),
       windows(*this),
-      panels(std::make_unique<PanelHub>(*this)),
       waveAudio(std::make_unique<WaveAudio>()),
       keyer(std::make_unique<VoiceKeyer>(*this)),
       sharing(std::make_unique<RadioSharing>(*this)),
       endProgram([] { QCoreApplication::exit(0); }),
       keyPreview_(std::make_unique<KeyPreview>(*this)),
-      contextHelp_(std::make_unique<ContextHelp>(*this)) {}
+      contextHelp_(std::make_unique<ContextHelp>(*this)) {
+    QObject::connect(&link, &LinkThread::reading, &model, &RadioModel::take);
+}
 
 Program::~Program() {
     // No client keys or asks anything more; DTR down and the playback ended before anything else goes.

@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "radio/CommParams.h"
 #include "radio/LinkThread.h"
+#include "radio/RadioModel.h"
 #include "spectrum/AudioBusy.h"
 #include "spectrum/AudioCapture.h"
 #include "spectrum/WaveFormat.h"
@@ -18,7 +19,6 @@ class ContextHelp;
 class Dialogs;
 class HelpViewer;
 class KeyPreview;
-class PanelHub;
 class RadioSharing;
 class SerialPort;
 class AudioMixer;
@@ -27,7 +27,7 @@ class WaveAudio;
 
 // Everything the program shares for its whole run: the global records, the components the main window
 // owns (the serial port, the dialogs, the sound input), the configuration, the window registry, the
-// link on its own thread, and the hub that brings the link's reports to the panels. The real program
+// link on its own thread, and the model of the radio its readings keep. The real program
 // and the tests build one each, with real or test components.
 struct Program {
     Program(std::unique_ptr<SerialPort> serialPort, std::unique_ptr<Dialogs> dialogBoxes,
@@ -57,8 +57,8 @@ struct Program {
     // Outlives the windows: the Mixer window's jobs beside the interface use it until the window ends.
     std::unique_ptr<AudioMixer> mixer;  // the sound devices' volumes
     LinkThread link;  // outlives the windows, which tell it of their closing
+    RadioModel model;  // the link's readings, as the windows show them
     WindowRegistry windows;
-    std::unique_ptr<PanelHub> panels;
     std::unique_ptr<WaveAudio> waveAudio;  // the voice messages' playback and recording
     std::unique_ptr<VoiceKeyer> keyer;     // plays them, keyed, and offers the station ID
     std::unique_ptr<RadioSharing> sharing;  // the server that shares the radio with other programs

@@ -46,9 +46,7 @@ TavikWindow::TavikWindow(Program& program) : program_(program) {
     setWindowIcon(ProgramIcon());
     idTimer_.setObjectName(QStringLiteral("IDTimer"));
     connect(&idTimer_, &QTimer::timeout, this, [this] { program_.keyer->IdTimerTick(); });
-    connect(&program_.link, &LinkThread::radioMenuEnabled, this,
-            [this](bool enabled) { setMenuEnabled(Menu::Radio, enabled); });
-    connect(&program_.link, &LinkThread::linkChanged, this, &TavikWindow::linkChanged);
+    connect(&program_.model, &RadioModel::linkChanged, this, [this] { linkChanged(program_.model.link()); });
 
     const QKeySequence none;
     addMenu(Menu::File, "file", "&File", 200,
@@ -94,7 +92,7 @@ TavikWindow::TavikWindow(Program& program) : program_(program) {
     connect(program_.sharing.get(), &RadioSharing::changed, this, &TavikWindow::sharingChanged);
 
     // Title bar, menu bar and the status line.
-    statusLine_ = new LinkStatusLine(program_.link, this);
+    statusLine_ = new LinkStatusLine(program_.model, this);
     setCentralWidget(statusLine_);
     connect(program_.keyer.get(), &VoiceKeyer::notice, statusLine_, &LinkStatusLine::showNotice);
     move(TwipsPoint(kLeft, kTop));
@@ -271,6 +269,7 @@ void TavikWindow::ExitProgram() {
 
 // A lost line is told once; the status line follows the reconnection.
 void TavikWindow::linkChanged(const LinkReport& report) {
+    setMenuEnabled(Menu::Radio, report.radioMenu);
     const bool lost = report.state == LinkState::LineLost;
     if (lost && !lineLost_) {
         lineLost_ = true;

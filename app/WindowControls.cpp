@@ -4,6 +4,7 @@
 #include "ShortcutKeys.h"
 #include "Twips.h"
 #include "radio/LinkThread.h"
+#include "radio/RadioModel.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -224,15 +225,15 @@ bool MirrorBar(QScrollBar* bar, int value) {
     return true;
 }
 
-std::function<void()> EnableWhileLinked(QWidget& window, LinkThread& link, std::vector<QWidget*> controls,
+std::function<void()> EnableWhileLinked(QWidget& window, RadioModel& model, std::vector<QWidget*> controls,
                                         std::function<bool()> ready) {
-    auto apply = [&link, controls = std::move(controls), ready = std::move(ready)] {
-        const bool enabled = TakesEdits(link.report().state) && (!ready || ready());
+    auto apply = [&model, controls = std::move(controls), ready = std::move(ready)] {
+        const bool enabled = model.takesEdits() && (!ready || ready());
         for (QWidget* control : controls) {
             control->setEnabled(enabled);
         }
     };
-    QObject::connect(&link, &LinkThread::linkChanged, &window, apply);
+    QObject::connect(&model, &RadioModel::linkChanged, &window, apply);
     apply();
     return apply;
 }

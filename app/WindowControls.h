@@ -8,6 +8,7 @@
 #include <vector>
 
 class LinkThread;
+class RadioModel;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -76,7 +77,7 @@ bool MirrorBar(QScrollBar* bar, int value);
 // The panels' controls take edits only while the radio is linked, so nothing done while the link is
 // down is sent minutes later. Applies now and whenever the link's state changes; `ready` adds a
 // condition of the window's own. Returns the function that applies it again, for when `ready` changes.
-std::function<void()> EnableWhileLinked(QWidget& window, LinkThread& link, std::vector<QWidget*> controls,
+std::function<void()> EnableWhileLinked(QWidget& window, RadioModel& model, std::vector<QWidget*> controls,
                                         std::function<bool()> ready = {});
 
 // Tells the link whether the window is shown, for the service pass to read its panel or not.

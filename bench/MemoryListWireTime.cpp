@@ -40,7 +40,7 @@ double timeOneList(ProgramRig& rig) {
     ListEnd end = ListEnd::Failed;
     // Queued to this thread, after the rows the link reported before its end.
     const QMetaObject::Connection ended =
-        QObject::connect(&rig.program->link, &LinkThread::memoryListEnded, &reading, [&](ListEnd how) {
+        QObject::connect(&rig.program->model, &RadioModel::memoryListEnded, &reading, [&](ListEnd how) {
             end = how;
             reading.quit();
         });

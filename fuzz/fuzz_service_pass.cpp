@@ -73,22 +73,7 @@ public:
 
 class IgnoredEvents : public LinkEvents {
 public:
-    void linkChanged(const LinkReport&) override {}
-    void radioMenuEnabled(bool) override {}
-    void slopeRead(cat::Slope, int) override {}
-    void statusRead(const cat::StatusFields&) override {}
-    void channelSelected(int) override {}
-    void filtersRead(const FilterReading&) override {}
-    void filterReadFailed() override {}
-    void vfoRead(cat::Vfo, Frequency) override {}
-    void meterRead(const cat::MeterReading&) override {}
-    void sMeterRead(int) override {}
-    void memoryRead(const cat::MemoryReply&) override {}
-    void memoryReadFailed() override {}
-    void memoryWritten(const MemoryWrite&) override {}
-    void memoryListed(int, const cat::MemoryReply&) override {}
-    void memoryListEnded(ListEnd) override {}
-    void vfoShifted(cat::Vfo, const VfoShift&) override {}
+    void reading(const ReadingValue&) override {}
 };
 
 std::deque<std::string> Pieces(const std::uint8_t* data, std::size_t size) {

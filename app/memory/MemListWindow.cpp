@@ -87,11 +87,11 @@ MemListWindow::MemListWindow(Program& program) : program_(program) {
     memories_->setColumnWidth(kFrequencyColumn, std::max(Twips(1000), widestFrequency));
     memories_->setColumnWidth(kCommentColumn, Twips(10000));
 
-    LinkThread& link = program.link;
-    connect(&link, &LinkThread::memoryListed, this, &MemListWindow::channelListed);
-    connect(&link, &LinkThread::memoryListEnded, this, &MemListWindow::listEnded);
-    connect(&link, &LinkThread::memoryWritten, this, &MemListWindow::channelWritten);
-    link.submit(request::ListMemories{});
+    RadioModel& model = program.model;
+    connect(&model, &RadioModel::memoryListed, this, &MemListWindow::channelListed);
+    connect(&model, &RadioModel::memoryListEnded, this, &MemListWindow::listEnded);
+    connect(&model, &RadioModel::memoryWritten, this, &MemListWindow::channelWritten);
+    program.link.submit(request::ListMemories{});
 }
 
 // A read still going on ends after the channel in hand.
@@ -167,7 +167,7 @@ void MemListWindow::listEnded(ListEnd end) {
 }
 
 // The receive half is what the list shows; the comment is the channel's whatever half was written.
-void MemListWindow::channelWritten(const MemoryWrite& write) {
+void MemListWindow::channelWritten(const request::WriteMemory& write) {
     const cat::MemoryData& data = write.data;
     if (write.receiveHalf) {
         showChannel(data.channel, data.frequency, data.mode);

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "radio/CatReplies.h"
-#include "radio/LinkEvents.h"
+#include "radio/RadioModel.h"
 
 #include <QWidget>
 
@@ -44,7 +44,7 @@ private:
     void showChannel(int channel, Frequency frequency, std::optional<cat::Mode> mode);
     void channelListed(int channel, const cat::MemoryReply& memory);
     void listEnded(ListEnd end);
-    void channelWritten(const MemoryWrite& write);
+    void channelWritten(const request::WriteMemory& write);
 
     Program& program_;
     QTableWidget* memories_ = nullptr;

@@ -46,10 +46,10 @@ MemoryWindow::MemoryWindow(Program& program) : program_(program) {
     memNum_->setNum(memScroll_->value());
     ssRx_->setChecked(true);
 
-    LinkThread& link = program.link;
-    connect(&link, &LinkThread::memoryRead, this, &MemoryWindow::showChannel);
-    connect(&link, &LinkThread::memoryReadFailed, this, &QWidget::hide);
-    connect(&link, &LinkThread::memoryListEnded, this, &MemoryWindow::listEnded);
+    RadioModel& model = program.model;
+    connect(&model, &RadioModel::memoryRead, this, [this, &model] { showChannel(*model.memory()); });
+    connect(&model, &RadioModel::memoryReadFailed, this, &QWidget::hide);
+    connect(&model, &RadioModel::memoryListEnded, this, &MemoryWindow::listEnded);
 }
 
 void MemoryWindow::createControls() {
@@ -95,7 +95,7 @@ void MemoryWindow::createControls() {
     label("Label1", "FREQUENCY", TwipsRect(1560, 120, 1215, 255));
     memNum_ = label("MEMNUM", "", TwipsRect(120, 360, 1095, 255));
     label("Label2", "Memory #", TwipsRect(240, 120, 975, 255));
-    EnableWhileLinked(*this, program_.link, exchanges);
+    EnableWhileLinked(*this, program_.model, exchanges);
 }
 
 // The mode names in mode-code order and the sub-tones in tone-number order, nothing chosen.

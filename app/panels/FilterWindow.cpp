@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FilterWindow.h"
 
-#include "PanelHub.h"
 #include "Program.h"
 #include "Twips.h"
 #include "WindowControls.h"
@@ -61,14 +60,14 @@ FilterWindow::FilterWindow(Program& program) : program_(program) {
         connect(slope, &QScrollBar::valueChanged, this, &FilterWindow::Changed);
     }
     connect(api_, &QCheckBox::clicked, this, &FilterWindow::Changed);
-    connect(&program.link, &LinkThread::filtersRead, this, &FilterWindow::ShowFilters);
-    connect(&program.link, &LinkThread::filterReadFailed, this, &QWidget::hide);
+    connect(&program.model, &RadioModel::filtersChanged, this, [this] { ShowFilters(program_.model.filters()); });
+    connect(&program.model, &RadioModel::filterReadFailed, this, &QWidget::hide);
     updateEnabled_ =
-        EnableWhileLinked(*this, program.link, {sh_, sl_, frame455, api_, frame883}, [this] { return read_; });
+        EnableWhileLinked(*this, program.model, {sh_, sl_, frame455, api_, frame883}, [this] { return read_; });
     ReportShown(*this, program.link, request::Panel::Filter);
 
-    ShowSlope(cat::Slope::High, program.panels->SlopeHigh());
-    ShowSlope(cat::Slope::Low, program.panels->SlopeLow());
+    ShowSlope(cat::Slope::High, program.model.filters().slopeHigh);
+    ShowSlope(cat::Slope::Low, program.model.filters().slopeLow);
     program.link.submit(request::ReadFilters{});
 }
 
@@ -111,24 +110,22 @@ void FilterWindow::Changed() {
     lastRequest_ = program_.link.submit(request::SendFilters{setting});
 }
 
-void FilterWindow::ShowFilters(const FilterReading& reading, quint64 appliedThrough) {
-    if (appliedThrough < lastRequest_) {
+void FilterWindow::ShowFilters(const RadioModel::Filters& filters) {
+    if (filters.applied < lastRequest_) {
         return;  // read before the operator's last change was sent
     }
-    code883_ = reading.codes.code883;
-    code455_ = reading.codes.code455;
-    select(filters883_, code883_);
-    select(filters455_, code455_);
-    if (reading.api) {
-        api_->setChecked(*reading.api);
+    if (filters.codes) {
+        code883_ = filters.codes->code883;
+        code455_ = filters.codes->code455;
+        select(filters883_, code883_);
+        select(filters455_, code455_);
     }
-    if (reading.slopeLow) {
-        ShowSlope(cat::Slope::Low, *reading.slopeLow);
+    if (filters.api) {
+        api_->setChecked(*filters.api);
     }
-    if (reading.slopeHigh) {
-        ShowSlope(cat::Slope::High, *reading.slopeHigh);
-    }
-    read_ = read_ || reading.api.has_value();
+    ShowSlope(cat::Slope::Low, filters.slopeLow);
+    ShowSlope(cat::Slope::High, filters.slopeHigh);
+    read_ = read_ || filters.api.has_value();
     updateEnabled_();
 }
 

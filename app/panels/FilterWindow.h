@@ -2,7 +2,7 @@
 #pragma once
 
 #include "radio/CatFormat.h"
-#include "radio/LinkEvents.h"
+#include "radio/RadioModel.h"
 
 #include <QWidget>
 
@@ -42,7 +42,7 @@ private:
     QScrollBar* bar(cat::Slope slope) const;
     static void select(const std::vector<FilterButton>& buttons, int code);
     void Changed();
-    void ShowFilters(const FilterReading& reading, quint64 appliedThrough);
+    void ShowFilters(const RadioModel::Filters& filters);
 
     Program& program_;
     QScrollBar* sh_ = nullptr;

@@ -124,11 +124,13 @@ MeterWindow::MeterWindow(Program& program) : program_(program) {
     for (QRadioButton* choice : choices_) {
         choice->raise();
     }
-    EnableWhileLinked(*this, program.link, {choices_.begin(), choices_.end()});
+    EnableWhileLinked(*this, program.model, {choices_.begin(), choices_.end()});
 
     LinkThread& link = program.link;
-    connect(&link, &LinkThread::meterRead, this, &MeterWindow::ShowMeter);
-    connect(&link, &LinkThread::sMeterRead, this, &MeterWindow::ShowSMeter);
+    RadioModel& model = program.model;
+    connect(&model, &RadioModel::transmitMeterChanged, this,
+            [this, &model] { ShowMeter(model.transmitMeter()->value, model.transmitMeter()->applied); });
+    connect(&model, &RadioModel::sMeterChanged, this, [this, &model] { ShowSMeter(*model.sMeter()); });
     connect(&meterTimer_, &QTimer::timeout, this,
             [&link] { link.submit(request::ReadMeters{}); });
     meterTimer_.setInterval(kMeterInterval);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ModesWindow.h"
 
-#include "PanelHub.h"
 #include "Program.h"
 #include "Twips.h"
 #include "WindowControls.h"
@@ -43,8 +42,12 @@ ModesWindow::ModesWindow(Program& program) : program_(program) {
         buttons_[i] = {place.mode, button};
         controls.push_back(button);
     }
-    EnableWhileLinked(*this, program.link, controls);
-    select(program.panels->ModeCode());
+    EnableWhileLinked(*this, program.model, controls);
+    select(program.model.mode());
+    connect(&program.model, &RadioModel::statusChanged, this, [this] {
+        const auto& status = program_.model.status();
+        ShowMode(status->value.mode, status->applied);
+    });
 }
 
 void ModesWindow::ModeChosen(cat::Mode mode) {

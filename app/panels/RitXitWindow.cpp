@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RitXitWindow.h"
 
-#include "PanelHub.h"
 #include "Program.h"
 #include "Twips.h"
 #include "WindowControls.h"
@@ -36,9 +35,13 @@ RitXitWindow::RitXitWindow(Program& program) : program_(program) {
     connect(rit_, &QCheckBox::clicked, this, [this](bool on) {
         lastRequest_ = program_.link.submit(request::SetRit{on});
     });
-    EnableWhileLinked(*this, program.link, {clear, offsetBar_, xit_, rit_});
-    if (const std::optional<cat::StatusFields>& status = program.panels->Status()) {
-        ShowStatus(*status, 0);
+    EnableWhileLinked(*this, program.model, {clear, offsetBar_, xit_, rit_});
+    RadioModel& model = program.model;
+    connect(&model, &RadioModel::statusChanged, this, [this, &model] {
+        ShowStatus(model.status()->value, model.status()->applied);
+    });
+    if (model.status()) {
+        ShowStatus(model.status()->value, model.status()->applied);
     }
 }
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RxTxWindow.h"
 
-#include "PanelHub.h"
 #include "Program.h"
 #include "Twips.h"
 #include "WindowControls.h"
@@ -42,10 +41,16 @@ RxTxWindow::RxTxWindow(Program& program) : program_(program) {
         connect(transmit_[digit], &QRadioButton::clicked, this, [this, source] { TransmitChosen(source); });
     }
     connect(channelBar_, &QScrollBar::valueChanged, this, &RxTxWindow::ChannelChanged);
-    EnableWhileLinked(*this, program.link, {channelBar_, txBox, rxBox});
-    if (const std::optional<cat::StatusFields>& status = program.panels->Status()) {
-        ShowStatus(*status, 0);
+    EnableWhileLinked(*this, program.model, {channelBar_, txBox, rxBox});
+    RadioModel& model = program.model;
+    connect(&model, &RadioModel::statusChanged, this,
+            [this, &model] { ShowStatus(model.status()->value, model.status()->applied); });
+    connect(&model, &RadioModel::channelChanged, this,
+            [this, &model] { ShowChannel(model.channelCaption()); });
+    if (model.status()) {
+        ShowStatus(model.status()->value, model.status()->applied);
     }
+    ShowChannel(model.channelCaption());
 }
 
 // Choosing a receive source makes the transmit source the same one (simplex).

@@ -61,7 +61,7 @@ VfoWindow::VfoWindow(Program& program, const Design& design) : program_(program)
     addControls();
     restoreSaved();
     connectHandlers();
-    EnableWhileLinked(*this, program.link, {frequency_, bar_, fineTune_, save_});
+    EnableWhileLinked(*this, program.model, {frequency_, bar_, fineTune_, save_});
     ReportShown(*this, program.link, design.shown);
 }
 
@@ -114,9 +114,10 @@ void VfoWindow::connectHandlers() {
     }
     connect(fineTune_, &QCheckBox::clicked, this, &VfoWindow::FineTuneClicked);
     connect(save_, &QPushButton::clicked, this, &VfoWindow::SaveClicked);
-    connect(&program_.link, &LinkThread::vfoRead, this, [this](cat::Vfo vfo, qint64 hz, quint64 applied) {
+    connect(&program_.model, &RadioModel::vfoChanged, this, [this](cat::Vfo vfo) {
         if (vfo == design_.vfo) {
-            RefreshVfo(hz, applied);
+            const auto& read = program_.model.vfo(vfo);
+            RefreshVfo(read->value, read->applied);
         }
     });
 }

@@ -15,38 +15,13 @@ constexpr auto kReconnectInterval = std::chrono::seconds(2);
 
 }  // namespace
 
-// The link's events as the signals of the thread, queued to the windows. Readings carry the number of
-// the last request applied when they were taken.
+// The link's readings as the thread's one signal, each with the number of the last request applied when
+// it was taken.
 class LinkThread::Events : public LinkEvents {
 public:
     explicit Events(LinkThread& thread) : thread_(thread) {}
 
-    void linkChanged(const LinkReport& report) override { emit thread_.linkChanged(report); }
-    void radioMenuEnabled(bool enabled) override { emit thread_.radioMenuEnabled(enabled); }
-    void slopeRead(cat::Slope slope, int value) override { emit thread_.slopeRead(slope, value); }
-    void statusRead(const cat::StatusFields& status) override {
-        emit thread_.statusRead(status, thread_.applied_);
-    }
-    void channelSelected(int channel) override { emit thread_.channelSelected(channel); }
-    void filtersRead(const FilterReading& reading) override {
-        emit thread_.filtersRead(reading, thread_.applied_);
-    }
-    void filterReadFailed() override { emit thread_.filterReadFailed(); }
-    void vfoRead(cat::Vfo vfo, Frequency hz) override { emit thread_.vfoRead(vfo, hz, thread_.applied_); }
-    void meterRead(const cat::MeterReading& reading) override {
-        emit thread_.meterRead(reading, thread_.applied_);
-    }
-    void sMeterRead(int level) override { emit thread_.sMeterRead(level); }
-    void memoryRead(const cat::MemoryReply& memory) override { emit thread_.memoryRead(memory); }
-    void memoryReadFailed() override { emit thread_.memoryReadFailed(); }
-    void memoryWritten(const MemoryWrite& write) override { emit thread_.memoryWritten(write); }
-    void memoryListed(int channel, const cat::MemoryReply& memory) override {
-        emit thread_.memoryListed(channel, memory);
-    }
-    void memoryListEnded(ListEnd end) override { emit thread_.memoryListEnded(end); }
-    void vfoShifted(cat::Vfo vfo, const VfoShift& shift) override {
-        emit thread_.vfoShifted(vfo, shift, thread_.applied_);
-    }
+    void reading(const ReadingValue& value) override { emit thread_.reading(RadioReading{thread_.applied_, value}); }
 
 private:
     LinkThread& thread_;
@@ -120,17 +95,12 @@ LinkThread::LinkThread(SerialPort& port, Dialogs& dialogs, Clock& clock)
       linkDialogs_(std::make_unique<InterfaceDialogs>(*this, dialogs)),
       link_(state_, port, *linkDialogs_, clock, *events_) {
     setObjectName(QStringLiteral("RadioLink"));
-    qRegisterMetaType<LinkReport>();
-    qRegisterMetaType<cat::Slope>();
-    qRegisterMetaType<cat::Vfo>();
-    qRegisterMetaType<cat::StatusFields>();
-    qRegisterMetaType<FilterReading>();
-    qRegisterMetaType<cat::MeterReading>();
-    qRegisterMetaType<cat::MemoryReply>();
-    qRegisterMetaType<MemoryWrite>();
-    qRegisterMetaType<ListEnd>();
-    qRegisterMetaType<VfoShift>();
-    connect(this, &LinkThread::linkChanged, this, [this](const LinkReport& report) { report_ = report; });
+    qRegisterMetaType<RadioReading>();
+    connect(this, &LinkThread::reading, this, [this](const RadioReading& taken) {
+        if (const auto* link = std::get_if<reading::Link>(&taken.value)) {
+            report_ = link->report;
+        }
+    });
     start();
 }
 
@@ -224,7 +194,7 @@ void LinkThread::exchange(const RadioRequest& request, std::uint64_t number) {
     } else if (const auto* read = std::get_if<request::ReadMemory>(&request)) {
         ReadMemoryChannel(link_, read->half, read->channel);
     } else if (const auto* write = std::get_if<request::WriteMemory>(&request)) {
-        WriteMemoryChannel(link_, MemoryWrite{write->data, write->receiveHalf, write->transmitHalf});
+        WriteMemoryChannel(link_, *write);
     } else if (std::holds_alternative<request::ListMemories>(request)) {
         ReadMemoryList(link_, [this, number] { return listStoppedAt_ > number; });
     } else if (const auto* now = std::get_if<request::ReadNow>(&request)) {

@@ -80,22 +80,8 @@ public:
     void stop();
 
 signals:
-    void linkChanged(const LinkReport& report);
-    void radioMenuEnabled(bool enabled);
-    void slopeRead(cat::Slope slope, int value);
-    void statusRead(const cat::StatusFields& status, quint64 appliedThrough);
-    void channelSelected(int channel);
-    void filtersRead(const FilterReading& reading, quint64 appliedThrough);
-    void filterReadFailed();
-    void vfoRead(cat::Vfo vfo, qint64 hz, quint64 appliedThrough);
-    void meterRead(const cat::MeterReading& reading, quint64 appliedThrough);
-    void sMeterRead(int level);
-    void memoryRead(const cat::MemoryReply& memory);
-    void memoryReadFailed();
-    void memoryWritten(const MemoryWrite& write);
-    void memoryListed(int channel, const cat::MemoryReply& memory);
-    void memoryListEnded(ListEnd end);
-    void vfoShifted(cat::Vfo vfo, const VfoShift& shift, quint64 request);
+    // Every reading, as the link took it, queued to the receiver's thread.
+    void reading(const RadioReading& reading);
 
 protected:
     void run() override;
@@ -139,13 +125,4 @@ private:
     std::uint64_t applied_ = 0;
 };
 
-Q_DECLARE_METATYPE(LinkReport)
-Q_DECLARE_METATYPE(cat::Slope)
-Q_DECLARE_METATYPE(cat::Vfo)
-Q_DECLARE_METATYPE(cat::StatusFields)
-Q_DECLARE_METATYPE(FilterReading)
-Q_DECLARE_METATYPE(cat::MeterReading)
-Q_DECLARE_METATYPE(cat::MemoryReply)
-Q_DECLARE_METATYPE(MemoryWrite)
-Q_DECLARE_METATYPE(ListEnd)
-Q_DECLARE_METATYPE(VfoShift)
+Q_DECLARE_METATYPE(RadioReading)

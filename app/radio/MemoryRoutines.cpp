@@ -22,14 +22,14 @@ void ReadMemoryChannel(RadioLink& link, cat::MemoryHalf half, int channel) {
         held.release();
         if (!memory) {
             link.CommError();
-            link.events().memoryReadFailed();
+            link.events().reading(reading::Memory{});
             return;
         }
-        link.events().memoryRead(*memory);
+        link.events().reading(reading::Memory{memory});
     });
 }
 
-void WriteMemoryChannel(RadioLink& link, const MemoryWrite& write) {
+void WriteMemoryChannel(RadioLink& link, const request::WriteMemory& write) {
     ExchangeWithRadio(link, [&](HeldLink&) {
         link.ReadInput();
         if (write.receiveHalf) {
@@ -38,7 +38,7 @@ void WriteMemoryChannel(RadioLink& link, const MemoryWrite& write) {
         if (write.transmitHalf) {
             link.SendCommand(cat::MemoryWriteCommand(cat::MemoryHalf::Transmit, write.data));
         }
-        link.events().memoryWritten(write);
+        link.events().reading(reading::MemoryWritten{write});
         link.DelayMs(kWriteSettleMs);
         link.ReadInput();
     });
@@ -57,9 +57,9 @@ void ReadMemoryList(RadioLink& link, const std::function<bool()>& stopped) {
                 link.CommError();
                 return;
             }
-            link.events().memoryListed(channel, *memory);
+            link.events().reading(reading::MemoryListed{channel, *memory});
         }
         end = ListEnd::Complete;
     });
-    link.events().memoryListEnded(end);
+    link.events().reading(reading::MemoryListEnded{end});
 }

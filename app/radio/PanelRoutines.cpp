@@ -42,21 +42,21 @@ void FilterRead(RadioLink& link) {
     }
     state.FilterCode883 = codes->code883;
     state.FilterCode455 = codes->code455;
-    FilterReading reading{*codes, {}, {}, {}};
-    reading.api = link.Ask(cat::kApiQuery);
-    if (!reading.api) {
+    reading::Filters filters{codes, {}, {}, {}, false};
+    filters.api = link.Ask(cat::kApiQuery);
+    if (!filters.api) {
         link.CommError();
-        link.events().filtersRead(reading);
-        link.events().filterReadFailed();
+        filters.failed = true;
+        link.events().reading(filters);
         return;
     }
-    state.MxState = *reading.api;
+    state.MxState = *filters.api;
     // The slope tune may have been turned on the radio: read it too, so the next send carries it.
-    reading.slopeLow = link.Ask(cat::SlopeQuery(cat::Slope::Low));
-    reading.slopeHigh = link.Ask(cat::SlopeQuery(cat::Slope::High));
-    state.SlopeLow = reading.slopeLow.value_or(state.SlopeLow);
-    state.SlopeHigh = reading.slopeHigh.value_or(state.SlopeHigh);
-    link.events().filtersRead(reading);
+    filters.slopeLow = link.Ask(cat::SlopeQuery(cat::Slope::Low));
+    filters.slopeHigh = link.Ask(cat::SlopeQuery(cat::Slope::High));
+    state.SlopeLow = filters.slopeLow.value_or(state.SlopeLow);
+    state.SlopeHigh = filters.slopeHigh.value_or(state.SlopeHigh);
+    link.events().reading(filters);
 }
 
 void MeterRead(RadioLink& link) {
@@ -64,14 +64,14 @@ void MeterRead(RadioLink& link) {
     if (const std::optional<cat::Meter> meter = std::exchange(pending.MeterSelectRequest, std::nullopt)) {
         link.SendCommand(cat::MeterSelectCommand(*meter));
     }
-    if (const std::optional<cat::MeterReading> reading = link.Ask(cat::kMeterQuery)) {
-        link.events().meterRead(*reading);
+    if (const std::optional<cat::MeterReading> transmit = link.Ask(cat::kMeterQuery)) {
+        link.events().reading(reading::Meters{transmit, std::nullopt});
     }
 }
 
 void SMeterRead(RadioLink& link) {
     if (const std::optional<int> level = link.Ask(cat::kSMeterQuery)) {
-        link.events().sMeterRead(*level);
+        link.events().reading(reading::Meters{std::nullopt, level});
     }
 }
 
@@ -83,23 +83,24 @@ void RefreshVfo(RadioLink& link, cat::Vfo vfo) {
     }
     if (const std::optional<Frequency> read = link.Ask(cat::FrequencyQuery(vfo))) {
         (a ? state.FreqA : state.FreqB) = *read;
-        link.events().vfoRead(vfo, *read);
+        link.events().reading(reading::Vfo{vfo, *read});
     }
 }
 
-std::optional<VfoShift> OffsetVfo(RadioLink& link, cat::Vfo vfo, std::int16_t offset) {
-    std::optional<VfoShift> shift;
+std::optional<reading::VfoShifted> OffsetVfo(RadioLink& link, cat::Vfo vfo, std::int16_t offset) {
+    std::optional<reading::VfoShifted> shift;
     ExchangeWithRadio(link, [&](HeldLink&) {
         if (const std::optional<Frequency> read = link.Ask(cat::FrequencyQuery(vfo))) {
             const Frequency target = *read + offset;
-            shift = VfoShift{target >= kLowestFrequency && target <= kHighestFrequency, target};
+            shift =
+                reading::VfoShifted{vfo, target, target >= kLowestFrequency && target <= kHighestFrequency};
             if (shift->sent) {
                 link.SendCommand(cat::FrequencyCommand(vfo, target));
             }
         }
     });
     if (shift) {
-        link.events().vfoShifted(vfo, *shift);
+        link.events().reading(*shift);
     }
     return shift;
 }

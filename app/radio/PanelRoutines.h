@@ -30,4 +30,4 @@ void RefreshVfo(RadioLink& link, cat::Vfo vfo);
 // Shifts a VFO by `offset` Hz outside the service pass: reads the VFO and sends the sum when it lies in
 // the tuning range, and reports the shift; nothing when the VFO could not be read. Retunes only from a
 // well-formed answer; a failure changes nothing.
-std::optional<VfoShift> OffsetVfo(RadioLink& link, cat::Vfo vfo, std::int16_t offset);
+std::optional<reading::VfoShifted> OffsetVfo(RadioLink& link, cat::Vfo vfo, std::int16_t offset);

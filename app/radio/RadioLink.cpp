@@ -107,7 +107,7 @@ void RadioLink::CommError() {
     tell(QStringLiteral("Communication error!"), QStringLiteral("Comms"));
     if (state_.ErrorCount >= 10) {
         state_.LinkUp = 0;
-        events_.radioMenuEnabled(false);
+        radioMenu_ = false;
         setState(LinkState::Stopped);
     }
 }
@@ -126,11 +126,11 @@ std::int32_t RadioLink::WholeSecondNow() const {
 }
 
 void RadioLink::setState(LinkState state, const std::string& reason) {
-    const LinkReport report{state, device_, BuildSettings(state_.Comm), reason};
+    const LinkReport report{state, device_, BuildSettings(state_.Comm), reason, radioMenu_};
     if (report != report_) {
         report_ = report;
         if (!holdReports_) {
-            events_.linkChanged(report_);
+            events_.reading(reading::Link{report_});
         }
     }
 }
@@ -159,7 +159,7 @@ void RadioLink::DetectRadio() {
     const std::string reply = Exchange(cat::kIdQuery.text, cat::kIdQuery.replyLength);
     if (static_cast<int>(reply.size()) != cat::kIdQuery.replyLength) {
         tell(QStringLiteral("Radio not found!"), QStringLiteral("Radio"));
-        events_.radioMenuEnabled(false);
+        radioMenu_ = false;
         setState(LinkState::NotFound, "the radio does not answer its identification");
         return;
     }
@@ -169,13 +169,13 @@ void RadioLink::DetectRadio() {
                           "the radio's answer \"" + reply + "\" is not a model number");
     }
     if (*model != 9) {
-        events_.radioMenuEnabled(false);
+        radioMenu_ = false;
         setState(LinkState::NotFound, "a radio of another model (" + std::to_string(*model) + ") answers");
         return;
     }
     tell(QStringLiteral("Radio Model Tavik Located!"), QStringLiteral("RADIO"));
     state_.LinkUp = 1;
-    events_.radioMenuEnabled(true);
+    radioMenu_ = true;
     setState(LinkState::Linked);
 }
 
@@ -186,7 +186,8 @@ bool RadioLink::readSlope(cat::Slope slope) {
         return false;
     }
     (slope == cat::Slope::Low ? state_.SlopeLow : state_.SlopeHigh) = *value;
-    events_.slopeRead(slope, *value);
+    events_.reading(slope == cat::Slope::Low ? reading::Filters{{}, {}, value, {}, false}
+                                             : reading::Filters{{}, {}, {}, value, false});
     return true;
 }
 
@@ -263,6 +264,6 @@ void RadioLink::Reconnect() {
         }
     }
     if (report_ != lost) {
-        events_.linkChanged(report_);
+        events_.reading(reading::Link{report_});
     }
 }

@@ -123,6 +123,7 @@ private:
     std::string device_;
     bool quiet_ = false;        // an automatic connection shows no boxes
     bool holdReports_ = false;  // a reconnection reports its outcome only, not the steps to it
+    bool radioMenu_ = true;     // the Radio menu, for the next report
     LinkReport report_;
     mutable std::mutex stopMutex_;
     std::condition_variable stopped_;

@@ -19,7 +19,7 @@ namespace {
 
 // The status the radio answered: reported, and what the link keeps of it.
 void takeStatus(RadioLink& link, const cat::StatusFields& status) {
-    link.events().statusRead(status);
+    link.events().reading(reading::Status{status});
     link.state().SentOffset = status.offset;
     link.state().ModeCode = status.mode;
 }
@@ -121,7 +121,7 @@ private:
 
     void serviceChannel() {
         if (pending_.ChannelRequest) {
-            link_.events().channelSelected(*pending_.ChannelRequest);
+            link_.events().reading(reading::Channel{*pending_.ChannelRequest});
             link_.SendCommand(cat::MemoryChannelCommand(*pending_.ChannelRequest));
             pending_.ChannelRequest.reset();
         }
@@ -188,12 +188,12 @@ void ReadNow(RadioLink& link, const request::ReadNow& what) {
                     return;
                 }
                 (vfo == cat::Vfo::A ? link.state().FreqA : link.state().FreqB) = *hz;
-                link.events().vfoRead(vfo, *hz);
+                link.events().reading(reading::Vfo{vfo, *hz});
             }
         }
         if (what.sMeter) {
             if (const std::optional<int> level = link.Ask(cat::kSMeterQuery)) {
-                link.events().sMeterRead(*level);
+                link.events().reading(reading::Meters{std::nullopt, level});
             }
         }
     });

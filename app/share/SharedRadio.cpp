@@ -84,20 +84,24 @@ SharedRadio::SharedRadio(LinkThread& link, const Clock& clock, const LinkReport&
       keying_(keying),
       inbox_(std::make_shared<Inbox>(this)),
       linkState_(report.state) {
-    connect(&link, &LinkThread::statusRead, this,
-            [this](const cat::StatusFields& status, quint64) { statusRead(status, clock_.seconds()); });
-    connect(&link, &LinkThread::vfoRead, this, [this](cat::Vfo vfo, qint64 hz, quint64) {
-        vfo_[vfo == cat::Vfo::A ? 0 : 1] = Reading<Frequency>{hz, clock_.seconds()};
-    });
-    connect(&link, &LinkThread::sMeterRead, this, [this](int level) {
-        sMeter_ = Reading<int>{level, clock_.seconds()};
-    });
-    connect(&link, &LinkThread::linkChanged, this, [this](const LinkReport& changed) {
-        linkState_ = changed.state;
+    connect(&link, &LinkThread::reading, this, &SharedRadio::take);
+}
+
+// What the radio reported, stamped with when it came here.
+void SharedRadio::take(const RadioReading& taken) {
+    const double at = clock_.seconds();
+    if (const auto* status = std::get_if<reading::Status>(&taken.value)) {
+        statusRead(status->status, at);
+    } else if (const auto* vfo = std::get_if<reading::Vfo>(&taken.value)) {
+        vfo_[vfo->vfo == cat::Vfo::A ? 0 : 1] = Reading<Frequency>{vfo->hz, at};
+    } else if (const auto* meters = std::get_if<reading::Meters>(&taken.value); meters != nullptr && meters->sMeter) {
+        sMeter_ = Reading<int>{*meters->sMeter, at};
+    } else if (const auto* link = std::get_if<reading::Link>(&taken.value)) {
+        linkState_ = link->report.state;
         if (!TakesEdits(linkState_)) {
             forgetReadings();
         }
-    });
+    }
 }
 
 SharedRadio::~SharedRadio() {

@@ -86,6 +86,7 @@ private:
     Step evaluateRead(const rigctl::Request& request, const Client& client);
     Step chooseVfo(rigctl::Source vfo, const Client& client);
 
+    void take(const RadioReading& taken);
     void statusRead(const cat::StatusFields& status, double at);
     void forgetReadings();
 

@@ -91,7 +91,7 @@ void Spec3DWindow::createControls() {
     InfoBox_->hide();
 
     connect(StartSpec_, &QPushButton::clicked, this, &Spec3DWindow::StartSpecClick);
-    connect(&program_.link, &LinkThread::vfoShifted, this, &Spec3DWindow::shifted);
+    connect(&program_.model, &RadioModel::vfoShifted, this, &Spec3DWindow::shifted);
     connect(StopSpec_, &QPushButton::clicked, this, &Spec3DWindow::StopSpecClick);
     connect(Options_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { OptionsClick(Options_->row(item)); });
@@ -258,13 +258,13 @@ void Spec3DWindow::retune(double hz) {
     lastShift_ = program_.link.submit(request::ShiftVfo{TuneVfo, shift});
 }
 
-void Spec3DWindow::shifted(cat::Vfo vfo, const VfoShift& shift, quint64 request) {
+void Spec3DWindow::shifted(const reading::VfoShifted& shift, quint64 request) {
     if (request != lastShift_ || shift.sent) {
         return;
     }
     program_.dialogs->message(QStringLiteral("Tuning VFO %1 to %2 Hz would leave the radio's range of "
                                              "100,000 to 30,000,000 Hz; nothing was sent.")
-                                  .arg(vfo == cat::Vfo::A ? QStringLiteral("A") : QStringLiteral("B"),
+                                  .arg(shift.vfo == cat::Vfo::A ? QStringLiteral("A") : QStringLiteral("B"),
                                        QString::fromStdString(
                                            FormatNumber(static_cast<double>(shift.target), "###,###,###"))),
                               QString::fromLatin1(kProgramTitle));

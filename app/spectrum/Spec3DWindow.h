@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "radio/LinkEvents.h"
+#include "radio/RadioReading.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
@@ -62,7 +62,7 @@ private:
     void showFrequency(QPoint at, double hz);
     void retune(double hz);
     // A refused shift of our own retune is told.
-    void shifted(cat::Vfo vfo, const VfoShift& shift, quint64 request);
+    void shifted(const reading::VfoShifted& shift, quint64 request);
     void showOptions(QPoint at);
     void OptionsClick(int index);
     void chooseOffset();

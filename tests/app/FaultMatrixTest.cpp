@@ -157,19 +157,18 @@ public:
             main().item(TavikWindow::Menu::Radio, item)->trigger();
         }
         EXPECT_TRUE(ProgramRig::waitFor([this] { return vfoA() == "14,195,000" && modeChecked("USB"); }));
-        LinkThread& link = rig.program->link;
-        QObject::connect(&link, &LinkThread::linkChanged, &receiver_,
+        RadioModel& model = rig.program->model;
+        QObject::connect(&model, &RadioModel::linkChanged, &receiver_,
                          [this] { seen.push_back(statusLine().stateText()); });
-        QObject::connect(&link, &LinkThread::statusRead, &receiver_,
-                         [this](const cat::StatusFields& status) { modesRead.push_back(status.mode); });
-        QObject::connect(&link, &LinkThread::vfoRead, &receiver_, [this](cat::Vfo vfo, qint64 hz) {
+        QObject::connect(&model, &RadioModel::statusChanged, &receiver_,
+                         [this, &model] { modesRead.push_back(model.mode()); });
+        QObject::connect(&model, &RadioModel::vfoChanged, &receiver_, [this, &model](cat::Vfo vfo) {
             if (vfo == cat::Vfo::A) {
-                vfoARead.push_back(hz);
+                vfoARead.push_back(model.vfo(vfo)->value);
             }
         });
-        QObject::connect(&link, &LinkThread::meterRead, &receiver_, [this](const cat::MeterReading& reading) {
-            meterLevelsRead.push_back(reading.level);
-        });
+        QObject::connect(&model, &RadioModel::transmitMeterChanged, &receiver_,
+                         [this, &model] { meterLevelsRead.push_back(model.transmitMeter()->value.level); });
         rig.dialogs->shown.clear();
     }
 

@@ -142,8 +142,8 @@ TEST(LinkStatusTest, AHangUpIsToldOnceAndTheRadioIsFoundAgainAtTheSamePathWithou
     rig.dialogs->shown.clear();
 
     std::vector<LinkState> reported;
-    QObject::connect(&rig.program->link, &LinkThread::linkChanged,
-                     [&](const LinkReport& report) { reported.push_back(report.state); });
+    QObject::connect(&rig.program->model, &RadioModel::linkChanged,
+                     [&] { reported.push_back(rig.program->model.link().state); });
     rig.sim.hangUp();
     ASSERT_TRUE(ProgramRig::waitFor([&] { return stateStartsWith(rig, "Line lost at "); }));
     rig.drain();  // the report reaches each window in turn; the status line may have it first

@@ -275,7 +275,7 @@ TYPED_TEST(VfoWindowTest, OffsetTuningRetunesOnlyFromAWellFormedAnswer) {
     // A shift out of the tuning range is refused after the read, and said.
     for (const auto& [start, offset, target] : {std::tuple{100500, -1500, 99000}, std::tuple{29999000, 1500, 30000500}}) {
         VfoRig<TypeParam> rig(start);
-        std::optional<VfoShift> shift;
+        std::optional<reading::VfoShifted> shift;
         rig.rig.onLink([&, vfo, offset = offset](RadioLink& link) { shift = OffsetVfo(link, vfo, static_cast<std::int16_t>(offset)); });
         EXPECT_EQ(rig.sent(), Strings{rig.query()});
         ASSERT_TRUE(shift.has_value());

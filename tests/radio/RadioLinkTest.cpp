@@ -32,8 +32,7 @@ TEST(ConnectRadioTest, IdentifiesTheRadioAndReadsTheSlopeTune) {
     EXPECT_EQ(rig.dialogs.messages(), QStringList{"Radio Model Tavik Located!"});
     EXPECT_EQ(rig.dialogs.titles(), QStringList{"RADIO"});
     EXPECT_EQ(rig.state.LinkUp, 1);
-    EXPECT_EQ(rig.events.calls, (Strings{"radioMenuEnabled 1", "linkChanged Linked", "slopeRead Low 7",
-                                         "slopeRead High 20"}));
+    EXPECT_EQ(rig.events.calls, (Strings{"Link Linked", "Filters slope 7 -", "Filters slope - 20"}));
     EXPECT_EQ(rig.link.report().device, rig.sim.devicePath());
     EXPECT_EQ(rig.link.report().settings, "4800,N,8,1");
     EXPECT_EQ(rig.state.SlopeLow, 7);
@@ -152,7 +151,7 @@ TEST(ConnectRadioTest, NoSlopeAnswerCountsAnErrorAndKeepsTheLink) {
         EXPECT_EQ(rig.state.ErrorCount, 1);
         EXPECT_EQ(rig.state.LinkUp, 1);
         EXPECT_EQ(rig.state.LinkBusy, 0);
-        EXPECT_EQ(std::count(rig.events.calls.begin(), rig.events.calls.end(), "slopeRead Low 0"), 0);
+        EXPECT_EQ(std::count(rig.events.calls.begin(), rig.events.calls.end(), "Filters slope 0 -"), 0);
     }
 }
 
@@ -334,7 +333,7 @@ TEST(LinkStateTest, TheStatusPollTellsWhetherTheRadioAnswers) {
     rig.state.LastStatusTime -= 10;
     ServiceRadio(rig.link);
     EXPECT_EQ(rig.link.report().state, LinkState::Linked);
-    EXPECT_EQ(rig.events.calls.front(), "linkChanged NotAnswering");
+    EXPECT_EQ(rig.events.calls.front(), "Link NotAnswering");
 }
 
 }  // namespace

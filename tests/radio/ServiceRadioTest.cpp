@@ -80,7 +80,7 @@ TEST(ServiceRadioTest, PerformsEveryRequestInTheFixedOrder) {
                        "FA;", "FB00007074000;", "MD9;", "RT1;", "XT0;", "RD;", "RD;", "FR1;", "FT2;", "MC-07;",
                        "IF;", "FA;"}));
     EXPECT_EQ(p, PendingRequests{});
-    EXPECT_EQ(rig.count("channelSelected 7"), 1);
+    EXPECT_EQ(rig.count("Channel 7"), 1);
     EXPECT_EQ(s.LinkBusy, 0);
 }
 
@@ -172,7 +172,7 @@ TEST(ServiceRadioTest, TheStatusIsReportedAndTheShownPanelsAreRead) {
     EXPECT_EQ(rig.state.ModeCode, cat::Mode::Cw);
     EXPECT_EQ(rig.state.SentOffset, 120);
     EXPECT_EQ(rig.sent(), (Strings{"IF;", "FL;", "MX;", "SL;", "SH;", "FB;"}));
-    EXPECT_EQ(rig.events.calls, (Strings{"statusRead +0120", "filtersRead 5 2", "vfoRead B 7074000"}));
+    EXPECT_EQ(rig.events.calls, (Strings{"Status +0120", "Filters 5 2 slope 0 20", "Vfo B 7074000"}));
 }
 
 // An answer that fails its check (length, letters, any field the program reads) is dropped whole and
@@ -192,7 +192,7 @@ TEST(ServiceRadioTest, BadStatusAnswersAreDroppedSilently) {
         rig.state.ModeCode = cat::Mode::Am;
         rig.state.VfoAShown = true;
         rig.pass();
-        EXPECT_EQ(rig.events.calls, Strings{"linkChanged NotAnswering"}) << fault.text << " " << fault.amount;
+        EXPECT_EQ(rig.events.calls, Strings{"Link NotAnswering"}) << fault.text << " " << fault.amount;
         EXPECT_EQ(rig.state.ModeCode, cat::Mode::Am);
         EXPECT_EQ(rig.state.LinkBusy, 0);
         EXPECT_TRUE(rig.dialogs.shown.empty());
@@ -213,20 +213,20 @@ TEST(ServiceRadioTest, PanelReadsTakeOnlyWellFormedAnswers) {
     };
     const auto shifted = [](const std::string& answer) { return "#" + answer.substr(0, answer.size() - 1); };
     for (const Case& c : {
-             Case{"good", {}, {"meterRead 3 4", "sMeterRead 9", "filtersRead 5 2", "vfoRead A 14195000"}, {}, 5},
+             Case{"good", {}, {"Meters 3 4", "Meters S 9", "Filters 5 2 slope 0 20", "Vfo A 14195000"}, {}, 5},
              Case{"filter shifted", NextAnswer(FaultKind::Replace, "FL;", 0, shifted("FL005002;")),
-                  {"meterRead 3 4", "sMeterRead 9", "vfoRead A 14195000"}, {}, 9},
+                  {"Meters 3 4", "Meters S 9", "Vfo A 14195000"}, {}, 9},
              Case{"api garbled", NextAnswer(FaultKind::Replace, "MX;", 0, "MX7;"),
-                  {"meterRead 3 4", "sMeterRead 9", "filtersRead 5 2", "filterReadFailed", "vfoRead A 14195000"},
+                  {"Meters 3 4", "Meters S 9", "Filters 5 2 failed", "Vfo A 14195000"},
                   {"Communication error!"}, 5},
              Case{"slope dropped", NextAnswer(FaultKind::Drop, "SL;"),
-                  {"meterRead 3 4", "sMeterRead 9", "filtersRead 5 2", "vfoRead A 14195000"}, {}, 5},
+                  {"Meters 3 4", "Meters S 9", "Filters 5 2 slope - 20", "Vfo A 14195000"}, {}, 5},
              Case{"meter garbled", NextAnswer(FaultKind::Replace, "RM;", 0, "RM3x004;"),
-                  {"sMeterRead 9", "filtersRead 5 2", "vfoRead A 14195000"}, {}, 5},
+                  {"Meters S 9", "Filters 5 2 slope 0 20", "Vfo A 14195000"}, {}, 5},
              Case{"s-meter noise", NextAnswer(FaultKind::Noise, "SM;", 1),
-                  {"meterRead 3 4", "filtersRead 5 2", "vfoRead A 14195000"}, {}, 5},
+                  {"Meters 3 4", "Filters 5 2 slope 0 20", "Vfo A 14195000"}, {}, 5},
              Case{"vfo wrong letters", NextAnswer(FaultKind::Replace, "FA;", 0, "FB00014195000;"),
-                  {"meterRead 3 4", "sMeterRead 9", "filtersRead 5 2"}, {}, 5},
+                  {"Meters 3 4", "Meters S 9", "Filters 5 2 slope 0 20"}, {}, 5},
          }) {
         SCOPED_TRACE(c.name);
         ServiceRig rig;

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,45 @@ namespace {
 
 using radiosim::RadioModel;
 
+// The model keeps the latest of each kind with the request number it came with, and merges what a
+// reading brings into what it knew: the slope tune read at connection, then the filters.
+TEST(RadioModelTest, KeepsTheLatestOfEachKindWithItsRequestNumber) {
+    ::RadioModel model;
+    QSignalSpy filters(&model, &::RadioModel::filtersChanged);
+    QSignalSpy failed(&model, &::RadioModel::filterReadFailed);
+    model.take({3, reading::Filters{{}, {}, 7, {}, false}});
+    model.take({4, reading::Filters{cat::FilterCodes{5, 2}, true, {}, 15, false}});
+    EXPECT_EQ(model.filters().codes, (cat::FilterCodes{5, 2}));
+    EXPECT_EQ(model.filters().api, true);
+    EXPECT_EQ(model.filters().slopeLow, 7);
+    EXPECT_EQ(model.filters().slopeHigh, 15);
+    EXPECT_EQ(model.filters().applied, 4u);
+    // A read whose API answer did not come keeps the API last read, and says so.
+    model.take({5, reading::Filters{cat::FilterCodes{9, 2}, {}, {}, {}, true}});
+    EXPECT_EQ(model.filters().codes, (cat::FilterCodes{9, 2}));
+    EXPECT_EQ(model.filters().api, true);
+    EXPECT_EQ(filters.count(), 3);
+    EXPECT_EQ(failed.count(), 1);
+
+    // The channel just selected shows as it was chosen until the next status says it with two digits.
+    cat::StatusFields status;
+    status.channelText = "07";
+    status.mode = cat::Mode::Usb;
+    model.take({6, reading::Status{status}});
+    EXPECT_EQ(model.channelCaption(), "07");
+    model.take({7, reading::Channel{12}});
+    EXPECT_EQ(model.channelCaption(), "12");
+    EXPECT_EQ(model.status()->applied, 6u);
+    EXPECT_EQ(model.mode(), cat::Mode::Usb);
+
+    model.take({8, reading::Vfo{cat::Vfo::B, 7074000}});
+    EXPECT_FALSE(model.vfo(cat::Vfo::A));
+    EXPECT_EQ(model.vfo(cat::Vfo::B)->value, 7074000);
+    EXPECT_EQ(model.vfo(cat::Vfo::B)->applied, 8u);
+}
+
 // The status poll makes no window to hold what it read; a window opened later starts from it.
-TEST(PanelHubTest, APanelOpenedAfterTheStatusPollShowsWhatItRead) {
+TEST(RadioModelTest, APanelOpenedAfterTheStatusPollShowsWhatItRead) {
     PanelRig rig;
     rig.sim().update([](RadioModel& radio) {
         radio.channel = 7;
@@ -48,7 +86,7 @@ TEST(PanelHubTest, APanelOpenedAfterTheStatusPollShowsWhatItRead) {
     EXPECT_TRUE(rig.sent().empty()) << "the opened windows send back what the poll read";
 }
 
-TEST(PanelHubTest, TheRadioMenuFollowsTheIdentification) {
+TEST(RadioModelTest, TheRadioMenuFollowsTheIdentification) {
     PanelRig rig(PanelRig::Link::Down);
     TavikWindow& main = rig.program().windows.get<TavikWindow>();
     rig.sim().update([](RadioModel& radio) { radio.modelNumber = 8; });
