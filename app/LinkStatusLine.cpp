@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LinkStatusLine.h"
 
+#include "platform/Dialogs.h"
 #include "radio/LinkThread.h"
 
 #include <QGridLayout>
@@ -30,7 +31,8 @@ QString LinkStateText(const LinkReport& report, const QTime& since) {
     return {};
 }
 
-LinkStatusLine::LinkStatusLine(LinkThread& link, QWidget* parent) : QWidget(parent) {
+LinkStatusLine::LinkStatusLine(LinkThread& link, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), dialogs_(dialogs) {
     setObjectName(QStringLiteral("StatusLine"));
     lamp_ = new QLabel(QStringLiteral("TX"), this);
     lamp_->setObjectName(QStringLiteral("TransmitLamp"));
@@ -94,6 +96,27 @@ void LinkStatusLine::linkChanged(const LinkReport& report) {
         mode_->clear();
     }
     showDevice();
+    tellLostLine(report_);
+}
+
+// The box's own event loop runs while it is open, so a flapping line reports here again meanwhile: those
+// drops are shown by the line above, and only a drop after the box was closed opens another.
+void LinkStatusLine::tellLostLine(const LinkReport& report) {
+    if (report.state != LinkState::LineLost) {
+        lostTold_ = false;
+        return;
+    }
+    const bool tell = !lostTold_ && !lostBoxOpen_;
+    lostTold_ = true;
+    if (!tell) {
+        return;
+    }
+    lostBoxOpen_ = true;
+    dialogs_.message(QStringLiteral("The serial line to the radio is lost: %1\n%2\n"
+                                    "Tavik connects again by itself when the device is back.")
+                         .arg(QString::fromStdString(report.device), QString::fromStdString(report.reason)),
+                     QStringLiteral("Comms"));
+    lostBoxOpen_ = false;
 }
 
 void LinkStatusLine::statusRead(const cat::StatusFields& status) {

@@ -7,15 +7,17 @@
 #include <QTime>
 #include <QWidget>
 
+class Dialogs;
 class LinkThread;
 class QLabel;
 
 // The main window's status line, under its menu bar: a transmit lamp and the mode from the radio's
 // status, the link's state (linked, radio not found, not answering since a time, line lost, stopped
 // after errors, no port), and under them the device with its settings and whether the radio is shared.
+// A lost line is also told in a box, one at a time: while it is open, the line alone shows further drops.
 class LinkStatusLine : public QWidget {
 public:
-    explicit LinkStatusLine(LinkThread& link, QWidget* parent);
+    LinkStatusLine(LinkThread& link, Dialogs& dialogs, QWidget* parent);
 
     QString stateText() const;
     QString deviceText() const;
@@ -32,7 +34,9 @@ private:
     void statusRead(const cat::StatusFields& status);
     void showTransmitting(bool on);
     void showDevice();
+    void tellLostLine(const LinkReport& report);
 
+    Dialogs& dialogs_;
     QLabel* lamp_ = nullptr;
     QLabel* mode_ = nullptr;
     QLabel* state_ = nullptr;
@@ -40,6 +44,8 @@ private:
     QLabel* sharing_ = nullptr;
     LinkReport report_;
     QTime since_;  // when the current state began
+    bool lostTold_ = false;     // the line is lost and the operator knows
+    bool lostBoxOpen_ = false;  // the box telling it waits for OK
 };
 
 // The words for a state, with the time it began where that matters.
