@@ -5,13 +5,53 @@
 #include "radio/LinkThread.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 
 namespace {
 
 const QString kTimeFormat = QStringLiteral("HH:mm:ss");
+const QString kDeviceGap = QStringLiteral("  ");
 
 }  // namespace
+
+// The device line: as wide as the row leaves it beside the sharing text, whatever its text; the text is
+// fitted again at each new width.
+class DeviceLabel : public QLabel {
+public:
+    explicit DeviceLabel(QWidget* parent) : QLabel(parent) {
+        setObjectName(QStringLiteral("Device"));
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+
+    void showDevice(const QString& device, const QString& settings) {
+        device_ = device;
+        settings_ = settings;
+        setToolTip(device.isEmpty() ? QString() : device + kDeviceGap + settings);
+        fit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+
+private:
+    void fit() { setText(device_.isEmpty() ? QString() : DeviceText(fontMetrics(), device_, settings_, width())); }
+
+    QString device_;
+    QString settings_;
+};
+
+QString DeviceText(const QFontMetrics& metrics, const QString& device, const QString& settings, int width) {
+    const QString tail = kDeviceGap + settings;
+    const QString whole = device + tail;
+    if (metrics.horizontalAdvance(whole) <= width) {
+        return whole;
+    }
+    return metrics.elidedText(device, Qt::ElideMiddle, std::max(width - metrics.horizontalAdvance(tail), 0)) + tail;
+}
 
 QString LinkStateText(const LinkReport& report, const QTime& since) {
     switch (report.state) {
@@ -44,19 +84,22 @@ LinkStatusLine::LinkStatusLine(LinkThread& link, Dialogs& dialogs, QWidget* pare
     mode_->setMinimumWidth(mode_->fontMetrics().horizontalAdvance(QStringLiteral("FSK-R")));
     state_ = new QLabel(this);
     state_->setObjectName(QStringLiteral("LinkState"));
-    device_ = new QLabel(this);
-    device_->setObjectName(QStringLiteral("Device"));
+    device_ = new DeviceLabel(this);
     sharing_ = new QLabel(this);
     sharing_->setObjectName(QStringLiteral("Sharing"));
 
+    // The lamp, the mode and the state; under them the device across the line, the sharing at its end.
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setVerticalSpacing(0);
     layout->addWidget(lamp_, 0, 0);
     layout->addWidget(mode_, 0, 1);
     layout->addWidget(state_, 0, 2);
-    layout->addWidget(device_, 1, 0, 1, 2);
-    layout->addWidget(sharing_, 1, 2, Qt::AlignRight);
+    auto* under = new QHBoxLayout;
+    under->setSpacing(device_->fontMetrics().horizontalAdvance(kDeviceGap));
+    under->addWidget(device_, 1);
+    under->addWidget(sharing_);
+    layout->addLayout(under, 1, 0, 1, 3);
     layout->setColumnStretch(2, 1);
 
     showTransmitting(false);
@@ -80,7 +123,6 @@ QString LinkStatusLine::sharingText() const {
 void LinkStatusLine::showSharing(const QString& text, const QString& detail) {
     sharing_->setText(text);
     sharing_->setToolTip(detail);
-    showDevice();
 }
 
 void LinkStatusLine::linkChanged(const LinkReport& report) {
@@ -134,15 +176,5 @@ void LinkStatusLine::showTransmitting(bool on) {
 
 // A long device path is cut in the middle to the line's width; the whole of it is in the tool tip.
 void LinkStatusLine::showDevice() {
-    const QString whole = report_.device.empty()
-                              ? QString()
-                              : QStringLiteral("%1  %2").arg(QString::fromStdString(report_.device),
-                                                             QString::fromStdString(report_.settings));
-    device_->setToolTip(whole);
-    device_->setText(device_->fontMetrics().elidedText(whole, Qt::ElideMiddle, std::max(device_->width(), 1)));
-}
-
-void LinkStatusLine::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    showDevice();
+    device_->showDevice(QString::fromStdString(report_.device), QString::fromStdString(report_.settings));
 }

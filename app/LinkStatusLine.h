@@ -7,8 +7,10 @@
 #include <QTime>
 #include <QWidget>
 
+class DeviceLabel;
 class Dialogs;
 class LinkThread;
+class QFontMetrics;
 class QLabel;
 
 // The main window's status line, under its menu bar: a transmit lamp and the mode from the radio's
@@ -26,9 +28,6 @@ public:
     // tool tip; nothing while it is not.
     void showSharing(const QString& text, const QString& detail);
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void linkChanged(const LinkReport& report);
     void statusRead(const cat::StatusFields& status);
@@ -40,13 +39,17 @@ private:
     QLabel* lamp_ = nullptr;
     QLabel* mode_ = nullptr;
     QLabel* state_ = nullptr;
-    QLabel* device_ = nullptr;
+    DeviceLabel* device_ = nullptr;
     QLabel* sharing_ = nullptr;
     LinkReport report_;
     QTime since_;  // when the current state began
     bool lostTold_ = false;     // the line is lost and the operator knows
     bool lostBoxOpen_ = false;  // the box telling it waits for OK
 };
+
+// The device and its settings as the line shows them in `width` pixels: whole where they fit, else with
+// the device's path cut in its middle and the settings kept whole.
+QString DeviceText(const QFontMetrics& metrics, const QString& device, const QString& settings, int width);
 
 // The words for a state, with the time it began where that matters.
 QString LinkStateText(const LinkReport& report, const QTime& since);
