@@ -2,12 +2,246 @@
 #include "Settings.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+
+namespace {
+
+using Values = QVariantMap;
+
+constexpr int kMostAsideNames = 1000;
+
+// A name no file can have (a resource path, which QSettings cannot write): the interface's QSettings keeps
+// its values in memory and never touches the disk. Each one has a name of its own, or they would share
+// their values.
+QString MemoryOnlyName() {
+    static std::atomic<int> next{0};
+    return QStringLiteral(":/tavik-settings-in-memory/%1").arg(next++);
+}
+
+Values ValuesOf(const QSettings& settings) {
+    Values values;
+    for (const QString& key : settings.allKeys()) {
+        values.insert(key, settings.value(key));
+    }
+    return values;
+}
+
+// Why the settings file that `file` reads cannot be used; nothing when it was read, or when there is no
+// file to read (a folder in its place is told when it cannot be written). QSettings parses a file's
+// sections, and finds their faults, only as they are asked for: every key is asked for first.
+std::optional<QString> UnreadableReason(const QString& fileName, const QSettings& file) {
+    if (!QFileInfo(fileName).isFile()) {
+        return std::nullopt;
+    }
+    file.allKeys();
+    switch (file.status()) {
+        case QSettings::FormatError:
+            return QStringLiteral("it is not a settings file Tavik can read");
+        case QSettings::AccessError:
+            return QStringLiteral("it cannot be opened for reading");
+        case QSettings::NoError:
+            break;
+    }
+    return std::nullopt;
+}
+
+// Renames the file to the first free one of NAME.unreadable, NAME.unreadable.1, ...: the new name, or
+// nothing (and why) when it cannot be renamed.
+QString MoveAside(const QString& fileName, QString& failure) {
+    QFile file(fileName);
+    for (int number = 0; number < kMostAsideNames; ++number) {
+        const QString aside =
+            fileName + QStringLiteral(".unreadable") + (number == 0 ? QString() : QStringLiteral(".%1").arg(number));
+        const QFileInfo target(aside);
+        if (target.exists() || target.isSymLink()) {
+            continue;
+        }
+        if (file.rename(aside)) {
+            return aside;
+        }
+        if (QFileInfo::exists(aside)) {
+            continue;  // made by someone else meanwhile
+        }
+        break;
+    }
+    failure = QStringLiteral("it cannot be renamed: %1").arg(file.errorString());
+    return {};
+}
+
+QString WriteFailure(QSettings::Status status) {
+    return status == QSettings::FormatError ? QStringLiteral("the file is not a settings file Tavik can read")
+                                            : QStringLiteral("the file or its folder cannot be written");
+}
+
+}  // namespace
+
+// Writes the settings beside the interface: of the copies handed to it, the latest, as its changes from
+// what the file held after the last write. A file found unreadable is renamed aside first.
+class SettingsWriter {
+public:
+    using MovedAside = std::function<void(const QString& movedTo, const QString& reason)>;
+    using Failed = std::function<void(const QString& reason)>;
+
+    // `written` is what the file holds now; `held`: the file must not be written at all.
+    SettingsWriter(QString fileName, Values written, bool held, MovedAside movedAside, Failed failed)
+        : fileName_(std::move(fileName)),
+          written_(std::move(written)),
+          held_(held),
+          movedAside_(std::move(movedAside)),
+          failed_(std::move(failed)),
+          thread_([this] { run(); }) {}
+
+    // The copy handed over last is written before the thread ends.
+    ~SettingsWriter() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        work_.notify_one();
+        thread_.join();
+    }
+
+    void hand(Values values) {
+        {
+            const std::lock_guard lock(mutex_);
+            pending_ = std::move(values);
+        }
+        work_.notify_one();
+    }
+
+    void flush() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return !pending_ && !writing_; });
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            work_.wait(lock, [this] { return pending_ || stopping_; });
+            if (!pending_) {
+                return;
+            }
+            const Values values = std::move(*pending_);
+            pending_.reset();
+            writing_ = true;
+            lock.unlock();
+            write(values);
+            lock.lock();
+            writing_ = false;
+            idle_.notify_all();
+        }
+    }
+
+    void write(const Values& values) {
+        if (held_ || values == written_) {
+            return;
+        }
+        auto file = std::make_unique<QSettings>(fileName_, QSettings::IniFormat);
+        if (const std::optional<QString> reason = UnreadableReason(fileName_, *file)) {
+            file.reset();
+            QString failure;
+            const QString movedTo = MoveAside(fileName_, failure);
+            movedAside_(movedTo, movedTo.isEmpty() ? *reason + QStringLiteral("; ") + failure : *reason);
+            if (movedTo.isEmpty()) {
+                held_ = true;
+                return;
+            }
+            written_.clear();
+            file = std::make_unique<QSettings>(fileName_, QSettings::IniFormat);
+        }
+        for (auto value = values.cbegin(); value != values.cend(); ++value) {
+            const auto before = written_.constFind(value.key());
+            if (before == written_.cend() || before.value() != value.value()) {
+                file->setValue(value.key(), value.value());
+            }
+        }
+        for (auto before = written_.cbegin(); before != written_.cend(); ++before) {
+            if (!values.contains(before.key())) {
+                file->remove(before.key());
+            }
+        }
+        file->sync();
+        if (file->status() != QSettings::NoError) {
+            failed_(WriteFailure(file->status()));
+            return;
+        }
+        written_ = values;
+    }
+
+    const QString fileName_;
+    Values written_;  // on the writer's thread only
+    bool held_;
+    const MovedAside movedAside_;
+    const Failed failed_;
+
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable idle_;
+    std::optional<Values> pending_;
+    bool writing_ = false;
+    bool stopping_ = false;
+    std::thread thread_;  // last: it starts once the rest is made
+};
 
 Settings::Settings() : Settings(QDir::current().filePath(kFileName)) {}
 
-Settings::Settings(const QString& fileName) : values_(fileName, QSettings::IniFormat) {}
+Settings::Settings(const QString& fileName)
+    : fileName_(fileName), values_(MemoryOnlyName(), QSettings::IniFormat) {
+    Values loaded;
+    std::optional<QString> unreadable;
+    {
+        const QSettings file(fileName_, QSettings::IniFormat);
+        unreadable = UnreadableReason(fileName_, file);
+        if (!unreadable) {
+            loaded = ValuesOf(file);
+        }
+    }
+    for (auto value = loaded.cbegin(); value != loaded.cend(); ++value) {
+        values_.setValue(value.key(), value.value());
+    }
+    // The reports reach the thread that made the settings as queued calls, so they find the handlers set.
+    const auto tellMoved = [this](const QString& movedTo, const QString& reason) {
+        QMetaObject::invokeMethod(&receiver_, [this, movedTo, reason] {
+            if (movedAside) {
+                movedAside(movedTo, reason);
+            }
+        }, Qt::QueuedConnection);
+    };
+    const auto tellFailed = [this](const QString& reason) {
+        QMetaObject::invokeMethod(&receiver_, [this, reason] {
+            if (writeFailed) {
+                writeFailed(reason);
+            }
+        }, Qt::QueuedConnection);
+    };
+    bool held = false;
+    if (unreadable) {
+        QString failure;
+        const QString movedTo = MoveAside(fileName_, failure);
+        held = movedTo.isEmpty();
+        tellMoved(movedTo, held ? *unreadable + QStringLiteral("; ") + failure : *unreadable);
+    }
+    writer_ = std::make_unique<SettingsWriter>(fileName_, loaded, held, tellMoved, tellFailed);
+}
 
-bool Settings::save() {
-    values_.sync();
-    return values_.status() == QSettings::NoError;
+Settings::~Settings() {
+    save();
+    writer_.reset();
+}
+
+void Settings::save() {
+    writer_->hand(ValuesOf(values_));
+}
+
+void Settings::flush() {
+    writer_->flush();
 }
