@@ -38,7 +38,9 @@ protected:
     }
 
 private:
-    void fit() { setText(device_.isEmpty() ? QString() : DeviceText(fontMetrics(), device_, settings_, width())); }
+    void fit() {
+        setText(device_.isEmpty() ? QString() : DeviceText(fontMetrics(), device_, settings_, width()));
+    }
 
     QString device_;
     QString settings_;
@@ -50,7 +52,8 @@ QString DeviceText(const QFontMetrics& metrics, const QString& device, const QSt
     if (metrics.horizontalAdvance(whole) <= width) {
         return whole;
     }
-    return metrics.elidedText(device, Qt::ElideMiddle, std::max(width - metrics.horizontalAdvance(tail), 0)) + tail;
+    return metrics.elidedText(device, Qt::ElideMiddle, std::max(width - metrics.horizontalAdvance(tail), 0)) +
+           tail;
 }
 
 QString LinkStateText(const LinkReport& report, const QTime& since) {

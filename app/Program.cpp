@@ -64,11 +64,13 @@ void Program::tellSettingsSetAside(const QString& movedTo, const QString& reason
     const QString file = QDir::toNativeSeparators(settings.fileName());
     const QString text =
         movedTo.isEmpty()
-            ? QStringLiteral("Tavik cannot read its settings file %1: %2. It leaves the file as it is and saves "
-                             "no settings until it ends; the window places and options are the usual ones.")
+            ? QStringLiteral(
+                  "Tavik cannot read its settings file %1: %2. It leaves the file as it is and saves "
+                  "no settings until it ends; the window places and options are the usual ones.")
                   .arg(file, reason)
-            : QStringLiteral("Tavik cannot read its settings file %1: %2. The file is kept as it was, renamed "
-                             "%3; Tavik starts a new one with the usual window places and options.")
+            : QStringLiteral(
+                  "Tavik cannot read its settings file %1: %2. The file is kept as it was, renamed "
+                  "%3; Tavik starts a new one with the usual window places and options.")
                   .arg(file, reason, QDir::toNativeSeparators(movedTo));
     dialogs->message(text, QStringLiteral("Settings"));
 }
@@ -79,8 +81,9 @@ void Program::tellSettingsFailure(const QString& reason) {
     }
     settingsFailureTold_ = true;
     dialogs->message(
-        QStringLiteral("Tavik's settings (the window places, the VFO windows' saved frequencies, the sharing) "
-                       "cannot be saved to %1: %2. They last until Tavik ends.")
+        QStringLiteral(
+            "Tavik's settings (the window places, the VFO windows' saved frequencies, the sharing) "
+            "cannot be saved to %1: %2. They last until Tavik ends.")
             .arg(QDir::toNativeSeparators(settings.fileName()), reason),
         QStringLiteral("Settings"));
 }

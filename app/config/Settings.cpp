@@ -4,12 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -58,8 +58,8 @@ std::optional<QString> UnreadableReason(const QString& fileName, const QSettings
 QString MoveAside(const QString& fileName, QString& failure) {
     QFile file(fileName);
     for (int number = 0; number < kMostAsideNames; ++number) {
-        const QString aside =
-            fileName + QStringLiteral(".unreadable") + (number == 0 ? QString() : QStringLiteral(".%1").arg(number));
+        const QString aside = fileName + QStringLiteral(".unreadable") +
+                              (number == 0 ? QString() : QStringLiteral(".%1").arg(number));
         const QFileInfo target(aside);
         if (target.exists() || target.isSymLink()) {
             continue;
@@ -76,6 +76,16 @@ QString MoveAside(const QString& fileName, QString& failure) {
     return {};
 }
 
+using MovedAside = std::function<void(const QString& movedTo, const QString& reason)>;
+
+// Renames an unreadable file aside and tells where, or why it stays; true when it was renamed.
+bool SetAside(const QString& fileName, const QString& reason, const MovedAside& tell) {
+    QString failure;
+    const QString movedTo = MoveAside(fileName, failure);
+    tell(movedTo, movedTo.isEmpty() ? reason + QStringLiteral("; ") + failure : reason);
+    return !movedTo.isEmpty();
+}
+
 QString WriteFailure(QSettings::Status status) {
     return status == QSettings::FormatError ? QStringLiteral("the file is not a settings file Tavik can read")
                                             : QStringLiteral("the file or its folder cannot be written");
@@ -87,7 +97,6 @@ QString WriteFailure(QSettings::Status status) {
 // what the file held after the last write. A file found unreadable is renamed aside first.
 class SettingsWriter {
 public:
-    using MovedAside = std::function<void(const QString& movedTo, const QString& reason)>;
     using Failed = std::function<void(const QString& reason)>;
 
     // `written` is what the file holds now; `held`: the file must not be written at all.
@@ -97,7 +106,10 @@ public:
           held_(held),
           movedAside_(std::move(movedAside)),
           failed_(std::move(failed)),
-          thread_([this] { run(); }) {}
+          thread_(QThread::create([this] { run(); })) {
+        thread_->setObjectName(QStringLiteral("tavik.ini writer"));
+        thread_->start();
+    }
 
     // The copy handed over last is written before the thread ends.
     ~SettingsWriter() {
@@ -106,7 +118,7 @@ public:
             stopping_ = true;
         }
         work_.notify_one();
-        thread_.join();
+        thread_->wait();
     }
 
     void hand(Values values) {
@@ -145,36 +157,50 @@ private:
         if (held_ || values == written_) {
             return;
         }
-        auto file = std::make_unique<QSettings>(fileName_, QSettings::IniFormat);
-        if (const std::optional<QString> reason = UnreadableReason(fileName_, *file)) {
-            file.reset();
-            QString failure;
-            const QString movedTo = MoveAside(fileName_, failure);
-            movedAside_(movedTo, movedTo.isEmpty() ? *reason + QStringLiteral("; ") + failure : *reason);
-            if (movedTo.isEmpty()) {
-                held_ = true;
-                return;
-            }
-            written_.clear();
-            file = std::make_unique<QSettings>(fileName_, QSettings::IniFormat);
+        const std::unique_ptr<QSettings> file = openReadable();
+        if (file == nullptr) {
+            return;
         }
-        for (auto value = values.cbegin(); value != values.cend(); ++value) {
-            const auto before = written_.constFind(value.key());
-            if (before == written_.cend() || before.value() != value.value()) {
-                file->setValue(value.key(), value.value());
-            }
-        }
-        for (auto before = written_.cbegin(); before != written_.cend(); ++before) {
-            if (!values.contains(before.key())) {
-                file->remove(before.key());
-            }
-        }
+        writeChanges(*file, values);
         file->sync();
         if (file->status() != QSettings::NoError) {
             failed_(WriteFailure(file->status()));
             return;
         }
         written_ = values;
+    }
+
+    // The file as it stands, or a new one once a file that cannot be read has been renamed aside; nothing
+    // when it could not be renamed, and from then on nothing is written.
+    std::unique_ptr<QSettings> openReadable() {
+        auto file = std::make_unique<QSettings>(fileName_, QSettings::IniFormat);
+        const std::optional<QString> reason = UnreadableReason(fileName_, *file);
+        if (!reason) {
+            return file;
+        }
+        file.reset();
+        if (!SetAside(fileName_, *reason, movedAside_)) {
+            held_ = true;
+            return nullptr;
+        }
+        written_.clear();
+        return std::make_unique<QSettings>(fileName_, QSettings::IniFormat);
+    }
+
+    // What differs from the last write: keys set or changed, and keys gone. Keys another hand added to the
+    // file meanwhile stay.
+    void writeChanges(QSettings& file, const Values& values) const {
+        for (auto value = values.cbegin(); value != values.cend(); ++value) {
+            const auto before = written_.constFind(value.key());
+            if (before == written_.cend() || before.value() != value.value()) {
+                file.setValue(value.key(), value.value());
+            }
+        }
+        for (auto before = written_.cbegin(); before != written_.cend(); ++before) {
+            if (!values.contains(before.key())) {
+                file.remove(before.key());
+            }
+        }
     }
 
     const QString fileName_;
@@ -189,7 +215,7 @@ private:
     std::optional<Values> pending_;
     bool writing_ = false;
     bool stopping_ = false;
-    std::thread thread_;  // last: it starts once the rest is made
+    const std::unique_ptr<QThread> thread_;  // last: it starts once the rest is made
 };
 
 Settings::Settings() : Settings(QDir::current().filePath(kFileName)) {}
@@ -209,27 +235,27 @@ Settings::Settings(const QString& fileName)
         values_.setValue(value.key(), value.value());
     }
     // The reports reach the thread that made the settings as queued calls, so they find the handlers set.
-    const auto tellMoved = [this](const QString& movedTo, const QString& reason) {
-        QMetaObject::invokeMethod(&receiver_, [this, movedTo, reason] {
-            if (movedAside) {
-                movedAside(movedTo, reason);
-            }
-        }, Qt::QueuedConnection);
+    const MovedAside tellMoved = [this](const QString& movedTo, const QString& reason) {
+        QMetaObject::invokeMethod(
+            &receiver_,
+            [this, movedTo, reason] {
+                if (movedAside) {
+                    movedAside(movedTo, reason);
+                }
+            },
+            Qt::QueuedConnection);
     };
     const auto tellFailed = [this](const QString& reason) {
-        QMetaObject::invokeMethod(&receiver_, [this, reason] {
-            if (writeFailed) {
-                writeFailed(reason);
-            }
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &receiver_,
+            [this, reason] {
+                if (writeFailed) {
+                    writeFailed(reason);
+                }
+            },
+            Qt::QueuedConnection);
     };
-    bool held = false;
-    if (unreadable) {
-        QString failure;
-        const QString movedTo = MoveAside(fileName_, failure);
-        held = movedTo.isEmpty();
-        tellMoved(movedTo, held ? *unreadable + QStringLiteral("; ") + failure : *unreadable);
-    }
+    const bool held = unreadable && !SetAside(fileName_, *unreadable, tellMoved);
     writer_ = std::make_unique<SettingsWriter>(fileName_, loaded, held, tellMoved, tellFailed);
 }
 

@@ -286,9 +286,9 @@ void Spec3DWindow::retune(double hz) {
 void Spec3DWindow::showOptions(QPoint at) {
     const double rate = program_.wave.SamplesPerSec;
     Options_->clear();
-    Options_->addItems({Hertz(rate / 2), Hertz(rate / 4),
-                        QStringLiteral("Print"), QStringLiteral("Clipboard"), QStringLiteral("VFOA"),
-                        QStringLiteral("VFOB"), QStringLiteral("Offset")});
+    Options_->addItems({Hertz(rate / 2), Hertz(rate / 4), QStringLiteral("Print"),
+                        QStringLiteral("Clipboard"), QStringLiteral("VFOA"), QStringLiteral("VFOB"),
+                        QStringLiteral("Offset")});
     Options_->move(std::min(at.x(), width() - Options_->width()), std::min(at.y(), height() - Options_->height()));
     Options_->show();
     Options_->raise();

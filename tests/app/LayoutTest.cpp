@@ -27,11 +27,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -209,10 +209,11 @@ TEST(LayoutTest, AnUnreadableSettingsFileIsKeptAsideAndTheBoxSaysWhere) {
     rig.startUp();
     const QStringList told = rig.dialogs->messages().filter("tavik.ini");
     ASSERT_EQ(told.size(), 1) << rig.dialogs->messages().join('\n').toStdString();
-    EXPECT_EQ(told[0], QStringLiteral("Tavik cannot read its settings file %1: it is not a settings file Tavik can "
-                                      "read. The file is kept as it was, renamed %1.unreadable; Tavik starts a new "
-                                      "one with the usual window places and options.")
-                           .arg(rig.path("tavik.ini")));
+    EXPECT_EQ(told[0],
+              QStringLiteral("Tavik cannot read its settings file %1: it is not a settings file Tavik can "
+                             "read. The file is kept as it was, renamed %1.unreadable; Tavik starts a new "
+                             "one with the usual window places and options.")
+                  .arg(rig.path("tavik.ini")));
     VfoAWindow& vfo = rig.program->windows.show<VfoAWindow>();
     vfo.move(120, 340);
     vfo.close();
@@ -233,9 +234,11 @@ TEST(LayoutTest, WhatTavikDoesNotKeepIsDroppedFromTheSettingsWhenRead) {
         frequencies += QByteArray::number(7000000 + k) + ", ";
     }
     rig.restart([&] {
-        WriteFile(rig.path("tavik.ini"), "[VFOA]\nfrequencies=" + frequencies + "7074000\n[windows]\n"
-                                         "SpecDisplay\\position=@Point(20 30)\nSpecDisplay\\size=@Size(90000 90000)\n"
-                                         "VFOB\\position=@Point(20 30)\nVFOB\\size=@Size(300 300)\n");
+        WriteFile(rig.path("tavik.ini"),
+                  "[VFOA]\nfrequencies=" + frequencies +
+                      "7074000\n[windows]\n"
+                      "SpecDisplay\\position=@Point(20 30)\nSpecDisplay\\size=@Size(90000 90000)\n"
+                      "VFOB\\position=@Point(20 30)\nVFOB\\size=@Size(300 300)\n");
     });
     rig.startUp();
     EXPECT_EQ(ListOf(rig.program->windows.show<VfoAWindow>()),

@@ -194,7 +194,8 @@ TEST(LinkStatusTest, AHangUpIsToldOnceAndTheRadioIsFoundAgainAtTheSamePathWithou
 TEST(LinkStatusTest, ALineThatFlapsShowsOneBoxAtATime) {
     QTemporaryDir folder;
     radiosim::Options options;
-    options.linkPath = folder.filePath(QStringLiteral("radio")).toStdString();  // the same path after a replug
+    options.linkPath =
+        folder.filePath(QStringLiteral("radio")).toStdString();  // the same path after a replug
     ProgramRig rig(options);
     rig.startUp();
     rig.dialogs->shown.clear();

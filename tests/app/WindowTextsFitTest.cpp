@@ -89,8 +89,8 @@ Caption frameCaption(const QGroupBox& frame) {
 // as many as its text needs, and a word longer than the width runs past it.
 Caption labelCaption(const QLabel& label) {
     if (label.wordWrap()) {
-        const QRect room = label.contentsRect().adjusted(label.margin(), label.margin(), -label.margin(),
-                                                         -label.margin());
+        const QRect room =
+            label.contentsRect().adjusted(label.margin(), label.margin(), -label.margin(), -label.margin());
         return {label.text(), label.rect(),
                 label.fontMetrics().boundingRect(room, Qt::TextWordWrap | label.alignment(), label.text())};
     }
@@ -255,7 +255,8 @@ void checkStatusLine(const LinkStatusLine& line, Cuts& cut) {
     if (shown == whole) {
         return;
     }
-    const std::string what = "the status line shows '" + shown.toStdString() + "' for '" + whole.toStdString() + "'";
+    const std::string what =
+        "the status line shows '" + shown.toStdString() + "' for '" + whole.toStdString() + "'";
     const QFontMetrics metrics = line.fontMetrics();
     const int needed = metrics.horizontalAdvance(whole) + metrics.horizontalAdvance(line.sharingText()) +
                        4 * metrics.averageCharWidth();

@@ -65,7 +65,8 @@ TEST(SettingsTest, AFileThatCannotBeReadIsRenamedAsideWholeBeforeAnythingIsWritt
     };
     for (const QByteArray& contents : kUnreadable) {
         for (const auto& aside : asides) {
-            SCOPED_TRACE(contents.left(12).toStdString() + " beside " + aside.earlier.join(' ').toStdString());
+            SCOPED_TRACE(contents.left(12).toStdString() + " beside " +
+                         aside.earlier.join(' ').toStdString());
             QTemporaryDir folder;
             const QString path = folder.filePath(Settings::kFileName);
             for (const QString& name : aside.earlier) {
@@ -146,7 +147,8 @@ TEST(SettingsTest, AWriteThatCannotEndNeverHoldsUpTheInterface) {
     settings.save();
     // The pipe opens for writing only once a reader waits at it: the settings' writer.
     int pipe = -1;
-    EXPECT_TRUE(ProgramRig::waitFor([&] { return (pipe = ::open(path.constData(), O_WRONLY | O_NONBLOCK)) >= 0; }));
+    EXPECT_TRUE(
+        ProgramRig::waitFor([&] { return (pipe = ::open(path.constData(), O_WRONLY | O_NONBLOCK)) >= 0; }));
     released = true;
     ::unlink(path.constData());
     ::close(pipe);

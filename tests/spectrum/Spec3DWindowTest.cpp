@@ -114,11 +114,12 @@ TEST(WaterfallAxisTest, TheTimesShowTenthsWhileAScreenLastsUnderFourSeconds) {
         double screen;
         const char* text;
     } cases[] = {
-        {0, 2.97, "0.0 Sec"},   {1.26, 0.74, "1.2 Sec"}, {3.999, 3.99, "3.9 Sec"},
+        {0, 2.97, "0.0 Sec"},  {1.26, 0.74, "1.2 Sec"}, {3.999, 3.99, "3.9 Sec"},
         {2.99, 5.94, "2 Sec"}, {61.7, 4.0, "61 Sec"},   {0.4, 4.0, "0 Sec"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ElapsedText(c.seconds, c.screen), c.text) << c.seconds << " s of a " << c.screen << " s screen";
+        EXPECT_EQ(ElapsedText(c.seconds, c.screen), c.text)
+            << c.seconds << " s of a " << c.screen << " s screen";
     }
 }
 
@@ -195,7 +196,8 @@ TEST(Spec3DWindowTest, AToneOnABinPaintsTheColumnAfterItInTheColourOfItsAmplitud
 
     // Under the middle and right ticks the readout says what their labels say.
     auto& info = waterfall.control<QLineEdit>("InfoBox");
-    for (const auto& [column, name] : {std::pair{kTickColumns[1], "Xaxis1"}, std::pair{kTickColumns[2], "Xaxis2"}}) {
+    for (const auto& [column, name] :
+         {std::pair{kTickColumns[1], "Xaxis1"}, std::pair{kTickColumns[2], "Xaxis2"}}) {
         waterfall.click(Qt::RightButton, kDotWidth * column + 1);
         EXPECT_EQ(info.text(), waterfall.label(name));
         waterfall.click(Qt::RightButton, kDotWidth * column + 1);
@@ -229,9 +231,11 @@ TEST(Spec3DWindowTest, WithLoopANewScreenStartsWithFreshLabelsAndTimesFromTheFir
     waterfall.start();
     // The third screen starts about 1.5 s after START; its times are in tenths.
     const QRegularExpression tenths(QStringLiteral("^\\d+\\.\\d Sec$"));
-    ASSERT_TRUE(ProgramRig::waitFor([&] { return waterfall.label("Yaxis0").section(' ', 0, 0).toDouble() >= 1.4; }))
+    ASSERT_TRUE(ProgramRig::waitFor([&] {
+        return waterfall.label("Yaxis0").section(' ', 0, 0).toDouble() >= 1.4;
+    })) << waterfall.label("Yaxis0").toStdString();
+    EXPECT_TRUE(tenths.match(waterfall.label("Yaxis0")).hasMatch())
         << waterfall.label("Yaxis0").toStdString();
-    EXPECT_TRUE(tenths.match(waterfall.label("Yaxis0")).hasMatch()) << waterfall.label("Yaxis0").toStdString();
     EXPECT_TRUE(waterfall.window()->running());
     EXPECT_EQ(waterfall.label("Xaxis2"), "21705 Hz");
     waterfall.stop();
@@ -278,7 +282,8 @@ TEST(Spec3DWindowTest, ARightClickTellsTheFrequencyOfTheBinUnderThePointer) {
         EXPECT_FALSE(info.isVisible()) << "x " << x;
     }
     // Near the right and bottom edges the box stays inside the picture.
-    const QRect picture(waterfall.picture().mapTo(waterfall.window(), QPoint(0, 0)), waterfall.picture().size());
+    const QRect picture(waterfall.picture().mapTo(waterfall.window(), QPoint(0, 0)),
+                        waterfall.picture().size());
     for (const QPoint at : {QPoint(383, 20), QPoint(300, 383), QPoint(383, 383)}) {
         QTest::mouseClick(&waterfall.picture(), Qt::RightButton, {}, at);
         ASSERT_TRUE(info.isVisible());
@@ -359,7 +364,8 @@ TEST(Spec3DWindowTest, AShiftRightClickMovesTheChosenVfoSoTheSignalLandsOnTheOff
     EXPECT_EQ(waterfall.rig.sent(), Strings{"FA;"});
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(dialogs.messages().front(),
-              "Tuning VFO A to 99,486 Hz would leave the radio's range of 100,000 to 30,000,000 Hz; nothing was sent.");
+              "Tuning VFO A to 99,486 Hz would leave the radio's range of 100,000 to 30,000,000 Hz; nothing "
+              "was sent.");
 
     // The black columns at the left retune nothing.
     waterfall.rig.clearLog();
