@@ -12,6 +12,7 @@ namespace {
 
 const QString kTimeFormat = QStringLiteral("HH:mm:ss");
 const QString kDeviceGap = QStringLiteral("  ");
+constexpr int kNoticeMs = 30000;
 
 }  // namespace
 
@@ -90,6 +91,11 @@ LinkStatusLine::LinkStatusLine(LinkThread& link, Dialogs& dialogs, QWidget* pare
     device_ = new DeviceLabel(this);
     sharing_ = new QLabel(this);
     sharing_->setObjectName(QStringLiteral("Sharing"));
+    notice_ = new QLabel(this);
+    notice_->setObjectName(QStringLiteral("Notice"));
+    notice_->hide();
+    noticeShown_.setSingleShot(true);
+    connect(&noticeShown_, &QTimer::timeout, this, &LinkStatusLine::endNotice);
 
     // The lamp, the mode and the state; under them the device across the line, the sharing at its end.
     auto* layout = new QGridLayout(this);
@@ -103,6 +109,8 @@ LinkStatusLine::LinkStatusLine(LinkThread& link, Dialogs& dialogs, QWidget* pare
     under->addWidget(device_, 1);
     under->addWidget(sharing_);
     layout->addLayout(under, 1, 0, 1, 3);
+    // A notice stands in their place while it is shown.
+    layout->addWidget(notice_, 1, 0, 1, 3);
     layout->setColumnStretch(2, 1);
 
     showTransmitting(false);
@@ -126,6 +134,25 @@ QString LinkStatusLine::sharingText() const {
 void LinkStatusLine::showSharing(const QString& text, const QString& detail) {
     sharing_->setText(text);
     sharing_->setToolTip(detail);
+}
+
+void LinkStatusLine::showNotice(const QString& text) {
+    notice_->setText(text);
+    notice_->setToolTip(text);
+    device_->hide();
+    sharing_->hide();
+    notice_->show();
+    noticeShown_.start(kNoticeMs);
+}
+
+QString LinkStatusLine::noticeText() const {
+    return notice_->isHidden() ? QString() : notice_->text();
+}
+
+void LinkStatusLine::endNotice() {
+    notice_->hide();
+    device_->show();
+    sharing_->show();
 }
 
 void LinkStatusLine::linkChanged(const LinkReport& report) {

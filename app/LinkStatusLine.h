@@ -5,6 +5,7 @@
 #include "radio/LinkEvents.h"
 
 #include <QTime>
+#include <QTimer>
 #include <QWidget>
 
 class DeviceLabel;
@@ -27,6 +28,10 @@ public:
     // Whether the radio is shared with other programs and how many there are, with the address in the
     // tool tip; nothing while it is not.
     void showSharing(const QString& text, const QString& detail);
+    // A word for the operator (a voice message refused, an ID skipped): shown in place of the device
+    // line for half a minute, or until the next one.
+    void showNotice(const QString& text);
+    QString noticeText() const;
 
 private:
     void linkChanged(const LinkReport& report);
@@ -34,6 +39,7 @@ private:
     void showTransmitting(bool on);
     void showDevice();
     void tellLostLine(const LinkReport& report);
+    void endNotice();
 
     Dialogs& dialogs_;
     QLabel* lamp_ = nullptr;
@@ -41,6 +47,8 @@ private:
     QLabel* state_ = nullptr;
     DeviceLabel* device_ = nullptr;
     QLabel* sharing_ = nullptr;
+    QLabel* notice_ = nullptr;
+    QTimer noticeShown_;
     LinkReport report_;
     QTime since_;  // when the current state began
     bool lostTold_ = false;     // the line is lost and the operator knows
