@@ -22,9 +22,13 @@ Program::Program(std::unique_ptr<SerialPort> serialPort, std::unique_ptr<Dialogs
     : port(std::move(serialPort)),
       dialogs(std::move(dialogBoxes)),
       waveIn(std::move(soundInput)),
-      // The help window opens at its remembered place, as the registry's windows do.
+      // The help window opens at its remembered place, as the registry's windows do, and Ctrl+Q ends
+      // the program there too.
       help(std::make_unique<QtHelpViewer>(QString(),
-                                          [this](QWidget& window) { windows.places().watch(window); })),
+                                          [this](QWidget& window) {
+                                              windows.places().watch(window);
+                                              EnableQuitKey(window);
+                                          })),
       capture(*waveIn, audioBusy, *dialogs),
       configuration(comm, wave, *dialogs),
       mixer(std::make_unique<PulseAudioMixer>()),
