@@ -2,17 +2,20 @@
 // The layout's readers on any tavik.ini: every saved position and size, as the settings file gives them,
 // is either refused or places its window with the top left of its frame on a screen (its title bar
 // within reach), also on a first run beside a main window; the VFO windows' saved lists hold at most
-// five entries, each a frequency.
+// five entries, each a frequency. The program's Settings on the same file either take its values where it
+// lies or rename it aside whole, taking nothing; the file itself is never changed.
 #include "Check.h"
 #include "NumberFormat.h"
 #include "ScratchFile.h"
 #include "WindowPlacement.h"
+#include "config/Settings.h"
 #include "panels/VfoWindow.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QSettings>
 #include <QString>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -50,11 +53,36 @@ void CheckPlace(const QVariant& position, const QVariant& size) {
     Check(OnAScreen(FirstPlace(kScreens, kMainFrame, kRoom, QRect(*at, frame))));
 }
 
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList Sorted(QStringList keys) {
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+void CheckSettings(const QString& path, const QByteArray& contents, const QStringList& keys) {
+    const QString aside = path + ".unreadable";
+    QFile::remove(aside);
+    Settings settings(path);
+    if (QFile::exists(aside)) {
+        Check(ReadFile(aside) == contents);
+        Check(!QFile::exists(path));
+        Check(settings.values().allKeys().isEmpty());
+    } else {
+        Check(ReadFile(path) == contents);
+        Check(Sorted(settings.values().allKeys()) == Sorted(keys));
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const QString path = fuzzfile::ScratchPath("tavik.ini");
-    fuzzfile::WriteFile(path, QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    const QByteArray contents(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    fuzzfile::WriteFile(path, contents);
     QSettings values(path, QSettings::IniFormat);
 
     values.beginGroup("windows");
@@ -70,5 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(ReadTypedFrequency(text.toStdString()).has_value());
         }
     }
+    const QStringList keys = values.allKeys();  // parses every section, so that a fault shows in the status
+    CheckSettings(path, contents, values.status() == QSettings::NoError ? keys : QStringList());
     return 0;
 }
