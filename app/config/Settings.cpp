@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include <atomic>
@@ -34,23 +35,34 @@ Values ValuesOf(const QSettings& settings) {
     return values;
 }
 
-// Why the settings file that `file` reads cannot be used; nothing when it was read, or when there is no
-// file to read (a folder in its place is told when it cannot be written). QSettings parses a file's
-// sections, and finds their faults, only as they are asked for: every key is asked for first.
-std::optional<QString> UnreadableReason(const QString& fileName, const QSettings& file) {
+// A settings file as Tavik finds it: its values, or why it cannot be read.
+struct FileRead {
+    Values values;
+    std::optional<QString> unreadable;
+};
+
+// Reads the settings file through a copy of its bytes under a name of its own. QSettings shares what it has
+// read of a file among all its readers in the process, and tells a fault only to the one that parsed it:
+// the copy is parsed by this reader alone, every section of it, so a fault always shows. No file is no
+// values, and so is a folder in its place (told when it cannot be written).
+FileRead ReadSettingsFile(const QString& fileName) {
     if (!QFileInfo(fileName).isFile()) {
-        return std::nullopt;
+        return {};
     }
-    file.allKeys();
-    switch (file.status()) {
-        case QSettings::FormatError:
-            return QStringLiteral("it is not a settings file Tavik can read");
-        case QSettings::AccessError:
-            return QStringLiteral("it cannot be opened for reading");
-        case QSettings::NoError:
-            break;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {{}, QStringLiteral("it cannot be opened for reading")};
     }
-    return std::nullopt;
+    QTemporaryFile copy(QDir::temp().filePath(QStringLiteral("tavik-settings-XXXXXX.ini")));
+    const QByteArray bytes = file.readAll();
+    // Without room for the copy, the file is read where it lies.
+    const bool copied = copy.open() && copy.write(bytes) == bytes.size() && copy.flush();
+    const QSettings parsed(copied ? copy.fileName() : fileName, QSettings::IniFormat);
+    FileRead read{ValuesOf(parsed), std::nullopt};
+    if (parsed.status() != QSettings::NoError) {
+        return {{}, QStringLiteral("it is not a settings file Tavik can read")};
+    }
+    return read;
 }
 
 // Renames the file to the first free one of NAME.unreadable, NAME.unreadable.1, ...: the new name, or
@@ -173,17 +185,13 @@ private:
     // The file as it stands, or a new one once a file that cannot be read has been renamed aside; nothing
     // when it could not be renamed, and from then on nothing is written.
     std::unique_ptr<QSettings> openReadable() {
-        auto file = std::make_unique<QSettings>(fileName_, QSettings::IniFormat);
-        const std::optional<QString> reason = UnreadableReason(fileName_, *file);
-        if (!reason) {
-            return file;
+        if (const std::optional<QString> reason = ReadSettingsFile(fileName_).unreadable) {
+            if (!SetAside(fileName_, *reason, movedAside_)) {
+                held_ = true;
+                return nullptr;
+            }
+            written_.clear();
         }
-        file.reset();
-        if (!SetAside(fileName_, *reason, movedAside_)) {
-            held_ = true;
-            return nullptr;
-        }
-        written_.clear();
         return std::make_unique<QSettings>(fileName_, QSettings::IniFormat);
     }
 
@@ -222,16 +230,8 @@ Settings::Settings() : Settings(QDir::current().filePath(kFileName)) {}
 
 Settings::Settings(const QString& fileName)
     : fileName_(fileName), values_(MemoryOnlyName(), QSettings::IniFormat) {
-    Values loaded;
-    std::optional<QString> unreadable;
-    {
-        const QSettings file(fileName_, QSettings::IniFormat);
-        unreadable = UnreadableReason(fileName_, file);
-        if (!unreadable) {
-            loaded = ValuesOf(file);
-        }
-    }
-    for (auto value = loaded.cbegin(); value != loaded.cend(); ++value) {
+    const FileRead read = ReadSettingsFile(fileName_);
+    for (auto value = read.values.cbegin(); value != read.values.cend(); ++value) {
         values_.setValue(value.key(), value.value());
     }
     // The reports reach the thread that made the settings as queued calls, so they find the handlers set.
@@ -255,8 +255,10 @@ Settings::Settings(const QString& fileName)
             },
             Qt::QueuedConnection);
     };
-    const bool held = unreadable && !SetAside(fileName_, *unreadable, tellMoved);
-    writer_ = std::make_unique<SettingsWriter>(fileName_, loaded, held, tellMoved, tellFailed);
+    const bool held = read.unreadable && !SetAside(fileName_, *read.unreadable, tellMoved);
+    // The file as the values hold it: a key QSettings keeps in another form (a hand-made one ending in a
+    // slash) is left in the file as it stands.
+    writer_ = std::make_unique<SettingsWriter>(fileName_, ValuesOf(values_), held, tellMoved, tellFailed);
 }
 
 Settings::~Settings() {
