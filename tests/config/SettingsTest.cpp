@@ -97,6 +97,21 @@ TEST(SettingsTest, AFileThatCannotBeReadIsRenamedAsideWholeBeforeAnythingIsWritt
     }
 }
 
+// QSettings shares what it has parsed of a file among its readers in the process and tells a fault only to
+// the first: another reader that looked first (the program reads the trace setting before its settings)
+// must not hide the fault.
+TEST(SettingsTest, AFaultAnotherReaderSawFirstIsStillFound) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(Settings::kFileName);
+    WriteAll(path, kUnreadable[1]);
+    const QSettings first(path, QSettings::IniFormat);
+    first.allKeys();
+    ASSERT_EQ(first.status(), QSettings::FormatError);
+    Settings settings(path);
+    EXPECT_TRUE(settings.values().allKeys().isEmpty());
+    EXPECT_EQ(ReadAll(path + ".unreadable"), kUnreadable[1]);
+}
+
 // A file that turns unreadable while the program runs is not written over either.
 TEST(SettingsTest, AFileSpoiltWhileTheProgramRunsIsRenamedAsideAtTheNextWrite) {
     QTemporaryDir folder;
