@@ -91,25 +91,31 @@ void VoiceKeyer::begin(const std::shared_ptr<Message>& message) {
     state_ = State::Starting;
     program_.windows.show<PlaybackWindow>().showStarting(message->name);
     WaveAudio::PlayEvents events;
-    events.started = [this, message](double seconds) { started(*message, seconds); };
+    events.started = [this, message](double seconds) { return started(*message, seconds); };
     events.ended = [this, message](const WaveAudioResult& result, bool stopped) { ended(*message, result, stopped); };
     program_.waveAudio->Play(message->file, this, std::move(events));
 }
 
-// Keying may tell in a box that the port cannot key; a Stop meanwhile wins.
-void VoiceKeyer::started(const Message& message, double seconds) {
+// DTR first, the sound a lead time later, so the radio's transmit relay has switched before the first
+// syllable. Keying may tell in a box that the port cannot key; a Stop meanwhile wins.
+std::optional<std::chrono::steady_clock::time_point> VoiceKeyer::started(const Message& message, double seconds) {
     if (state_ != State::Starting) {
-        return;
+        return std::nullopt;
     }
+    bool keyedNow = false;
     if (message.keyed) {
-        keyed_ = program_.link.KeyTransmitter();
+        // Lowered afterwards even when raising it failed, so no half-done line is left up.
+        keyed_ = true;
+        keyedNow = program_.link.KeyTransmitter();
         if (state_ != State::Starting) {
             unkey();
-            return;
+            return std::nullopt;
         }
     }
     state_ = State::Playing;
+    const auto lead = keyedNow ? program_.settings.keyLead() : std::chrono::milliseconds(0);
     program_.windows.show<PlaybackWindow>().showPlaying(message.name, seconds);
+    return std::chrono::steady_clock::now() + lead;
 }
 
 // DTR is down before anything is told.

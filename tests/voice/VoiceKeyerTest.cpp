@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -127,6 +128,54 @@ TEST(VoiceKeyerTest, EachSlotKeysTheTransmitterAroundItsMessageOnlyWithKeyXmit) 
             EXPECT_GE(std::chrono::duration<double>(changes[1].at - changes[0].at).count(), kSeconds * 0.95);
             EXPECT_FALSE(keyer.rig.port->dtr());
         }
+    }
+}
+
+// DTR first, the sound a lead later: on the server's monitor the tone arrives no sooner than keyLeadMs
+// after DTR rose (the monitor can only be late). The test's lead is long, so a message written before
+// DTR rose, or without the wait, could not pass on the monitor's own delay.
+TEST(VoiceKeyerTest, TheFirstSampleSoundsTheKeyLeadAfterDtrRose) {
+    constexpr int kLeadMs = 400;
+    constexpr double kSeconds = 0.5;
+    KeyerRig keyer;
+    keyer.rig.program->settings.values().setValue(QStringLiteral("voice/keyLeadMs"), kLeadMs);
+    MonitorRecording monitor;
+    ASSERT_TRUE(monitor.ready());
+    // An idle sink's first blocks come late; once they flow, the monitor lags the sound by a block or two.
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return monitor.samples().size() >= 8 * MonitorRecording::kBlock; }));
+    keyer.play(keyer.tone("lead.wav", kSeconds), true);
+    const auto changes = keyer.dtr();
+    ASSERT_EQ(changes.size(), 2u);
+    ASSERT_TRUE(changes[0].on);
+    const auto onset = monitor.firstLouderThan(2000);
+    ASSERT_TRUE(onset.has_value());
+    EXPECT_GE(*onset - changes[0].at, std::chrono::milliseconds(kLeadMs));
+    EXPECT_GE(std::chrono::duration<double>(changes[1].at - changes[0].at).count(), kLeadMs / 1000.0 + kSeconds * 0.95)
+        << "DTR fell before the last sample had played";
+    EXPECT_TRUE(keyer.rig.dialogs->shown.empty());
+}
+
+TEST(KeyLeadTest, TavikIniSetsItWithin0To500MsAnd50WhenUnset) {
+    const struct {
+        const char* ini;
+        int ms;
+    } cases[] = {{"", 50},
+                 {"[voice]\nkeyLeadMs=0\n", 0},
+                 {"[voice]\nkeyLeadMs=120\n", 120},
+                 {"[voice]\nkeyLeadMs=500\n", 500},
+                 {"[voice]\nkeyLeadMs=501\n", 500},
+                 {"[voice]\nkeyLeadMs=-5\n", 0},
+                 {"[voice]\nkeyLeadMs=fifty\n", 50},
+                 {"[other]\nkeyLeadMs=200\n", 50}};
+    QTemporaryDir folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ini);
+        const QString file = folder.filePath(QStringLiteral("tavik-%1.ini").arg(&c - cases));
+        QFile ini(file);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(c.ini);
+        ini.close();
+        EXPECT_EQ(Settings(file).keyLead(), std::chrono::milliseconds(c.ms));
     }
 }
 
