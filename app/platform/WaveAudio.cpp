@@ -23,12 +23,25 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::seconds kPlaybackGrace{2};
 constexpr std::chrono::milliseconds kRecordFragment{50};
 
-QString ServerText(int code) {
-    return QString::fromUtf8(pa_strerror(code));
-}
-
 WaveAudioResult Failure(int code, const QString& text) {
     return {code != 0 ? code : PA_ERR_UNKNOWN, text};
+}
+
+// A failure of the sound server, told by the caller with what was going on.
+WaveAudioResult ServerFailure(SoundFault fault) {
+    if (fault.code == 0) {
+        fault.code = PA_ERR_UNKNOWN;
+    }
+    return {fault.code, {}, fault};
+}
+
+QString DeviceOf(pa_stream* stream) {
+    const char* name = stream != nullptr ? pa_stream_get_device_name(stream) : nullptr;
+    return name != nullptr ? QString::fromUtf8(name) : QString();
+}
+
+double SecondsOf(std::chrono::milliseconds time) {
+    return std::chrono::duration<double>(time).count();
 }
 
 // A stream on `pulse`, disconnected when it goes.
@@ -104,10 +117,7 @@ std::variant<DecodedSound, WaveAudioResult> DecodeSoundFile(const QString& file)
 WaveAudio::WaveAudio(std::chrono::milliseconds serverDeadline) : serverDeadline_(serverDeadline) {}
 
 WaveAudio::~WaveAudio() {
-    Stop();
-    if (worker_.joinable()) {
-        worker_.join();
-    }
+    StopAndWait();
 }
 
 void WaveAudio::post(const QPointer<QObject>& context, std::function<void()> report) {
@@ -143,6 +153,13 @@ void WaveAudio::Stop() {
     }
 }
 
+void WaveAudio::StopAndWait() {
+    Stop();
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+}
+
 void WaveAudio::Play(const QString& file, QObject* context, PlayEvents events) {
     startJob([this, file, guard = QPointer<QObject>(context), events = std::move(events)] {
         playFile(file, guard, events);
@@ -173,21 +190,21 @@ void WaveAudio::playFile(const QString& file, const QPointer<QObject>& context, 
         return;
     }
     if (samples.empty()) {
-        end({});
+        end(Failure(PA_ERR_NODATA, QStringLiteral("%1 holds no sound: it has a WAV header and no frames.").arg(file)));
         return;
     }
 
     PulseConnection pulse("Tavik voice");
     const Registration registered(mutex_, pulse_, pulse);
+    StreamHandle handle;
     const auto failed = [&](int code) {
-        return Failure(code, QStringLiteral("%1 could not be played: %2").arg(file, ServerText(code)));
+        return ServerFailure({code, false, DeviceOf(handle.stream), SecondsOf(serverDeadline_)});
     };
     const PulseConnection::Deadline opening = Clock::now() + serverDeadline_;
     if (const int error = stopping_ ? 0 : pulse.connect(opening)) {
         end(failed(error));
         return;
     }
-    StreamHandle handle;
     if (!stopping_) {
         handle.stream = pa_stream_new(pulse.context(), "Tavik message", &spec, nullptr);
         pa_buffer_attr attributes{};
@@ -254,9 +271,7 @@ void WaveAudio::playFile(const QString& file, const QPointer<QObject>& context, 
         pulse.runPending();
         end({});
     } else if (error == PA_ERR_TIMEOUT) {
-        end(Failure(error, QStringLiteral("%1 did not finish playing within its length and 2 s: the sound server "
-                                          "stopped taking audio.")
-                               .arg(file)));
+        end(ServerFailure({PA_ERR_NODATA, false, DeviceOf(handle.stream), SecondsOf(kPlaybackGrace)}));
     } else if (error != 0) {
         end(failed(error));
     } else {
@@ -330,8 +345,9 @@ void WaveAudio::recordFrames(int limitMs, const QPointer<QObject>& context,
     const auto end = [&](const WaveAudioResult& result) { post(context, [completed, result] { completed(result); }); };
     PulseConnection pulse("Tavik recorder");
     const Registration registered(mutex_, pulse_, pulse);
+    StreamHandle handle;
     const auto fail = [&](int code) {
-        end(Failure(code, QStringLiteral("The recording could not be made: %1").arg(ServerText(code))));
+        end(ServerFailure({code, true, DeviceOf(handle.stream), SecondsOf(serverDeadline_)}));
     };
     const pa_sample_spec spec{PA_SAMPLE_S16NE, kRecordRate, 1};
     const PulseConnection::Deadline opening = Clock::now() + serverDeadline_;
@@ -343,7 +359,6 @@ void WaveAudio::recordFrames(int limitMs, const QPointer<QObject>& context,
         end({});
         return;
     }
-    StreamHandle handle;
     handle.stream = pa_stream_new(pulse.context(), "Tavik recording", &spec, nullptr);
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<std::uint32_t>(-1);
@@ -380,8 +395,8 @@ void WaveAudio::recordFrames(int limitMs, const QPointer<QObject>& context,
         },
         stalled, handle.stream);
     if (error == PA_ERR_TIMEOUT) {
-        end(Failure(error, QStringLiteral("The recording did not fill %1 s: no audio came from the sound server.")
-                                  .arg(limitMs / 1000.0)));
+        end(ServerFailure({PA_ERR_NODATA, true, DeviceOf(handle.stream),
+                           SecondsOf(std::chrono::milliseconds(limitMs) + kPlaybackGrace)}));
     } else if (error != 0) {
         fail(error);
     } else {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "SoundFault.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -18,10 +20,13 @@
 class PulseConnection;
 struct pa_stream;
 
-// What a playback or a recording came to: code 0, or an error code and a text an operator can act on.
+// What a playback or a recording came to: code 0, or an error code with either a text an operator can
+// act on (a file that cannot be read or written) or a fault of the sound server, which the caller
+// tells with what was going on.
 struct WaveAudioResult {
     int code = 0;
     QString text;
+    std::optional<SoundFault> sound;
     // When it ended on the worker: for a playback, the moment the server had played the last sample.
     std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now();
 };
@@ -78,6 +83,9 @@ public:
     void Record(int limitMs, QObject* context, std::function<void(const WaveAudioResult&)> completed);
     // Ends the playback or the recording at once.
     void Stop();
+    // Ends it and waits for its thread, for program end: its report is not waited for, and a recording
+    // can be saved at once.
+    void StopAndWait();
     // Writes what was recorded to the opened file, replacing it only once the new file is whole.
     // Nothing recorded is an error, and the old file stays.
     WaveAudioResult Save();

@@ -3,12 +3,19 @@
 
 #include "PlaybackWindow.h"
 #include "Program.h"
-#include "ProgramInfo.h"
 #include "config/ConfigRecord.h"
 #include "platform/Dialogs.h"
+#include "platform/SoundFault.h"
 #include "platform/WaveAudio.h"
 
 #include <QTime>
+
+namespace {
+
+// The title of the boxes about a message that cannot be played: the playing window's caption.
+const QString kMessageTitle = QStringLiteral("Voice Message");
+
+}  // namespace
 
 QString FileNamePart(const QString& path) {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -39,7 +46,14 @@ void VoiceKeyer::PlayWave(const QString& file, bool keyed, Failures failures, st
 
 void VoiceKeyer::PlayMessage(int number, const QString& file) {
     const MessageSlot& slot = program_.configuration.Record().MessageSlots[static_cast<std::size_t>(number)];
-    play({MessageSlotName(number), file, slot.KeyXmit == 1, Failures::Told, {}});
+    const QString name = MessageSlotName(number);
+    if (file.trimmed().isEmpty()) {
+        program_.dialogs->message(
+            QStringLiteral("%1 has no file; choose one in Voice... (a right click on its file box).").arg(name),
+            kMessageTitle);
+        return;
+    }
+    play({name, file, slot.KeyXmit == 1, Failures::Told, {}, true});
 }
 
 std::optional<QString> VoiceKeyer::deviceTaken() const {
@@ -129,7 +143,12 @@ void VoiceKeyer::ended(const Message& message, const WaveAudioResult& result, bo
     }
     program_.audioBusy.ReleaseAudio();
     if (result.code != 0 && !stopped && message.failures == Failures::Told) {
-        program_.dialogs->message(result.text, QString::fromLatin1(kProgramTitle));
+        if (result.sound) {
+            TellSoundFault(*program_.dialogs, *result.sound, QStringLiteral("while %1 was playing").arg(message.name));
+        } else {
+            program_.dialogs->message(message.slot ? message.name + QStringLiteral(": ") + result.text : result.text,
+                                      kMessageTitle);
+        }
     }
     finish(message);
 }
@@ -202,9 +221,16 @@ void VoiceKeyer::IdTimerTick() {
     if (id.IdEnabled != 1 || asking_) {
         return;
     }
-    if (const std::optional<QString> reason = deviceTaken()) {
+    const auto skip = [this](const QString& reason) {
         emit notice(QStringLiteral("ID skipped at %1: %2").arg(QTime::currentTime().toString(QStringLiteral("HH:mm")),
-                                                              *reason));
+                                                              reason));
+    };
+    if (TrimmedText(id.FileName).empty()) {
+        skip(QStringLiteral("no ID file"));
+        return;
+    }
+    if (const std::optional<QString> reason = deviceTaken()) {
+        skip(*reason);
         return;
     }
     asking_ = true;
@@ -215,5 +241,6 @@ void VoiceKeyer::IdTimerTick() {
         return;
     }
     const MessageSlot& slot = program_.configuration.Record().MessageSlots[1];
-    play({MessageSlotName(1), QString::fromStdString(TrimmedText(slot.FileName)), slot.KeyXmit == 1, Failures::Told, {}});
+    play({MessageSlotName(1), QString::fromStdString(TrimmedText(slot.FileName)), slot.KeyXmit == 1, Failures::Told,
+          {}, true});
 }

@@ -74,6 +74,7 @@ private:
         bool keyed = false;
         Failures failures = Failures::Told;
         std::function<void()> done;
+        bool slot = false;  // one of the Voice window's, whose name a failure starts with
     };
 
     // Why a message cannot start now, or nothing when it can.

@@ -50,6 +50,7 @@ private:
 
 struct KeyerRig {
     KeyerRig() {
+        rig.program->windows.get<TavikWindow>();  // the status line, there for the whole run
         rig.connect();
         rig.dialogs->shown.clear();  // the connection's greeting
         mark = rig.port->changes().size();
@@ -205,6 +206,69 @@ TEST(VoiceKeyerTest, AMessageThatCannotBeOpenedNeverKeysAndIsToldWithItsName) {
         << keyer.rig.dialogs->messages().front().toStdString();
 }
 
+// A message with nothing to play says so with the slot and the file, keys nothing, and never shows a
+// box that starts with a blank name.
+TEST(VoiceKeyerTest, AnUnplayableMessageIsToldWithItsSlotAndFile) {
+    enum class Via { PlayButton, MenuPlay, IdDue };
+    const struct {
+        const char* what;
+        Via via;
+        const char* file;  // written with a header and no frames; empty: the slot holds no file
+        const char* box;   // %1: the file's path
+        const char* notice;
+    } cases[] = {
+        {"an empty slot", Via::PlayButton, "", "Message 1 has no file; choose one in Voice...", ""},
+        {"a header without frames in a slot", Via::PlayButton, "empty.wav",
+         "Message 1: %1 holds no sound: it has a WAV header and no frames.", ""},
+        {"a header without frames from Voice > Play...", Via::MenuPlay, "empty.wav",
+         "%1 holds no sound: it has a WAV header and no frames.", ""},
+        {"a header without frames as the ID", Via::IdDue, "empty.wav",
+         "ID message: %1 holds no sound: it has a WAV header and no frames.", ""},
+        {"the ID due with no file", Via::IdDue, "", "", "ID skipped at "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyerRig keyer;
+        const QString file = *c.file != 0 ? keyer.rig.path(QString::fromLatin1(c.file)) : QString();
+        if (!file.isEmpty()) {
+            ASSERT_TRUE(WriteToneWav(file, 1000, 0));
+        }
+        const int slot = c.via == Via::IdDue ? 1 : 2;
+        SetFixedText(keyer.slot(slot).FileName, file.toStdString());
+        keyer.slot(slot).KeyXmit = 1;
+        keyer.slot(1).IdEnabled = 1;
+        keyer.slot(1).IdInterval = 1;
+        keyer.rig.dialogs->answers = {Dialogs::Answer::Ok};
+        switch (c.via) {
+            case Via::PlayButton:
+                QTest::mouseClick(keyer.rig.program->windows.show<VoiceWindow>().findChild<QPushButton*>("Play1Button"),
+                                  Qt::LeftButton);
+                break;
+            case Via::MenuPlay:
+                keyer.rig.dialogs->files = {file};
+                keyer.keyer().PlayFromMenu();
+                break;
+            case Via::IdDue:
+                keyer.keyer().IdTimerTick();
+                break;
+        }
+        ASSERT_TRUE(keyer.waitForEnd());
+        QStringList boxes = keyer.rig.dialogs->messages();
+        boxes.removeAll(QStringLiteral("Shall I ID ?"));
+        if (*c.box != 0) {
+            ASSERT_EQ(boxes.size(), 1) << boxes.join('|').toStdString();
+            EXPECT_TRUE(boxes.front().startsWith(QString::fromLatin1(c.box).arg(file))) << boxes.front().toStdString();
+            EXPECT_EQ(keyer.rig.dialogs->titles().back(), "Voice Message");
+        } else {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+        }
+        const QString notice = keyer.rig.program->windows.get<TavikWindow>().StatusLine().noticeText();
+        EXPECT_TRUE(*c.notice != 0 ? notice.startsWith(QString::fromLatin1(c.notice)) : notice.isEmpty())
+            << notice.toStdString();
+        EXPECT_TRUE(keyer.dtr().empty());
+    }
+}
+
 TEST(VoiceKeyerTest, StopOrEscLowersDtrAtOnceAndEndsThePlayback) {
     for (const bool escape : {false, true}) {
         KeyerRig keyer;
@@ -357,8 +421,10 @@ TEST(VoiceKeyerTest, APlaybackTheServerStopsTakingIsEndedUnkeyedAndTold) {
     EXPECT_FALSE(keyer.rig.port->dtr());
     ASSERT_EQ(keyer.dtr().size(), 2u);
     ASSERT_EQ(keyer.rig.dialogs->messages().size(), 1);
-    EXPECT_TRUE(keyer.rig.dialogs->messages().front().contains("did not finish playing within its length and 2 s"))
+    EXPECT_TRUE(keyer.rig.dialogs->messages().front().contains(
+        "stopped taking audio while stalls.wav was playing: it did not finish within its length and 2.0 s."))
         << keyer.rig.dialogs->messages().front().toStdString();
+    EXPECT_EQ(keyer.rig.dialogs->titles().front(), "Sound");
 }
 
 // The box shows the bare name of a file chosen in another folder, and Play plays the stored path; a
@@ -383,7 +449,8 @@ TEST(VoiceKeyerTest, PlayUsesTheStoredPathUnlessTheBoxWasTypedOver) {
     box->setText(QStringLiteral("typed.wav"));
     QTest::mouseClick(window.findChild<QPushButton*>("Play1Button"), Qt::LeftButton);
     ASSERT_TRUE(ProgramRig::waitFor([&] { return !keyer.rig.dialogs->messages().isEmpty(); }));
-    EXPECT_TRUE(keyer.rig.dialogs->messages().front().startsWith("typed.wav could not be opened"));
+    EXPECT_TRUE(keyer.rig.dialogs->messages().front().startsWith("Message 1: typed.wav could not be opened"))
+        << keyer.rig.dialogs->messages().front().toStdString();
 }
 
 TEST(VoiceKeyerTest, TheIdTimerAsksWhenTheIntervalHasPassedAndCancelSendsNothing) {
