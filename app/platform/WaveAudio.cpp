@@ -197,9 +197,8 @@ void WaveAudio::playFile(const QString& file, const QPointer<QObject>& context, 
     PulseConnection pulse("Tavik voice");
     const Registration registered(mutex_, pulse_, pulse);
     StreamHandle handle;
-    const auto failed = [&](int code) {
-        return ServerFailure({code, false, DeviceOf(handle.stream), SecondsOf(serverDeadline_)});
-    };
+    QString device;  // the sink, once the stream is ready: a stream that failed names none
+    const auto failed = [&](int code) { return ServerFailure({code, false, device, SecondsOf(serverDeadline_)}); };
     const PulseConnection::Deadline opening = Clock::now() + serverDeadline_;
     if (const int error = stopping_ ? 0 : pulse.connect(opening)) {
         end(failed(error));
@@ -223,6 +222,7 @@ void WaveAudio::playFile(const QString& file, const QPointer<QObject>& context, 
             end(failed(error));
             return;
         }
+        device = DeviceOf(handle.stream);
     }
     if (stopping_) {
         end({});
@@ -271,7 +271,7 @@ void WaveAudio::playFile(const QString& file, const QPointer<QObject>& context, 
         pulse.runPending();
         end({});
     } else if (error == PA_ERR_TIMEOUT) {
-        end(ServerFailure({PA_ERR_NODATA, false, DeviceOf(handle.stream), SecondsOf(kPlaybackGrace)}));
+        end(ServerFailure({PA_ERR_NODATA, false, device, SecondsOf(kPlaybackGrace)}));
     } else if (error != 0) {
         end(failed(error));
     } else {
@@ -346,9 +346,8 @@ void WaveAudio::recordFrames(int limitMs, const QPointer<QObject>& context,
     PulseConnection pulse("Tavik recorder");
     const Registration registered(mutex_, pulse_, pulse);
     StreamHandle handle;
-    const auto fail = [&](int code) {
-        end(ServerFailure({code, true, DeviceOf(handle.stream), SecondsOf(serverDeadline_)}));
-    };
+    QString device;  // the source, once the stream is ready
+    const auto fail = [&](int code) { end(ServerFailure({code, true, device, SecondsOf(serverDeadline_)})); };
     const pa_sample_spec spec{PA_SAMPLE_S16NE, kRecordRate, 1};
     const PulseConnection::Deadline opening = Clock::now() + serverDeadline_;
     if (const int error = stopping_ ? 0 : pulse.connect(opening)) {
@@ -373,6 +372,7 @@ void WaveAudio::recordFrames(int limitMs, const QPointer<QObject>& context,
         fail(error);
         return;
     }
+    device = DeviceOf(handle.stream);
     const std::size_t limit = static_cast<std::size_t>(limitMs) * kRecordRate / 1000;
     const PulseConnection::Deadline stalled = Clock::now() + std::chrono::milliseconds(limitMs) + kPlaybackGrace;
     const int error = pulse.runUntil(
@@ -395,8 +395,7 @@ void WaveAudio::recordFrames(int limitMs, const QPointer<QObject>& context,
         },
         stalled, handle.stream);
     if (error == PA_ERR_TIMEOUT) {
-        end(ServerFailure({PA_ERR_NODATA, true, DeviceOf(handle.stream),
-                           SecondsOf(std::chrono::milliseconds(limitMs) + kPlaybackGrace)}));
+        end(ServerFailure({PA_ERR_NODATA, true, device, SecondsOf(std::chrono::milliseconds(limitMs) + kPlaybackGrace)}));
     } else if (error != 0) {
         fail(error);
     } else {

@@ -124,11 +124,14 @@ public:
         if (pa_stream_connect_record(stream_, nullptr, &attributes, PA_STREAM_ADJUST_LATENCY) < 0) {
             return pulse_.error();
         }
-        return pulse_.runUntil([this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; }, deadline,
-                               stream_);
+        const int error = pulse_.runUntil([this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; },
+                                          deadline, stream_);
+        device_ = DeviceOf(stream_);
+        return error;
     }
 
-    std::string device() const { return DeviceOf(stream_); }
+    // The source, once the stream was ready: a stream that failed names none.
+    const std::string& device() const { return device_; }
 
     WaveInResult readBlock(std::size_t bytes, std::vector<std::uint8_t>& audio,
                            std::chrono::milliseconds deadline, Start start) override {
@@ -152,12 +155,12 @@ public:
             audio.clear();
             return {PA_ERR_NODATA,
                     "The sound input did not answer within " + Seconds(deadline) + " s: no audio came from " +
-                        DeviceOf(stream_) + ".",
-                    DeviceOf(stream_), SecondsOf(deadline)};
+                        device_ + ".",
+                    device_, SecondsOf(deadline)};
         }
         if (error != 0) {
             audio.clear();
-            return ErrorResult(error, SecondsOf(deadline), DeviceOf(stream_));
+            return ErrorResult(error, SecondsOf(deadline), device_);
         }
         return {};
     }
@@ -185,6 +188,7 @@ private:
     PulseConnection pulse_;
     pa_stream* stream_ = nullptr;
     std::vector<std::uint8_t> rest_;  // recorded after the last block, not yet read
+    std::string device_;
 };
 
 }  // namespace
