@@ -61,7 +61,7 @@ std::optional<QString> VoiceKeyer::deviceTaken() const {
         return QStringLiteral("a message is playing");
     }
     if (program_.audioBusy.heldOrAwaitedBy(AudioUse::Recording)) {
-        return QStringLiteral("the recorder has the sound device");
+        return QStringLiteral("the recorder is open");
     }
     return std::nullopt;
 }
@@ -80,7 +80,7 @@ void VoiceKeyer::play(Message message) {
     waitTurn_ = std::make_unique<QObject>();
     program_.audioBusy.AcquireAudio(AudioUse::Playback, waitTurn_.get(), [this, current] { begin(current); });
     if (state_ == State::Waiting) {
-        program_.windows.show<PlaybackWindow>().showWaiting(current->name);
+        program_.windows.show<PlaybackWindow>().showWaiting(current->shown());
         current_ = current;
     }
 }
@@ -103,7 +103,7 @@ void VoiceKeyer::begin(const std::shared_ptr<Message>& message) {
     current_ = message;
     waitTurn_.reset();
     state_ = State::Starting;
-    program_.windows.show<PlaybackWindow>().showStarting(message->name);
+    program_.windows.show<PlaybackWindow>().showStarting(message->shown());
     WaveAudio::PlayEvents events;
     events.started = [this, message](double seconds) { return started(*message, seconds); };
     events.ended = [this, message](const WaveAudioResult& result, bool stopped) { ended(*message, result, stopped); };
@@ -128,7 +128,7 @@ std::optional<std::chrono::steady_clock::time_point> VoiceKeyer::started(const M
     }
     state_ = State::Playing;
     const auto lead = keyedNow ? program_.settings.keyLead() : std::chrono::milliseconds(0);
-    program_.windows.show<PlaybackWindow>().showPlaying(message.name, seconds);
+    program_.windows.show<PlaybackWindow>().showPlaying(message.shown(), seconds);
     return std::chrono::steady_clock::now() + lead;
 }
 

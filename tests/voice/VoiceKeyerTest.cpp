@@ -319,7 +319,7 @@ TEST(VoiceKeyerTest, NoKeyingPathOutlivesTheOperatorsStop) {
         {"a second Play during a keyed message, then program end", Holder::KeyedMessage, Ask::Play,
          Stop::ProgramEnd, Said::VoiceMessageWindow, "Message 1 not played: a message is playing"},
         {"Play while the recorder is open, then the recorder's Stop", Holder::Recorder, Ask::Play,
-         Stop::RecorderStop, Said::StatusLine, "Message 1 not played: the recorder has the sound device"},
+         Stop::RecorderStop, Said::StatusLine, "Message 1 not played: the recorder is open"},
         {"Play waiting for a capture's block, then Stop", Holder::Capture, Ask::Play, Stop::Button, Said::Waiting,
          "Waiting for the sound device"},
         {"Play waiting for a capture's block, then Esc", Holder::Capture, Ask::Play, Stop::Esc, Said::Waiting,
