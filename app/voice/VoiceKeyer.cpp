@@ -69,6 +69,7 @@ std::optional<QString> VoiceKeyer::deviceTaken() const {
 // A capture's block is waited for; anything longer refuses the message at once.
 void VoiceKeyer::play(Message message) {
     if (shutDown_) {
+        finish(message);
         return;
     }
     if (const std::optional<QString> reason = deviceTaken()) {
@@ -94,9 +95,7 @@ void VoiceKeyer::refuse(const Message& message, const QString& reason) {
     } else {
         emit notice(text);
     }
-    if (message.done) {
-        message.done();
-    }
+    finish(message);
 }
 
 void VoiceKeyer::begin(const std::shared_ptr<Message>& message) {
