@@ -199,8 +199,9 @@ int main(int argc, char** argv) {
         };
         TavikWindow& main = windows.get<TavikWindow>();
         row("sound server stopped: Wave Parameters opened",
-            bench.stall([&] { main.item(TavikWindow::Menu::Spectrum, TavikWindow::kParametersItem)->trigger(); },
-                        answered, 10));
+            bench.stall(
+                [&] { main.item(TavikWindow::Menu::Spectrum, TavikWindow::kParametersItem)->trigger(); },
+                answered, 10));
         windows.find<WaveParmWindow>()->close();
         sound.resume();
     }

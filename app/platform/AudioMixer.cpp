@@ -83,15 +83,17 @@ int Query(std::chrono::milliseconds wait, Ask ask, Done done) {
 
 std::optional<DeviceVolume> ReadVolume(std::chrono::milliseconds wait, const MixerDevice& device) {
     VolumeQuery query;
-    const bool answered = 0 == Query(
-        wait,
-        [&](pa_context* context) {
-            return device.kind == MixerDevice::Kind::Output
-                       ? pa_context_get_sink_info_by_name(context, device.name.c_str(), OnDeviceVolume<pa_sink_info>, &query)
-                       : pa_context_get_source_info_by_name(context, device.name.c_str(),
-                                                            OnDeviceVolume<pa_source_info>, &query);
-        },
-        [&] { return query.done; });
+    const bool answered =
+        0 == Query(
+                 wait,
+                 [&](pa_context* context) {
+                     return device.kind == MixerDevice::Kind::Output
+                                ? pa_context_get_sink_info_by_name(context, device.name.c_str(),
+                                                                   OnDeviceVolume<pa_sink_info>, &query)
+                                : pa_context_get_source_info_by_name(context, device.name.c_str(),
+                                                                     OnDeviceVolume<pa_source_info>, &query);
+                 },
+                 [&] { return query.done; });
     return answered ? query.found : std::nullopt;
 }
 

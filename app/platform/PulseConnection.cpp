@@ -40,7 +40,8 @@ int PulseConnection::runUntil(const std::function<bool()>& done, Deadline deadli
         if (left.count() <= 0) {
             return PA_ERR_TIMEOUT;
         }
-        const auto timeout = static_cast<int>(std::min<std::int64_t>(left.count(), std::numeric_limits<int>::max()));
+        const auto timeout =
+            static_cast<int>(std::min<std::int64_t>(left.count(), std::numeric_limits<int>::max()));
         if (pa_mainloop_prepare(loop_.get(), timeout) < 0 || pa_mainloop_poll(loop_.get()) < 0 ||
             pa_mainloop_dispatch(loop_.get()) < 0) {
             return PA_ERR_INTERNAL;

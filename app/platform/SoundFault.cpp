@@ -43,32 +43,37 @@ QString SoundFaultText(const SoundFault& fault, const QString& during) {
     switch (fault.code) {
         case PA_ERR_CONNECTIONREFUSED:
         case PA_ERR_INVALIDSERVER:
-            return QStringLiteral("%1 is not running (%2) %3. Start it (it comes with the desktop session) and "
-                                  "try again.")
+            return QStringLiteral(
+                       "%1 is not running (%2) %3. Start it (it comes with the desktop session) and "
+                       "try again.")
                 .arg(Server(), word, during);
         case PA_ERR_ACCESS:
         case PA_ERR_AUTHKEY:
             return QStringLiteral("%1 refused Tavik (%2) %3. Run Tavik as the user of the desktop session.")
                 .arg(Server(), word, during);
         case PA_ERR_CONNECTIONTERMINATED:
-            return QStringLiteral("%1 stopped (%2) %3. Once it runs again, try again.").arg(Server(), word, during);
+            return QStringLiteral("%1 stopped (%2) %3. Once it runs again, try again.")
+                .arg(Server(), word, during);
         case PA_ERR_TIMEOUT:
             return QStringLiteral("%1 did not answer within %2 s (%3) %4: it is stalled or overloaded.")
                 .arg(Server(), Seconds(fault.waitedSeconds), word, during);
         case PA_ERR_NODATA:
             if (fault.input) {
-                return QStringLiteral("The sound input did not answer within %1 s: no audio came from %2 %3. The "
-                                      "sound server is stalled, or the source is suspended.")
+                return QStringLiteral(
+                           "The sound input did not answer within %1 s: no audio came from %2 %3. The "
+                           "sound server is stalled, or the source is suspended.")
                     .arg(Seconds(fault.waitedSeconds),
                          fault.device.isEmpty() ? QStringLiteral("the sound server") : fault.device, during);
             }
-            return QStringLiteral("%1 stopped taking audio %2: it did not finish within its length and %3 s. The "
-                                  "server is stalled, or the output is suspended.")
+            return QStringLiteral(
+                       "%1 stopped taking audio %2: it did not finish within its length and %3 s. The "
+                       "server is stalled, or the output is suspended.")
                 .arg(Server(), during, Seconds(fault.waitedSeconds));
         case PA_ERR_KILLED:
         case PA_ERR_NOENTITY:
-            return QStringLiteral("%1 is gone (%2) %3: it was removed or unplugged. Choose another in the "
-                                  "desktop's sound settings and try again.")
+            return QStringLiteral(
+                       "%1 is gone (%2) %3: it was removed or unplugged. Choose another in the "
+                       "desktop's sound settings and try again.")
                 .arg(Device(fault), word, during);
         default:
             return QStringLiteral("%1 failed (%2) %3.").arg(Server(), word, during);

@@ -190,7 +190,8 @@ void WaveAudio::playFile(const QString& file, const QPointer<QObject>& context, 
         return;
     }
     if (samples.empty()) {
-        end(Failure(PA_ERR_NODATA, QStringLiteral("%1 holds no sound: it has a WAV header and no frames.").arg(file)));
+        end(Failure(PA_ERR_NODATA,
+                    QStringLiteral("%1 holds no sound: it has a WAV header and no frames.").arg(file)));
         return;
     }
 
@@ -198,7 +199,9 @@ void WaveAudio::playFile(const QString& file, const QPointer<QObject>& context, 
     const Registration registered(mutex_, pulse_, pulse);
     StreamHandle handle;
     QString device;  // the sink, once the stream is ready: a stream that failed names none
-    const auto failed = [&](int code) { return ServerFailure({code, false, device, SecondsOf(serverDeadline_)}); };
+    const auto failed = [&](int code) {
+        return ServerFailure({code, false, device, SecondsOf(serverDeadline_)});
+    };
     const PulseConnection::Deadline opening = Clock::now() + serverDeadline_;
     if (const int error = stopping_ ? 0 : pulse.connect(opening)) {
         end(failed(error));
@@ -293,7 +296,8 @@ bool WaveAudio::waitForBegin(PulseConnection& pulse, pa_stream* stream, int& err
         const std::lock_guard lock(mutex_);
         return begin_;
     };
-    error = pulse.runUntil([&] { return stopping_ || order().given; }, PulseConnection::Deadline::max(), stream);
+    error =
+        pulse.runUntil([&] { return stopping_ || order().given; }, PulseConnection::Deadline::max(), stream);
     const std::optional<TimePoint> at = order().at;
     if (error != 0 || stopping_ || !at) {
         return false;
@@ -395,7 +399,8 @@ void WaveAudio::recordFrames(int limitMs, const QPointer<QObject>& context,
         },
         stalled, handle.stream);
     if (error == PA_ERR_TIMEOUT) {
-        end(ServerFailure({PA_ERR_NODATA, true, device, SecondsOf(std::chrono::milliseconds(limitMs) + kPlaybackGrace)}));
+        end(ServerFailure(
+            {PA_ERR_NODATA, true, device, SecondsOf(std::chrono::milliseconds(limitMs) + kPlaybackGrace)}));
     } else if (error != 0) {
         fail(error);
     } else {

@@ -12,8 +12,9 @@ struct WaveAudioResult;
 void StartRecording(Program& program);
 
 // The recorder: Record records up to 10 seconds into the chosen file, Stop ends it; the light is red
-// while it records, and a recording that reached the limit says it stopped and was saved. The sound device stays taken from the opening until the recording has been saved,
-// or until Stop when nothing was recorded; closing the window is Stop.
+// while it records, and a recording that reached the limit says it stopped and was saved. The sound device
+// stays taken from the opening until the recording has been saved, or until Stop when nothing was recorded;
+// closing the window is Stop.
 class MessRecWindow : public QWidget {
 public:
     explicit MessRecWindow(Program& program);

@@ -49,7 +49,8 @@ void VoiceKeyer::PlayMessage(int number, const QString& file) {
     const QString name = MessageSlotName(number);
     if (file.trimmed().isEmpty()) {
         program_.dialogs->message(
-            QStringLiteral("%1 has no file; choose one in Voice... (a right click on its file box).").arg(name),
+            QStringLiteral("%1 has no file; choose one in Voice... (a right click on its file box).")
+                .arg(name),
             kMessageTitle);
         return;
     }
@@ -111,7 +112,8 @@ void VoiceKeyer::begin(const std::shared_ptr<Message>& message) {
 
 // DTR first, the sound a lead time later, so the radio's transmit relay has switched before the first
 // syllable. Keying may tell in a box that the port cannot key; a Stop meanwhile wins.
-std::optional<std::chrono::steady_clock::time_point> VoiceKeyer::started(const Message& message, double seconds) {
+std::optional<std::chrono::steady_clock::time_point> VoiceKeyer::started(const Message& message,
+                                                                         double seconds) {
     if (state_ != State::Starting) {
         return std::nullopt;
     }
@@ -143,10 +145,12 @@ void VoiceKeyer::ended(const Message& message, const WaveAudioResult& result, bo
     program_.audioBusy.ReleaseAudio();
     if (result.code != 0 && !stopped && message.failures == Failures::Told) {
         if (result.sound) {
-            TellSoundFault(*program_.dialogs, *result.sound, QStringLiteral("while %1 was playing").arg(message.name));
+            TellSoundFault(*program_.dialogs, *result.sound,
+                           QStringLiteral("while %1 was playing").arg(message.name));
         } else {
-            program_.dialogs->message(message.slot ? message.name + QStringLiteral(": ") + result.text : result.text,
-                                      kMessageTitle);
+            program_.dialogs->message(
+                message.slot ? message.name + QStringLiteral(": ") + result.text : result.text,
+                kMessageTitle);
         }
     }
     finish(message);
@@ -221,8 +225,8 @@ void VoiceKeyer::IdTimerTick() {
         return;
     }
     const auto skip = [this](const QString& reason) {
-        emit notice(QStringLiteral("ID skipped at %1: %2").arg(QTime::currentTime().toString(QStringLiteral("HH:mm")),
-                                                              reason));
+        emit notice(QStringLiteral("ID skipped at %1: %2")
+                        .arg(QTime::currentTime().toString(QStringLiteral("HH:mm")), reason));
     };
     if (TrimmedText(id.FileName).empty()) {
         skip(QStringLiteral("no ID file"));
@@ -240,6 +244,10 @@ void VoiceKeyer::IdTimerTick() {
         return;
     }
     const MessageSlot& slot = program_.configuration.Record().MessageSlots[1];
-    play({MessageSlotName(1), QString::fromStdString(TrimmedText(slot.FileName)), slot.KeyXmit == 1, Failures::Told,
-          {}, true});
+    play({MessageSlotName(1),
+          QString::fromStdString(TrimmedText(slot.FileName)),
+          slot.KeyXmit == 1,
+          Failures::Told,
+          {},
+          true});
 }

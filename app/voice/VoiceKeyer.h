@@ -77,7 +77,9 @@ private:
         bool slot = false;  // one of the Voice window's, whose name a failure starts with
 
         // As the Voice Message window shows it: a slot's message with its file's name.
-        QString shown() const { return slot ? QStringLiteral("%1 (%2)").arg(name, FileNamePart(file)) : name; }
+        QString shown() const {
+            return slot ? QStringLiteral("%1 (%2)").arg(name, FileNamePart(file)) : name;
+        }
     };
 
     // Why a message cannot start now, or nothing when it can.

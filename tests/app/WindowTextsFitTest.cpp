@@ -4,8 +4,8 @@
 // the boxes that cut a long value in the middle.
 
 #include "ElidedBoxes.h"
-#include "ProgramRig.h"
 #include "LinkStatusLine.h"
+#include "ProgramRig.h"
 #include "TavikWindow.h"
 #include "Twips.h"
 #include "WindowControls.h"

@@ -55,7 +55,8 @@ struct SoundRig {
             case Use::Waterfall: {
                 main().item(TavikWindow::Menu::Spectrum, TavikWindow::kDisplay3DItem)->trigger();
                 auto& waterfall = program().windows.get<Spec3DWindow>();
-                QTest::mouseClick(waterfall.findChild<QCheckBox*>("Continue"), Qt::LeftButton, {}, QPoint(6, 8));
+                QTest::mouseClick(waterfall.findChild<QCheckBox*>("Continue"), Qt::LeftButton, {},
+                                  QPoint(6, 8));
                 QTest::mouseClick(waterfall.findChild<QPushButton*>("StartSpec"), Qt::LeftButton);
                 ProgramRig::waitFor([&] { return program().audioBusy.isSet(); });
                 break;
@@ -96,37 +97,46 @@ TEST(SoundFaultTest, EachFailureOfTheSoundServerIsOneBoxTitledSoundInWords) {
         const char* text;  // %1: the server's address
     } cases[] = {
         {"not running, Wave Parameters opened", Fault::NotRunning, true, Use::WaveParameters,
-         "The sound server at %1 is not running (connection refused) while Tavik asked the sound input for its "
+         "The sound server at %1 is not running (connection refused) while Tavik asked the sound input for "
+         "its "
          "formats. Start it (it comes with the desktop session) and try again."},
         {"not running, the Mixer opened", Fault::NotRunning, true, Use::Mixer,
-         "The sound server at %1 is not running (connection refused) while the Mixer asked for the sound devices. "
+         "The sound server at %1 is not running (connection refused) while the Mixer asked for the sound "
+         "devices. "
          "Start it (it comes with the desktop session) and try again."},
         {"refusing Tavik, the spectrum display opened", Fault::Refused, true, Use::SpectrumDisplay,
-         "The sound server at %1 refused Tavik (access denied) while the Spectrum Display was capturing. Run Tavik "
+         "The sound server at %1 refused Tavik (access denied) while the Spectrum Display was capturing. Run "
+         "Tavik "
          "as the user of the desktop session."},
         {"stalled, the spectrum display opened", Fault::Stalled, true, Use::SpectrumDisplay,
-         "The sound server at %1 did not answer within 3.0 s (timeout) while the Spectrum Display was capturing: "
+         "The sound server at %1 did not answer within 3.0 s (timeout) while the Spectrum Display was "
+         "capturing: "
          "it is stalled or overloaded."},
         {"killed during a keyed message", Fault::Killed, false, Use::KeyedMessage,
-         "The sound server at %1 stopped (connection terminated) while Message 1 was playing. Once it runs again, "
+         "The sound server at %1 stopped (connection terminated) while Message 1 was playing. Once it runs "
+         "again, "
          "try again."},
         {"stalled during a keyed message", Fault::Stalled, false, Use::KeyedMessage,
-         "The sound server at %1 stopped taking audio while Message 1 was playing: it did not finish within its "
+         "The sound server at %1 stopped taking audio while Message 1 was playing: it did not finish within "
+         "its "
          "length and 2.0 s. The server is stalled, or the output is suspended."},
         {"the sink removed during a keyed message", Fault::SinkGone, false, Use::KeyedMessage,
          "The sound output tavik_own is gone (entity killed) while Message 1 was playing: it was removed or "
          "unplugged. Choose another in the desktop's sound settings and try again."},
         {"the source removed under the waterfall", Fault::SinkGone, false, Use::Waterfall,
-         "The sound input tavik_own.monitor is gone (entity killed) while the 3D Spectrum was capturing: it was "
+         "The sound input tavik_own.monitor is gone (entity killed) while the 3D Spectrum was capturing: it "
+         "was "
          "removed or unplugged. Choose another in the desktop's sound settings and try again."},
         {"killed while recording", Fault::Killed, false, Use::Recorder,
-         "The sound server at %1 stopped (connection terminated) while the recorder was recording. Once it runs "
+         "The sound server at %1 stopped (connection terminated) while the recorder was recording. Once it "
+         "runs "
          "again, try again."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.fault == Fault::Refused && getuid() != 0) {
-            std::cout << "[ SKIPPED  ] " << c.what << ": a server of another user can be started by root alone\n";
+            std::cout << "[ SKIPPED  ] " << c.what
+                      << ": a server of another user can be started by root alone\n";
             continue;
         }
         OwnSoundServer server(true, c.fault == Fault::Refused ? OwnSoundServer::Access::OtherUser

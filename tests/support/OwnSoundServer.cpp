@@ -7,8 +7,8 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
-#include <csignal>
 #include <unistd.h>
+#include <csignal>
 
 namespace {
 
@@ -34,8 +34,9 @@ OwnSoundServer::OwnSoundServer(bool withSink, Access access)
     }
     // The server insists on a runtime folder that its user alone owns.
     QDir().mkdir(runtime_);
-    if (otherUser && (chown(QFile::encodeName(runtime_).constData(), kNobody, kNobody) != 0 ||
-                      !QFile::setPermissions(folder_.path(), QFile::permissions(folder_.path()) | QFile::ExeOther))) {
+    if (otherUser &&
+        (chown(QFile::encodeName(runtime_).constData(), kNobody, kNobody) != 0 ||
+         !QFile::setPermissions(folder_.path(), QFile::permissions(folder_.path()) | QFile::ExeOther))) {
         return;
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -45,19 +46,23 @@ OwnSoundServer::OwnSoundServer(bool withSink, Access access)
     server_.setProcessEnvironment(environment);
     server_.setStandardOutputFile(folder_.filePath(QStringLiteral("out")));
     server_.setStandardErrorFile(folder_.filePath(QStringLiteral("out")));
-    QStringList arguments{QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
-                          QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"),
-                          QStringLiteral("--load=module-native-protocol-unix socket=%1/native auth-anonymous=%2")
-                              .arg(runtime_)
-                              .arg(otherUser ? 0 : 1)};
+    QStringList arguments{
+        QStringLiteral("--daemonize=no"),
+        QStringLiteral("--exit-idle-time=-1"),
+        QStringLiteral("-n"),
+        QStringLiteral("--use-pid-file=no"),
+        QStringLiteral("--disable-shm=yes"),
+        QStringLiteral("--load=module-native-protocol-unix socket=%1/native auth-anonymous=%2")
+            .arg(runtime_)
+            .arg(otherUser ? 0 : 1)};
     if (withSink) {
         arguments << QStringLiteral("--load=module-null-sink sink_name=%1").arg(QString::fromLatin1(kSink));
     }
     if (otherUser) {
         // setpriv becomes the server, so its process is the server's.
         arguments.prepend(QStringLiteral("pulseaudio"));
-        arguments = QStringList{QStringLiteral("--reuid=%1").arg(kNobody), QStringLiteral("--regid=%1").arg(kNobody),
-                                QStringLiteral("--clear-groups")} +
+        arguments = QStringList{QStringLiteral("--reuid=%1").arg(kNobody),
+                                QStringLiteral("--regid=%1").arg(kNobody), QStringLiteral("--clear-groups")} +
                     arguments;
         server_.start(QStringLiteral("setpriv"), arguments);
     } else {
@@ -69,14 +74,16 @@ OwnSoundServer::OwnSoundServer(bool withSink, Access access)
         QProcess info;
         RunPactl(info, address(), {QStringLiteral("info")});
         // A server that refuses the test still answers.
-        ready_ = info.exitCode() == 0 || QString::fromUtf8(info.readAllStandardError()).contains("Access denied");
+        ready_ =
+            info.exitCode() == 0 || QString::fromUtf8(info.readAllStandardError()).contains("Access denied");
         if (!ready_) {
             QThread::msleep(50);
         }
     }
     if (ready_ && withSink && !otherUser) {
-        for (const QString& line : pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")})
-                                       .split(QLatin1Char('\n'))) {
+        for (const QString& line :
+             pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")})
+                 .split(QLatin1Char('\n'))) {
             if (line.contains(QStringLiteral("module-null-sink"))) {
                 sinkModule_ = line.section(QLatin1Char('\t'), 0, 0);
             }

@@ -106,7 +106,8 @@ TEST(MessRecWindowTest, ExitOrCtrlQWhileRecordingSavesTheTakeFirst) {
         EXPECT_NEAR(PeakHz(savedAtEnd, WaveAudio::kRecordRate), 700, 6);
         EXPECT_FALSE(recorder.busy());
         ProgramRig::runEvents(100);  // the recording thread's own report, which must not save again
-        EXPECT_TRUE(recorder.rig.dialogs->messages().isEmpty()) << recorder.rig.dialogs->messages().join(' ').toStdString();
+        EXPECT_TRUE(recorder.rig.dialogs->messages().isEmpty())
+            << recorder.rig.dialogs->messages().join(' ').toStdString();
     }
 }
 
@@ -149,8 +150,9 @@ TEST(MessRecWindowTest, ARecordingWithNoAudioComingIsToldAndTheDeviceFreed) {
     recorder.click("RecStart");
     ASSERT_TRUE(recorder.waitForFree());
     ASSERT_FALSE(recorder.rig.dialogs->messages().isEmpty());
-    EXPECT_TRUE(recorder.rig.dialogs->messages().front().startsWith("The sound input did not answer within 12.0 s: "
-                                                                    "no audio came from "))
+    EXPECT_TRUE(
+        recorder.rig.dialogs->messages().front().startsWith("The sound input did not answer within 12.0 s: "
+                                                            "no audio came from "))
         << recorder.rig.dialogs->messages().front().toStdString();
     EXPECT_TRUE(recorder.rig.dialogs->messages().front().contains("while the recorder was recording"));
     EXPECT_EQ(recorder.rig.dialogs->titles().front(), "Sound");

@@ -143,7 +143,8 @@ TEST(VoiceKeyerTest, TheFirstSampleSoundsTheKeyLeadAfterDtrRose) {
     MonitorRecording monitor;
     ASSERT_TRUE(monitor.ready());
     // An idle sink's first blocks come late; once they flow, the monitor lags the sound by a block or two.
-    ASSERT_TRUE(ProgramRig::waitFor([&] { return monitor.samples().size() >= 8 * MonitorRecording::kBlock; }));
+    ASSERT_TRUE(
+        ProgramRig::waitFor([&] { return monitor.samples().size() >= 8 * MonitorRecording::kBlock; }));
     keyer.play(keyer.tone("lead.wav", kSeconds), true);
     const auto changes = keyer.dtr();
     ASSERT_EQ(changes.size(), 2u);
@@ -151,7 +152,8 @@ TEST(VoiceKeyerTest, TheFirstSampleSoundsTheKeyLeadAfterDtrRose) {
     const auto onset = monitor.firstLouderThan(2000);
     ASSERT_TRUE(onset.has_value());
     EXPECT_GE(*onset - changes[0].at, std::chrono::milliseconds(kLeadMs));
-    EXPECT_GE(std::chrono::duration<double>(changes[1].at - changes[0].at).count(), kLeadMs / 1000.0 + kSeconds * 0.95)
+    EXPECT_GE(std::chrono::duration<double>(changes[1].at - changes[0].at).count(),
+              kLeadMs / 1000.0 + kSeconds * 0.95)
         << "DTR fell before the last sample had played";
     EXPECT_TRUE(keyer.rig.dialogs->shown.empty());
 }
@@ -241,8 +243,9 @@ TEST(VoiceKeyerTest, AnUnplayableMessageIsToldWithItsSlotAndFile) {
         keyer.rig.dialogs->answers = {Dialogs::Answer::Ok};
         switch (c.via) {
             case Via::PlayButton:
-                QTest::mouseClick(keyer.rig.program->windows.show<VoiceWindow>().findChild<QPushButton*>("Play1Button"),
-                                  Qt::LeftButton);
+                QTest::mouseClick(
+                    keyer.rig.program->windows.show<VoiceWindow>().findChild<QPushButton*>("Play1Button"),
+                    Qt::LeftButton);
                 break;
             case Via::MenuPlay:
                 keyer.rig.dialogs->files = {file};
@@ -257,7 +260,8 @@ TEST(VoiceKeyerTest, AnUnplayableMessageIsToldWithItsSlotAndFile) {
         boxes.removeAll(QStringLiteral("Shall I ID ?"));
         if (*c.box != 0) {
             ASSERT_EQ(boxes.size(), 1) << boxes.join('|').toStdString();
-            EXPECT_TRUE(boxes.front().startsWith(QString::fromLatin1(c.box).arg(file))) << boxes.front().toStdString();
+            EXPECT_TRUE(boxes.front().startsWith(QString::fromLatin1(c.box).arg(file)))
+                << boxes.front().toStdString();
             EXPECT_EQ(keyer.rig.dialogs->titles().back(), "Voice Message");
         } else {
             EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
@@ -320,8 +324,8 @@ TEST(VoiceKeyerTest, NoKeyingPathOutlivesTheOperatorsStop) {
          Stop::ProgramEnd, Said::VoiceMessageWindow, "Message 1 not played: a message is playing"},
         {"Play while the recorder is open, then the recorder's Stop", Holder::Recorder, Ask::Play,
          Stop::RecorderStop, Said::StatusLine, "Message 1 not played: the recorder is open"},
-        {"Play waiting for a capture's block, then Stop", Holder::Capture, Ask::Play, Stop::Button, Said::Waiting,
-         "Waiting for the sound device"},
+        {"Play waiting for a capture's block, then Stop", Holder::Capture, Ask::Play, Stop::Button,
+         Said::Waiting, "Waiting for the sound device"},
         {"Play waiting for a capture's block, then Esc", Holder::Capture, Ask::Play, Stop::Esc, Said::Waiting,
          "Waiting for the sound device"},
         {"Play waiting for a capture's block, then closing its window", Holder::Capture, Ask::Play,
@@ -332,8 +336,8 @@ TEST(VoiceKeyerTest, NoKeyingPathOutlivesTheOperatorsStop) {
          Said::StatusLine, "ID skipped at "},
         {"the ID due while the recorder is open, then the recorder's Stop", Holder::Recorder, Ask::IdDue,
          Stop::RecorderStop, Said::StatusLine, "ID skipped at "},
-        {"the ID confirmed while a capture's block is read, then Stop", Holder::Capture, Ask::IdDue, Stop::Button,
-         Said::Waiting, "Waiting for the sound device"},
+        {"the ID confirmed while a capture's block is read, then Stop", Holder::Capture, Ask::IdDue,
+         Stop::Button, Said::Waiting, "Waiting for the sound device"},
     };
     for (const auto& path : paths) {
         SCOPED_TRACE(path.name);
