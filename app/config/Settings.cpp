@@ -226,6 +226,8 @@ private:
     const std::unique_ptr<QThread> thread_;  // last: it starts once the rest is made
 };
 
+#include <algorithm>
+
 Settings::Settings() : Settings(QDir::current().filePath(kFileName)) {}
 
 Settings::Settings(const QString& fileName)
@@ -272,4 +274,12 @@ void Settings::save() {
 
 void Settings::flush() {
     writer_->flush();
+}
+
+std::chrono::milliseconds Settings::keyLead() const {
+    constexpr int kDefaultMs = 50;
+    constexpr int kLongestMs = 500;
+    bool number = false;
+    const int ms = values_.value(QStringLiteral("voice/keyLeadMs")).toInt(&number);
+    return std::chrono::milliseconds(number ? std::clamp(ms, 0, kLongestMs) : kDefaultMs);
 }

@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -46,6 +47,10 @@ public:
     std::function<void(const QString& movedTo, const QString& reason)> movedAside;
     // A write that failed, with the reason.
     std::function<void(const QString& reason)> writeFailed;
+
+    // How long DTR is up before a keyed message's first sample, so the radio's transmit relay has
+    // switched: [voice] keyLeadMs, 50 ms unless set, held within 0 .. 500 ms.
+    std::chrono::milliseconds keyLead() const;
 
 private:
     QString fileName_;
