@@ -115,15 +115,17 @@ TEST(MainWindowTest, InTheMainWindowEachKeyIsOneMenuItemsOwn) {
         Qt::KeyboardModifiers modifiers;
         Strings triggered;
     };
-    for (const Case& c : {Case{Qt::Key_F3, Qt::NoModifier, {"Radio 1"}}, Case{Qt::Key_F3, Qt::ShiftModifier, {"Spectrum 1"}},
-                          Case{Qt::Key_F5, Qt::ControlModifier, {"Voice 3"}},
-                          Case{Qt::Key_F2, Qt::ControlModifier | Qt::ShiftModifier, {}},
-                          Case{Qt::Key_Q, Qt::ControlModifier, {"File 6"}}}) {
+    for (const Case& c :
+         {Case{Qt::Key_F3, Qt::NoModifier, {"Radio 1"}}, Case{Qt::Key_F3, Qt::ShiftModifier, {"Spectrum 1"}},
+          Case{Qt::Key_F5, Qt::ControlModifier, {"Voice 3"}},
+          Case{Qt::Key_F2, Qt::ControlModifier | Qt::ShiftModifier, {}},
+          Case{Qt::Key_Q, Qt::ControlModifier, {"File 6"}}}) {
         MainRig m;
         m.main().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&m.main()));
         QTest::keyClick(&m.main(), static_cast<Qt::Key>(c.key), c.modifiers);
-        EXPECT_EQ(m.triggered, c.triggered) << QKeySequence(c.key | c.modifiers.toInt()).toString().toStdString();
+        EXPECT_EQ(m.triggered, c.triggered)
+            << QKeySequence(c.key | c.modifiers.toInt()).toString().toStdString();
     }
 }
 
