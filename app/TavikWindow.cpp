@@ -51,7 +51,6 @@ TavikWindow::TavikWindow(Program& program) : program_(program) {
     connect(&pollTimer_, &QTimer::timeout, &program_.link, &LinkThread::Tick);
     connect(&program_.link, &LinkThread::radioMenuEnabled, this,
             [this](bool enabled) { setMenuEnabled(Menu::Radio, enabled); });
-    connect(&program_.link, &LinkThread::linkChanged, this, &TavikWindow::linkChanged);
 
     const QKeySequence none;
     addMenu(Menu::File, "file", "&File", 200,
@@ -97,7 +96,7 @@ TavikWindow::TavikWindow(Program& program) : program_(program) {
     connect(program_.sharing.get(), &RadioSharing::changed, this, &TavikWindow::sharingChanged);
 
     // Title bar, menu bar and the status line.
-    statusLine_ = new LinkStatusLine(program_.link, this);
+    statusLine_ = new LinkStatusLine(program_.link, *program_.dialogs, this);
     setCentralWidget(statusLine_);
     connect(program_.keyer.get(), &VoiceKeyer::notice, statusLine_, &LinkStatusLine::showNotice);
     move(TwipsPoint(kLeft, kTop));
@@ -274,21 +273,6 @@ void TavikWindow::ExitProgram() {
     }
     program_.link.UnkeyTransmitter();
     program_.endProgram();
-}
-
-// A lost line is told once; the status line follows the reconnection.
-void TavikWindow::linkChanged(const LinkReport& report) {
-    const bool lost = report.state == LinkState::LineLost;
-    if (lost && !lineLost_) {
-        lineLost_ = true;
-        program_.dialogs->message(QStringLiteral("The serial line to the radio is lost: %1\n%2\n"
-                                                 "Tavik connects again by itself when the device is back.")
-                                      .arg(QString::fromStdString(report.device),
-                                           QString::fromStdString(report.reason)),
-                                  QStringLiteral("Comms"));
-    } else if (!lost) {
-        lineLost_ = false;
-    }
 }
 
 void TavikWindow::sharingChanged() {

@@ -10,7 +10,6 @@
 class LinkStatusLine;
 class QAction;
 class QMenu;
-struct LinkReport;
 struct Program;
 
 // The main window "Tavik": a narrow title-and-menu bar with the link's status line under it. It owns the
@@ -85,7 +84,6 @@ private:
     };
     void addMenu(Menu menu, const char* name, const char* caption, int helpContext,
                  const std::vector<ItemSpec>& items, void (TavikWindow::*handler)(int));
-    void linkChanged(const LinkReport& report);
     void sharingChanged();
 
     Program& program_;
@@ -94,5 +92,4 @@ private:
     std::array<QMenu*, 5> menus_{};
     std::array<std::vector<QAction*>, 5> items_;
     LinkStatusLine* statusLine_ = nullptr;
-    bool lineLost_ = false;
 };

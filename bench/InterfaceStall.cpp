@@ -4,10 +4,10 @@
 // against the simulated radio on a pty paced at 4800 baud; a watchdog timer on the interface thread
 // asks to run every 5 ms and the longest lateness of its ticks is the stall. Side by side in one run:
 // the program idle, the radio silent, the radio answering 400 ms late, the memory list's read of all
-// channels, and RIT Clear from +9990 Hz. Then the line is hung up and the process's CPU share is read.
-// The transmitter's keying during the list is timed too. Last, Wave Parameters opens with the sound
-// server stopped (a server of the benchmark's own, SIGSTOPped), beside the capability question asked on
-// the interface thread as the window asked it before.
+// channels, RIT Clear from +9990 Hz, Wave Parameters opened with the sound server stopped (a server of the
+// benchmark's own, SIGSTOPped), beside the capability question asked on the interface thread as the
+// window asked it before, and a window closed while tavik.ini holds 10 MB. Then the line is hung up and
+// the process's CPU share is read. The transmitter's keying during the list is timed too.
 //   usage: tavik-bench-stall [SECONDS]   (default 6 for each timed scenario)
 #include "CpuTime.h"
 #include "OwnSoundServer.h"
@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -81,6 +82,14 @@ void runUntil(const std::function<bool()>& done, double seconds) {
         QTimer::singleShot(20, &loop, &QEventLoop::quit);
         loop.exec();
     }
+}
+
+// A settings file of 10 MB: a list of a million frequencies for VFO A, as a hand edit or another program
+// might leave it.
+void writeLargeSettings(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("[VFOA]\nfrequencies=" + QByteArray("14195000, ").repeated(1'000'000) + "7074000\n");
 }
 
 struct Bench {
@@ -205,6 +214,15 @@ int main(int argc, char** argv) {
         windows.find<WaveParmWindow>()->close();
         sound.resume();
     }
+
+    // The next start finds the large file; the Filter window's close saves its place while VFO A, never
+    // opened, keeps its list as it stands. The seconds after the close count too, for a write beside the
+    // interface.
+    bench.rig.restart([&] { writeLargeSettings(bench.rig.path(QStringLiteral("tavik.ini"))); });
+    bench.rig.startUp();
+    FilterWindow& filter = bench.rig.program->windows.show<FilterWindow>();
+    runUntil({}, 1);
+    row("window closed, a 10 MB tavik.ini", bench.stall([&] { filter.close(); }, {}, 3));
 
     sim.hangUp();
     runUntil({}, 1);

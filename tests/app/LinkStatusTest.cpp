@@ -189,4 +189,50 @@ TEST(LinkStatusTest, AHangUpIsToldOnceAndTheRadioIsFoundAgainAtTheSamePathWithou
     EXPECT_TRUE(ProgramRig::waitFor([&] { return rig.sim.state().mode == 1; }));
 }
 
+// A cable that flaps: ten drops and relinks while the first box is open show in the status line alone, and
+// a drop after the box was closed is told again.
+TEST(LinkStatusTest, ALineThatFlapsShowsOneBoxAtATime) {
+    QTemporaryDir folder;
+    radiosim::Options options;
+    options.linkPath =
+        folder.filePath(QStringLiteral("radio")).toStdString();  // the same path after a replug
+    ProgramRig rig(options);
+    rig.startUp();
+    rig.dialogs->shown.clear();
+    std::vector<QString> drops;  // the status line at each drop while the first box was open
+    int boxes = 0;
+    const auto drop = [&rig] {
+        rig.sim.hangUp();
+        return ProgramRig::waitFor([&] { return stateStartsWith(rig, "Line lost at "); });
+    };
+    // Plugged in again, the device is found at its next try, without a box.
+    const auto relink = [&rig] {
+        rig.sim.replug();
+        return ProgramRig::waitFor([&] { return statusLine(rig).stateText() == "Linked"; });
+    };
+    rig.dialogs->whileOpen = [&](const QString&) {
+        if (++boxes > 1) {
+            return;  // a box over the first, or the one after it
+        }
+        for (int round = 0; round < 10; ++round) {
+            ASSERT_TRUE(relink());
+            ASSERT_TRUE(drop());
+            rig.drain();
+            drops.push_back(statusLine(rig).stateText());
+        }
+    };
+    ASSERT_TRUE(drop());
+    rig.drain();
+    EXPECT_EQ(rig.dialogs->titles(), QStringList{"Comms"});
+    ASSERT_EQ(drops.size(), 10u);
+    for (const QString& shown : drops) {
+        expectWordsAndTime(shown, "Line lost at ");
+    }
+
+    ASSERT_TRUE(relink());
+    ASSERT_TRUE(drop());
+    rig.drain();
+    EXPECT_EQ(rig.dialogs->titles(), (QStringList{"Comms", "Comms"}));
+}
+
 }  // namespace
