@@ -93,6 +93,7 @@ LinkStatusLine::LinkStatusLine(LinkThread& link, Dialogs& dialogs, QWidget* pare
     sharing_->setObjectName(QStringLiteral("Sharing"));
     notice_ = new QLabel(this);
     notice_->setObjectName(QStringLiteral("Notice"));
+    notice_->setWordWrap(true);
     notice_->hide();
     noticeShown_.setSingleShot(true);
     connect(&noticeShown_, &QTimer::timeout, this, &LinkStatusLine::endNotice);
@@ -143,6 +144,7 @@ void LinkStatusLine::showNotice(const QString& text) {
     sharing_->hide();
     notice_->show();
     noticeShown_.start(kNoticeMs);
+    emit heightChanged();
 }
 
 QString LinkStatusLine::noticeText() const {
@@ -153,6 +155,7 @@ void LinkStatusLine::endNotice() {
     notice_->hide();
     device_->show();
     sharing_->show();
+    emit heightChanged();
 }
 
 void LinkStatusLine::linkChanged(const LinkReport& report) {

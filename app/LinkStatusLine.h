@@ -19,6 +19,8 @@ class QLabel;
 // after errors, no port), and under them the device with its settings and whether the radio is shared.
 // A lost line is also told in a box, one at a time: while it is open, the line alone shows further drops.
 class LinkStatusLine : public QWidget {
+    Q_OBJECT
+
 public:
     LinkStatusLine(LinkThread& link, Dialogs& dialogs, QWidget* parent);
 
@@ -29,9 +31,13 @@ public:
     // tool tip; nothing while it is not.
     void showSharing(const QString& text, const QString& detail);
     // A word for the operator (a voice message refused, an ID skipped): shown in place of the device
-    // line for half a minute, or until the next one.
+    // line for half a minute, or until the next one, wrapped over as many lines as it needs.
     void showNotice(const QString& text);
     QString noticeText() const;
+
+signals:
+    // The line's height for its width changed: a notice came or went.
+    void heightChanged();
 
 private:
     void linkChanged(const LinkReport& report);

@@ -99,8 +99,9 @@ TavikWindow::TavikWindow(Program& program) : program_(program) {
     statusLine_ = new LinkStatusLine(program_.link, *program_.dialogs, this);
     setCentralWidget(statusLine_);
     connect(program_.keyer.get(), &VoiceKeyer::notice, statusLine_, &LinkStatusLine::showNotice);
+    connect(statusLine_, &LinkStatusLine::heightChanged, this, &TavikWindow::fitStatusLine);
     move(TwipsPoint(kLeft, kTop));
-    setFixedSize(Twips(4272), menuBar()->sizeHint().height() + statusLine_->sizeHint().height());
+    fitStatusLine();
     program_.windows.places().setMainWindow(*this, Twips(kPanelsTop) - Twips(kTop));
 
     sharingChanged();
@@ -279,6 +280,14 @@ void TavikWindow::sharingChanged() {
     const RadioSharing& sharing = *program_.sharing;
     item(Menu::Radio, kShareItem)->setChecked(sharing.on());
     statusLine_->showSharing(sharing.statusText(), sharing.statusDetail());
+}
+
+// The window is as wide as it was laid out and as tall as its menu bar and status line need at that width.
+void TavikWindow::fitStatusLine() {
+    const int width = Twips(4272);
+    const int line = statusLine_->hasHeightForWidth() ? statusLine_->heightForWidth(width)
+                                                      : statusLine_->sizeHint().height();
+    setFixedSize(width, menuBar()->sizeHint().height() + line);
 }
 
 void TavikWindow::closeEvent(QCloseEvent* event) {

@@ -85,6 +85,7 @@ private:
     void addMenu(Menu menu, const char* name, const char* caption, int helpContext,
                  const std::vector<ItemSpec>& items, void (TavikWindow::*handler)(int));
     void sharingChanged();
+    void fitStatusLine();
 
     Program& program_;
     QTimer idTimer_;

@@ -344,6 +344,23 @@ TEST(WindowTextsFitTest, EveryWindowShowsItsTextsWhole) {
     EXPECT_EQ(cut, Cuts{});
 }
 
+// A notice longer than the status line wraps, and the main window grows to show it whole; a short one
+// gives the height back.
+TEST(WindowTextsFitTest, ALongNoticeWrapsAndTheMainWindowGrowsToShowItWhole) {
+    ProgramRig rig;
+    rig.startUp();
+    TavikWindow& main = rig.program->windows.show<TavikWindow>();
+    const int height = main.height();
+    main.StatusLine().showNotice(QStringLiteral(
+        "ID skipped at 14:02: the recorder is open, and the station ID waits for its next interval"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_GT(main.height(), height);
+    EXPECT_EQ(cutTexts(main), Cuts{});
+    main.StatusLine().showNotice(QStringLiteral("Message 1 not played"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(main.height(), height);
+}
+
 // A device path too long for the main window: its middle is cut, and its settings stay whole beside the
 // sharing text.
 TEST(WindowTextsFitTest, TheStatusLineCutsALongDevicePathAloneBesideTheSharing) {
