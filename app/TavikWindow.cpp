@@ -24,6 +24,7 @@
 #include "share/RadioSharing.h"
 #include "voice/VoiceWindow.h"
 #include "platform/Dialogs.h"
+#include "platform/Durations.h"
 #include "platform/HelpViewer.h"
 
 #include <QCloseEvent>
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr int kIdTimerInterval = 60000;
 constexpr int kPollInterval = 250;
 // Twips: the main window's place, and the top of the first row of windows under it (VFO A's).
 constexpr int kLeft = 492;
@@ -106,7 +106,7 @@ TavikWindow::TavikWindow(Program& program) : program_(program) {
     sharingChanged();
 
     if (program_.configuration.Record().MessageSlots[1].IdEnabled == 1) {
-        idTimer_.setInterval(kIdTimerInterval);
+        idTimer_.setInterval(CurrentDurations().idTick);
         idTimer_.start();
     }
 }

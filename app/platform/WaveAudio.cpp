@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WaveAudio.h"
 
+#include "Durations.h"
 #include "PulseConnection.h"
 
 #include <QFile>
@@ -20,7 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::chrono::seconds kPlaybackGrace{2};
 constexpr std::chrono::milliseconds kRecordFragment{50};
 
 QString ServerText(int code) {
@@ -200,7 +200,7 @@ void WaveAudio::playFile(const QString& file, const QPointer<QObject>& context, 
     post(context, [events, seconds] { events.started(seconds); });
     const PulseConnection::Deadline playing =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)) +
-        kPlaybackGrace;
+        CurrentDurations().soundGrace;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(samples.data());
     const std::size_t total = samples.size() * sizeof(std::int16_t);
     std::size_t written = 0;
@@ -326,7 +326,8 @@ void WaveAudio::recordFrames(int limitMs, const QPointer<QObject>& context,
         return;
     }
     const std::size_t limit = static_cast<std::size_t>(limitMs) * kRecordRate / 1000;
-    const PulseConnection::Deadline stalled = Clock::now() + std::chrono::milliseconds(limitMs) + kPlaybackGrace;
+    const PulseConnection::Deadline stalled =
+        Clock::now() + std::chrono::milliseconds(limitMs) + CurrentDurations().soundGrace;
     const int error = pulse.runUntil(
         [&] {
             while (pa_stream_readable_size(handle.stream) > 0) {

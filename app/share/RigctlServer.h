@@ -18,9 +18,6 @@ class QTcpSocket;
 // stays in the socket. A client holding the transmitter keyed that falls silent, or goes, lets it go.
 class RigctlSession : public QObject {
 public:
-    // A client holding PTT must send something this often, or DTR drops.
-    static constexpr int kPttSilenceMs = 10000;
-
     RigctlSession(QTcpSocket* socket, SharedRadio& radio, quint64 id, QObject* parent);
     ~RigctlSession() override;
 

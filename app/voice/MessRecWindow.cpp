@@ -7,6 +7,7 @@
 #include "VoiceKeyer.h"
 #include "WindowControls.h"
 #include "platform/Dialogs.h"
+#include "platform/Durations.h"
 #include "platform/WaveAudio.h"
 
 #include <QCloseEvent>
@@ -79,7 +80,8 @@ void MessRecWindow::RecStartClick() {
     }
     recording_ = true;
     setLight(Qt::red);
-    program_.waveAudio->Record(kLimitMs, this, [this](const WaveAudioResult& result) {
+    const auto limit = static_cast<int>(CurrentDurations().recordLimit.count());
+    program_.waveAudio->Record(limit, this, [this](const WaveAudioResult& result) {
         completed(result.code == 0, result.text);
     });
 }

@@ -10,7 +10,7 @@ struct Program;
 // Voice > Record...: asks for the file to record into, takes the sound device and opens the recorder.
 void StartRecording(Program& program);
 
-// The recorder: Record records up to 10 seconds into the chosen file, Stop ends it; the light is red
+// The recorder: Record records up to 10 seconds (Durations::recordLimit) into the chosen file, Stop ends it; the light is red
 // while it records. The sound device stays taken from the opening until the recording has been saved,
 // or until Stop when nothing was recorded; closing the window is Stop.
 class MessRecWindow : public QWidget {
@@ -20,8 +20,6 @@ public:
     // Shows the window for `file`, whose recording Save will write; the device is already taken.
     void openFor(const QString& file);
     bool recording() const { return recording_; }
-
-    static constexpr int kLimitMs = 10000;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Voice messages played through the private PulseAudio server's null sink: what arrives, and how the
 // transmitter is keyed around it (DTR as the recording modem-line stand-in saw it: a pty has none).
+#include "DurationsForTest.h"
 #include "ProgramRig.h"
 #include "SoundSupport.h"
 #include "TavikWindow.h"
@@ -19,6 +20,8 @@
 #include <QTest>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 using Line = ModemLineRecorder::LineChange::Line;
 
@@ -178,6 +181,7 @@ TEST(VoiceKeyerTest, StopOrEscLowersDtrAtOnceAndEndsThePlayback) {
 }
 
 TEST(VoiceKeyerTest, APlaybackTheServerStopsTakingIsEndedUnkeyedAndTold) {
+    const DurationsForTest durations({.soundGrace = 300ms});
     KeyerRig keyer;
     const StalledSink stalled;
     ASSERT_TRUE(stalled.ready());
