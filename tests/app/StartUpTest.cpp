@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "DurationsForTest.h"
 #include "ProgramRig.h"
 #include "StartUp.h"
 #include "TavikWindow.h"
@@ -75,6 +76,7 @@ TEST(StartUpTest, WithoutASoundDeviceTheSpectrumAndVoiceMenusAreDisabled) {
 }
 
 TEST(StartUpTest, ARadioThatIsNotFoundDisablesTheRadioMenuBeforeTheWindowShows) {
+    const DurationsForTest durations({.replyStep = kShortReplyStep});
     ProgramRig rig;
     rig.sim.addFault(radiosim::Fault{radiosim::FaultKind::Silence, "ID;", 0, -1, 0, {}});
     bool mainShown = true;

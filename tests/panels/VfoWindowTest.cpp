@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "DurationsForTest.h"
 #include "NumberFormat.h"
 #include "PanelRig.h"
 #include "panels/VfoAWindow.h"
@@ -266,6 +267,7 @@ TYPED_TEST(VfoWindowTest, ShowingTheWindowAsksForARead) {
 }
 
 TYPED_TEST(VfoWindowTest, OffsetTuningRetunesOnlyFromAWellFormedAnswer) {
+    const DurationsForTest durations({.replyStep = kShortReplyStep});
     using Fault = radiosim::Fault;
     const std::string letters = VfoOf<TypeParam>::vfo == cat::Vfo::A ? "FA" : "FB";
     const std::string other = VfoOf<TypeParam>::vfo == cat::Vfo::A ? "FB" : "FA";
