@@ -188,6 +188,7 @@ TEST(MeterWindowTest, WithTheWindowClosedNoMeterCommandGoesOut) {
     ASSERT_EQ(rig.program().windows.find<MeterWindow>(), nullptr);
     rig.pass();
     rig.poll();
+    // Nothing is to happen: longer than the meter timer's second, so a timer left behind would have asked.
     ProgramRig::runEvents(1200);
     rig.pass();
     const Strings sent = rig.sent();
