@@ -178,7 +178,8 @@ TEST(VoiceKeyerTest, StopOrEscLowersDtrAtOnceAndEndsThePlayback) {
         ASSERT_TRUE(keyer.waitForEnd());
         EXPECT_TRUE(keyer.rig.dialogs->shown.empty());
         EXPECT_EQ(keyer.dtr().size(), 2u);
-        EXPECT_EQ(keyer.rig.program->windows.find<PlaybackWindow>(), nullptr);
+        // Closed, it is deleted once the events run.
+        EXPECT_TRUE(ProgramRig::waitFor([&] { return keyer.rig.program->windows.find<PlaybackWindow>() == nullptr; }));
     }
 }
 
