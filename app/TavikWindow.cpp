@@ -269,6 +269,9 @@ void TavikWindow::ExitProgram() {
     program_.windows.keepPlaces();
     program_.help->help(HelpCommand::Close);
     program_.keyer->Shutdown();
+    if (MessRecWindow* recorder = program_.windows.find<MessRecWindow>()) {
+        recorder->EndOfProgram();
+    }
     program_.link.UnkeyTransmitter();
     program_.endProgram();
 }

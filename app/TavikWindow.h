@@ -70,8 +70,8 @@ public:
     void VoiceItem(int index);
     void HelpItem(int index);
 
-    // Saves the configuration and the windows' places, closes the help viewer, lowers DTR and ends the run
-    // at once.
+    // Saves the configuration, the windows' places and a recording in hand, closes the help viewer,
+    // stops the voice keyer, lowers DTR and ends the run at once.
     void ExitProgram();
 
 protected:

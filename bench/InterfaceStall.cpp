@@ -5,9 +5,12 @@
 // asks to run every 5 ms and the longest lateness of its ticks is the stall. Side by side in one run:
 // the program idle, the radio silent, the radio answering 400 ms late, the memory list's read of all
 // channels, and RIT Clear from +9990 Hz. Then the line is hung up and the process's CPU share is read.
-// The transmitter's keying during the list is timed too.
+// The transmitter's keying during the list is timed too. Last, Wave Parameters opens with the sound
+// server stopped (a server of the benchmark's own, SIGSTOPped), beside the capability question asked on
+// the interface thread as the window asked it before.
 //   usage: tavik-bench-stall [SECONDS]   (default 6 for each timed scenario)
 #include "CpuTime.h"
+#include "OwnSoundServer.h"
 #include "ProgramRig.h"
 #include "SimSupport.h"
 #include "TavikWindow.h"
@@ -20,7 +23,10 @@
 #include "panels/RxTxWindow.h"
 #include "panels/VfoAWindow.h"
 #include "panels/VfoBWindow.h"
+#include "platform/WaveIn.h"
+#include "spectrum/WaveParmWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -174,6 +180,31 @@ int main(int argc, char** argv) {
     QPushButton* clear = windows.get<RitXitWindow>().findChild<QPushButton*>("ClearButton");
     row("RIT Clear from +9990 Hz",
         bench.stall([&] { clear->click(); }, [&] { return sim.state().ritOffset == 0; }, 30));
+
+    {
+        OwnSoundServer sound;
+        if (!sound.ready()) {
+            std::fprintf(stderr, "the benchmark's own sound server did not start\n");
+            return 1;
+        }
+        sound.stall();
+        const auto askHere = [] {
+            WaveInCaps caps;
+            PulseWaveIn().capabilities(0, caps);
+        };
+        row("sound server stopped: formats asked here", bench.stall(askHere, {}, 0));
+        const auto answered = [&] {
+            const WaveParmWindow* window = windows.find<WaveParmWindow>();
+            return window != nullptr && window->findChild<QPushButton*>("OK")->isEnabled();
+        };
+        TavikWindow& main = windows.get<TavikWindow>();
+        row("sound server stopped: Wave Parameters opened",
+            bench.stall(
+                [&] { main.item(TavikWindow::Menu::Spectrum, TavikWindow::kParametersItem)->trigger(); },
+                answered, 10));
+        windows.find<WaveParmWindow>()->close();
+        sound.resume();
+    }
 
     sim.hangUp();
     runUntil({}, 1);

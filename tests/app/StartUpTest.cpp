@@ -66,13 +66,16 @@ private:
     QByteArray saved_;
 };
 
-TEST(StartUpTest, WithoutASoundDeviceTheSpectrumAndVoiceMenusAreDisabled) {
+TEST(StartUpTest, WithoutASoundServerTheSpectrumAndVoiceMenusAreDisabled) {
     NoSoundServer noServer;
     ProgramRig rig;
     rig.startUp();
-    EXPECT_EQ(rig.dialogs->messages(),
-              (QStringList{"Radio Model Tavik Located!", "No wave audio device found!"}));
-    EXPECT_EQ(rig.dialogs->titles().back(), "ERROR");
+    ASSERT_EQ(rig.dialogs->messages().size(), 2);
+    EXPECT_EQ(
+        rig.dialogs->messages().back(),
+        "The sound server at unix:/nonexistent/tavik is not running (connection refused) at start-up, while "
+        "Tavik looked for a sound input. Start it (it comes with the desktop session) and try again.");
+    EXPECT_EQ(rig.dialogs->titles().back(), "Sound");
     TavikWindow& main = rig.program->windows.get<TavikWindow>();
     EXPECT_FALSE(main.menu(TavikWindow::Menu::Spectrum)->isEnabled());
     EXPECT_FALSE(main.menu(TavikWindow::Menu::Voice)->isEnabled());

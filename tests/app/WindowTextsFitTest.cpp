@@ -4,6 +4,7 @@
 // the boxes that cut a long value in the middle.
 
 #include "ElidedBoxes.h"
+#include "LinkStatusLine.h"
 #include "ProgramRig.h"
 #include "TavikWindow.h"
 #include "Twips.h"
@@ -291,6 +292,8 @@ TEST(WindowTextsFitTest, EveryWindowShowsItsTextsWhole) {
     QTest::mouseClick(windows.get<MemoryWindow>().findChild<QPushButton*>("ReadButton"), Qt::LeftButton);
     windows.get<PlaybackWindow>().showPlaying(QStringLiteral("intro.wav"), 1.0);
     windows.get<PlaybackWindow>().showNote(QStringLiteral("Message 2 not played: a message is playing"));
+    windows.get<TavikWindow>().StatusLine().showNotice(
+        QStringLiteral("Message 2 not played: the recorder is open"));
     const auto* devices = windows.get<MixerWindow>().findChild<QComboBox*>("InputCbx");
     const auto* channelFrequency = windows.get<MemoryWindow>().findChild<QLineEdit*>("Frequency");
     ProgramRig::waitFor([&] { return devices->count() > 0 && !channelFrequency->text().isEmpty(); });

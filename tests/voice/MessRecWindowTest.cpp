@@ -84,7 +84,36 @@ TEST(MessRecWindowTest, TheTenSecondLimitEndsAndSavesTheRecording) {
     ASSERT_TRUE(recorder.waitForFree());
     EXPECT_EQ(ReadWav(file).size(), static_cast<std::size_t>(WaveAudio::kRecordRate * 1));
     EXPECT_TRUE(recorder.window()->isVisible()) << "only Stop hides the recorder";
+    EXPECT_EQ(recorder.window()->findChild<QLabel*>("Note")->text(), "Stopped at 1 s and saved.");
+    EXPECT_FALSE(recorder.window()->findChild<QPushButton*>("RecStart")->isEnabled())
+        << "Record would do nothing until the recorder is opened again";
     EXPECT_TRUE(recorder.rig.dialogs->messages().isEmpty());
+}
+
+// Ending the program while recording saves the take before the run ends, as Stop would.
+TEST(MessRecWindowTest, ExitOrCtrlQWhileRecordingSavesTheTakeFirst) {
+    for (const bool ctrlQ : {false, true}) {
+        SCOPED_TRACE(ctrlQ ? "Ctrl+Q in the recorder" : "File > Exit");
+        const TonePlayer tone(700, 44100, 8000, 8000);
+        RecorderRig recorder;
+        const QString file = recorder.rig.path(QStringLiteral("take.wav"));
+        recorder.startRecording(file);
+        recorder.click("RecStart");
+        ASSERT_TRUE(ProgramRig::waitFor([&] { return recorder.recorded() > WaveAudio::kRecordRate / 2; }));
+        std::vector<float> savedAtEnd;
+        recorder.rig.program->endProgram = [&] { savedAtEnd = ReadWav(file); };
+        if (ctrlQ) {
+            QTest::keyClick(recorder.window(), Qt::Key_Q, Qt::ControlModifier);
+        } else {
+            recorder.main().item(TavikWindow::Menu::File, TavikWindow::kExitItem)->trigger();
+        }
+        EXPECT_GE(savedAtEnd.size(), static_cast<std::size_t>(WaveAudio::kRecordRate / 2));
+        EXPECT_NEAR(PeakHz(savedAtEnd, WaveAudio::kRecordRate), 700, 6);
+        EXPECT_FALSE(recorder.busy());
+        ProgramRig::runEvents(100);  // the recording thread's own report, which must not save again
+        EXPECT_TRUE(recorder.rig.dialogs->messages().isEmpty())
+            << recorder.rig.dialogs->messages().join(' ').toStdString();
+    }
 }
 
 // An old file stays until a new recording has been saved over it.
@@ -127,8 +156,12 @@ TEST(MessRecWindowTest, ARecordingWithNoAudioComingIsToldAndTheDeviceFreed) {
     recorder.click("RecStart");
     ASSERT_TRUE(recorder.waitForFree());
     ASSERT_FALSE(recorder.rig.dialogs->messages().isEmpty());
-    EXPECT_TRUE(recorder.rig.dialogs->messages().front().contains("no audio came from the sound server"))
+    EXPECT_TRUE(
+        recorder.rig.dialogs->messages().front().startsWith("The sound input did not answer within 12.0 s: "
+                                                            "no audio came from "))
         << recorder.rig.dialogs->messages().front().toStdString();
+    EXPECT_TRUE(recorder.rig.dialogs->messages().front().contains("while the recorder was recording"));
+    EXPECT_EQ(recorder.rig.dialogs->titles().front(), "Sound");
     EXPECT_FALSE(QFile::exists(file));
 }
 
