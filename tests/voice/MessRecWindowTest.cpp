@@ -157,7 +157,7 @@ TEST(MessRecWindowTest, ARecordingWithNoAudioComingIsToldAndTheDeviceFreed) {
     ASSERT_TRUE(recorder.waitForFree());
     ASSERT_FALSE(recorder.rig.dialogs->messages().isEmpty());
     EXPECT_TRUE(
-        recorder.rig.dialogs->messages().front().startsWith("The sound input did not answer within 12.0 s: "
+        recorder.rig.dialogs->messages().front().startsWith("The sound input did not answer within 1.3 s: "
                                                             "no audio came from "))
         << recorder.rig.dialogs->messages().front().toStdString();
     EXPECT_TRUE(recorder.rig.dialogs->messages().front().contains("while the recorder was recording"));

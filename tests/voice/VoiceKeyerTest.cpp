@@ -431,7 +431,7 @@ TEST(VoiceKeyerTest, APlaybackTheServerStopsTakingIsEndedUnkeyedAndTold) {
     ASSERT_EQ(keyer.dtr().size(), 2u);
     ASSERT_EQ(keyer.rig.dialogs->messages().size(), 1);
     EXPECT_TRUE(keyer.rig.dialogs->messages().front().contains(
-        "stopped taking audio while stalls.wav was playing: it did not finish within its length and 2.0 s."))
+        "stopped taking audio while stalls.wav was playing: it did not finish within its length and 0.3 s."))
         << keyer.rig.dialogs->messages().front().toStdString();
     EXPECT_EQ(keyer.rig.dialogs->titles().front(), "Sound");
 }
