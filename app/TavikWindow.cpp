@@ -14,18 +14,18 @@
 #include "panels/RxTxWindow.h"
 #include "panels/VfoAWindow.h"
 #include "panels/VfoBWindow.h"
+#include "platform/Dialogs.h"
+#include "platform/Durations.h"
+#include "platform/HelpViewer.h"
 #include "radio/CommParmsWindow.h"
+#include "share/RadioSharing.h"
 #include "spectrum/Spec3DWindow.h"
 #include "spectrum/SpecDisplayWindow.h"
 #include "spectrum/WaveParmWindow.h"
 #include "voice/MessRecWindow.h"
 #include "voice/MixerWindow.h"
 #include "voice/VoiceKeyer.h"
-#include "share/RadioSharing.h"
 #include "voice/VoiceWindow.h"
-#include "platform/Dialogs.h"
-#include "platform/Durations.h"
-#include "platform/HelpViewer.h"
 
 #include <QCloseEvent>
 #include <QMenu>

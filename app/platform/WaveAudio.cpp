@@ -241,7 +241,8 @@ void WaveAudio::playFile(const QString& file, const QPointer<QObject>& context, 
     }
     const std::chrono::milliseconds grace = CurrentDurations().soundGrace;
     const PulseConnection::Deadline playing =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)) + grace;
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)) +
+        grace;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(samples.data());
     const std::size_t total = samples.size() * sizeof(std::int16_t);
     std::size_t written = 0;
@@ -378,7 +379,8 @@ void WaveAudio::recordFrames(int limitMs, const QPointer<QObject>& context,
     }
     device = DeviceOf(handle.stream);
     const std::size_t limit = static_cast<std::size_t>(limitMs) * kRecordRate / 1000;
-    const std::chrono::milliseconds longest = std::chrono::milliseconds(limitMs) + CurrentDurations().soundGrace;
+    const std::chrono::milliseconds longest =
+        std::chrono::milliseconds(limitMs) + CurrentDurations().soundGrace;
     const PulseConnection::Deadline stalled = Clock::now() + longest;
     const int error = pulse.runUntil(
         [&] {

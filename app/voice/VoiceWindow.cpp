@@ -22,7 +22,6 @@
 
 namespace {
 
-
 // What a slot's frame holds, in twips within the frame.
 struct SlotDesign {
     const char* frame;

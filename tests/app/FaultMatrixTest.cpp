@@ -84,7 +84,10 @@ const std::string kUnasked = "RM10999;";
 // program's own step of a second, so the 200 ms between them holds on a loaded machine), 2 steps past
 // the longest.
 const Row kRows[] = {
-    {.name = "LateInsideTheTimeOut", .fault = "fault late match=IF; amount=300", .words = kLinked, .replyStep = 1s},
+    {.name = "LateInsideTheTimeOut",
+     .fault = "fault late match=IF; amount=300",
+     .words = kLinked,
+     .replyStep = 1s},
     {.name = "LatePastTheTimeOut", .fault = "fault late match=IF; amount=500"},
     {.name = "Dropped", .fault = "fault drop match=IF;"},
     {.name = "Cut", .fault = "fault cut match=IF; amount=20"},

@@ -12,7 +12,9 @@ inline constexpr std::chrono::milliseconds kShortReplyStep{250};
 // it times; the program's own durations come back when it goes.
 class DurationsForTest {
 public:
-    explicit DurationsForTest(const Durations& durations) : saved_(CurrentDurations()) { SetDurations(durations); }
+    explicit DurationsForTest(const Durations& durations) : saved_(CurrentDurations()) {
+        SetDurations(durations);
+    }
     ~DurationsForTest() { SetDurations(saved_); }
     DurationsForTest(const DurationsForTest&) = delete;
     DurationsForTest& operator=(const DurationsForTest&) = delete;

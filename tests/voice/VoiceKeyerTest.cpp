@@ -2,12 +2,12 @@
 // Voice messages played through the private PulseAudio server's null sink: what arrives, and how the
 // transmitter is keyed around it (DTR as the recording modem-line stand-in saw it: a pty has none).
 #include "DurationsForTest.h"
+#include "LinkStatusLine.h"
 #include "ProgramRig.h"
 #include "SoundSupport.h"
 #include "TavikWindow.h"
 #include "config/ConfigRecord.h"
 #include "platform/WaveAudio.h"
-#include "LinkStatusLine.h"
 #include "voice/MessRecWindow.h"
 #include "voice/PlaybackWindow.h"
 #include "voice/VoiceKeyer.h"
@@ -296,7 +296,8 @@ TEST(VoiceKeyerTest, StopOrEscLowersDtrAtOnceAndEndsThePlayback) {
         EXPECT_TRUE(keyer.rig.dialogs->shown.empty());
         EXPECT_EQ(keyer.dtr().size(), 2u);
         // Closed, it is deleted once the events run.
-        EXPECT_TRUE(ProgramRig::waitFor([&] { return keyer.rig.program->windows.find<PlaybackWindow>() == nullptr; }));
+        EXPECT_TRUE(ProgramRig::waitFor(
+            [&] { return keyer.rig.program->windows.find<PlaybackWindow>() == nullptr; }));
     }
 }
 
