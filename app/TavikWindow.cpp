@@ -14,17 +14,18 @@
 #include "panels/RxTxWindow.h"
 #include "panels/VfoAWindow.h"
 #include "panels/VfoBWindow.h"
+#include "platform/Dialogs.h"
+#include "platform/Durations.h"
+#include "platform/HelpViewer.h"
 #include "radio/CommParmsWindow.h"
+#include "share/RadioSharing.h"
 #include "spectrum/Spec3DWindow.h"
 #include "spectrum/SpecDisplayWindow.h"
 #include "spectrum/WaveParmWindow.h"
 #include "voice/MessRecWindow.h"
 #include "voice/MixerWindow.h"
 #include "voice/VoiceKeyer.h"
-#include "share/RadioSharing.h"
 #include "voice/VoiceWindow.h"
-#include "platform/Dialogs.h"
-#include "platform/HelpViewer.h"
 
 #include <QCloseEvent>
 #include <QMenu>
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr int kIdTimerInterval = 60000;
 constexpr int kPollInterval = 250;
 // Twips: the main window's place, and the top of the first row of windows under it (VFO A's).
 constexpr int kLeft = 492;
@@ -107,7 +107,7 @@ TavikWindow::TavikWindow(Program& program) : program_(program) {
     sharingChanged();
 
     if (program_.configuration.Record().MessageSlots[1].IdEnabled == 1) {
-        idTimer_.setInterval(kIdTimerInterval);
+        idTimer_.setInterval(CurrentDurations().idTick);
         idTimer_.start();
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WaveAudio.h"
 
+#include "Durations.h"
 #include "PulseConnection.h"
 
 #include <QFile>
@@ -20,7 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::chrono::seconds kPlaybackGrace{2};
 constexpr std::chrono::milliseconds kRecordFragment{50};
 
 WaveAudioResult Failure(int code, const QString& text) {
@@ -239,9 +239,10 @@ void WaveAudio::playFile(const QString& file, const QPointer<QObject>& context, 
         end(error != 0 ? failed(error) : WaveAudioResult{});
         return;
     }
+    const std::chrono::milliseconds grace = CurrentDurations().soundGrace;
     const PulseConnection::Deadline playing =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)) +
-        kPlaybackGrace;
+        grace;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(samples.data());
     const std::size_t total = samples.size() * sizeof(std::int16_t);
     std::size_t written = 0;
@@ -274,7 +275,7 @@ void WaveAudio::playFile(const QString& file, const QPointer<QObject>& context, 
         pulse.runPending();
         end({});
     } else if (error == PA_ERR_TIMEOUT) {
-        end(ServerFailure({PA_ERR_NODATA, false, device, SecondsOf(kPlaybackGrace)}));
+        end(ServerFailure({PA_ERR_NODATA, false, device, SecondsOf(grace)}));
     } else if (error != 0) {
         end(failed(error));
     } else {
@@ -378,7 +379,9 @@ void WaveAudio::recordFrames(int limitMs, const QPointer<QObject>& context,
     }
     device = DeviceOf(handle.stream);
     const std::size_t limit = static_cast<std::size_t>(limitMs) * kRecordRate / 1000;
-    const PulseConnection::Deadline stalled = Clock::now() + std::chrono::milliseconds(limitMs) + kPlaybackGrace;
+    const std::chrono::milliseconds longest =
+        std::chrono::milliseconds(limitMs) + CurrentDurations().soundGrace;
+    const PulseConnection::Deadline stalled = Clock::now() + longest;
     const int error = pulse.runUntil(
         [&] {
             while (pa_stream_readable_size(handle.stream) > 0) {
@@ -399,8 +402,7 @@ void WaveAudio::recordFrames(int limitMs, const QPointer<QObject>& context,
         },
         stalled, handle.stream);
     if (error == PA_ERR_TIMEOUT) {
-        end(ServerFailure(
-            {PA_ERR_NODATA, true, device, SecondsOf(std::chrono::milliseconds(limitMs) + kPlaybackGrace)}));
+        end(ServerFailure({PA_ERR_NODATA, true, device, SecondsOf(longest)}));
     } else if (error != 0) {
         fail(error);
     } else {

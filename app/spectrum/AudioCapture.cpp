@@ -3,6 +3,7 @@
 
 #include "AudioBusy.h"
 #include "platform/Dialogs.h"
+#include "platform/Durations.h"
 
 #include <QMetaObject>
 #include <QWidget>
@@ -16,10 +17,11 @@ std::int16_t Word(const std::vector<std::uint8_t>& audio, std::size_t at) {
     return static_cast<std::int16_t>(audio[at] | (audio[at + 1] << 8));
 }
 
-// The time a block may take: its own length and two seconds more.
+// The time a block may take: its own length and two seconds more (Durations::soundGrace).
 std::chrono::milliseconds BlockDeadline(std::int32_t n, const WaveFormat& format) {
-    const double seconds = static_cast<double>(n) / std::max(format.SamplesPerSec, 1) + 2.0;
-    return std::chrono::milliseconds(static_cast<long>(std::ceil(seconds * 1000)));
+    const double seconds = static_cast<double>(n) / std::max(format.SamplesPerSec, 1);
+    return std::chrono::milliseconds(static_cast<long>(std::ceil(seconds * 1000))) +
+           CurrentDurations().soundGrace;
 }
 
 // The stream's fragment: one block, so a block takes about its own length; blocks that follow on need

@@ -7,6 +7,7 @@
 #include "VoiceKeyer.h"
 #include "WindowControls.h"
 #include "platform/Dialogs.h"
+#include "platform/Durations.h"
 #include "platform/SoundFault.h"
 #include "platform/WaveAudio.h"
 
@@ -85,7 +86,8 @@ void MessRecWindow::RecStartClick() {
     }
     recording_ = true;
     setLight(Qt::red);
-    program_.waveAudio->Record(kLimitMs, this, [this](const WaveAudioResult& result) { completed(result); });
+    const auto limit = static_cast<int>(CurrentDurations().recordLimit.count());
+    program_.waveAudio->Record(limit, this, [this](const WaveAudioResult& result) { completed(result); });
 }
 
 void MessRecWindow::RecStopClick() {
@@ -114,7 +116,8 @@ void MessRecWindow::completed(const WaveAudioResult& result) {
     }
     const bool saved = saveAndRelease(result.code == 0);
     if (saved && !stopPressed_) {
-        Note_->setText(QStringLiteral("Stopped at %1 s and saved.").arg(kLimitMs / 1000));
+        Note_->setText(QStringLiteral("Stopped at %1 s and saved.")
+                           .arg(std::chrono::duration<double>(CurrentDurations().recordLimit).count()));
     }
 }
 

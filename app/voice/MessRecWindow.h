@@ -11,10 +11,10 @@ struct WaveAudioResult;
 // Voice > Record...: asks for the file to record into, takes the sound device and opens the recorder.
 void StartRecording(Program& program);
 
-// The recorder: Record records up to 10 seconds into the chosen file, Stop ends it; the light is red
-// while it records, and a recording that reached the limit says it stopped and was saved. The sound device
-// stays taken from the opening until the recording has been saved, or until Stop when nothing was recorded;
-// closing the window is Stop.
+// The recorder: Record records up to 10 seconds (Durations::recordLimit) into the chosen file, Stop ends
+// it; the light is red while it records, and a recording that reached the limit says it stopped and was
+// saved. The sound device stays taken from the opening until the recording has been saved, or until Stop
+// when nothing was recorded; closing the window is Stop.
 class MessRecWindow : public QWidget {
 public:
     explicit MessRecWindow(Program& program);
@@ -25,8 +25,6 @@ public:
     // Program end (Exit, Ctrl+Q, the main window closed): a recording in hand is saved first, as Stop
     // saves it, and the device given up.
     void EndOfProgram();
-
-    static constexpr int kLimitMs = 10000;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The link's state as the operator meets it: the main window's status line, the boxes, and the panels,
 // with the program started as it starts and its poll timer running.
+#include "DurationsForTest.h"
 #include "LinkStatusLine.h"
 #include "ProgramRig.h"
 #include "SimSupport.h"
@@ -17,6 +18,8 @@
 #include <algorithm>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 using radiosim::FaultKind;
 using Strings = std::vector<std::string>;
@@ -58,6 +61,7 @@ TEST(LinkStatusTest, TheStatusLineNamesTheDeviceAndShowsTheRadiosModeAndTransmit
 }
 
 TEST(LinkStatusTest, ARadioThatFallsSilentIsShownUntilItAnswersAgain) {
+    const DurationsForTest durations({.replyStep = kShortReplyStep});
     ProgramRig rig;
     rig.startUp();
     rig.dialogs->shown.clear();
@@ -74,6 +78,7 @@ TEST(LinkStatusTest, ARadioThatFallsSilentIsShownUntilItAnswersAgain) {
 }
 
 TEST(LinkStatusTest, EachWayOfNotBeingLinkedHasItsWords) {
+    const DurationsForTest durations({.replyStep = kShortReplyStep});
     struct Case {
         const char* what;
         std::function<void(ProgramRig&)> before;  // before the start
@@ -134,6 +139,7 @@ void waitForReconnections(ProgramRig& rig, int count) {
 
 // The adapter unplugged and plugged in again with the radio still off, then the radio switched on.
 TEST(LinkStatusTest, AHangUpIsToldOnceAndTheRadioIsFoundAgainAtTheSamePathWithoutABox) {
+    const DurationsForTest durations({.replyStep = kShortReplyStep, .reconnectInterval = 200ms});
     QTemporaryDir folder;
     radiosim::Options options;
     options.linkPath = folder.filePath(QStringLiteral("radio")).toStdString();

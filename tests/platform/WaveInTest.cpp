@@ -25,13 +25,14 @@ std::string FieldText(const std::array<char, 32>& field) {
     return std::string(field.data(), strnlen(field.data(), 32));
 }
 
-// The tests' server is the private one of scripts/test, with one null sink "Tavik_Null_Output".
+// The tests' server is a private one of their own (tests/support/own-sound-server), with one null sink
+// "Tavik_Null_Output".
 class PrivateServer : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("PULSE_SERVER"))
-            << "PULSE_SERVER is not set: run the tests through scripts/test, which starts the private "
-               "PulseAudio server (or source scripts/pulse-server and call tavik_pulse_start)";
+            << "PULSE_SERVER is not set: run the tests through ctest, which starts a private PulseAudio "
+               "server for each (or source scripts/pulse-server and call tavik_pulse_start)";
     }
 
     PulseWaveIn waveIn;

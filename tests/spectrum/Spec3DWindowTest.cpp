@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The waterfall: its colours, rows captured from the private PulseAudio server's null sink with known
 // signals played into it, its labels, its options, and its retune on the simulated radio.
+#include "DurationsForTest.h"
 #include "ProgramRig.h"
 #include "SoundSupport.h"
 #include "TavikWindow.h"
@@ -23,6 +24,8 @@
 #include <QTest>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr int kRate = 11025;
 
@@ -253,6 +256,7 @@ TEST(Spec3DWindowTest, ClosingWhileRunningEndsTheLoopAndFreesTheDevice) {
 }
 
 TEST(Spec3DWindowTest, ACaptureThatFailsStopsTheLoopAfterOneMessage) {
+    const DurationsForTest durations({.soundGrace = 300ms});
     const StalledSource stalled;
     ASSERT_TRUE(stalled.ready());
     WaterfallRig waterfall;

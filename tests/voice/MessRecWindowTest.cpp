@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Messages recorded from the private PulseAudio server's null sink, with a tone played into it.
+#include "DurationsForTest.h"
 #include "ProgramRig.h"
 #include "SoundSupport.h"
 #include "TavikWindow.h"
@@ -15,6 +16,8 @@
 #include <QTest>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 struct RecorderRig {
     // Voice > Record... with the file the dialog answers.
@@ -71,15 +74,17 @@ TEST(MessRecWindowTest, ARecordingOfAToneIsSavedWhenStoppedAndTheDeviceHeldUntil
     EXPECT_TRUE(recorder.rig.dialogs->messages().isEmpty()) << recorder.rig.dialogs->messages().join(' ').toStdString();
 }
 
+// The limit shortened to a second; DurationsTest checks the program's own 10 s.
 TEST(MessRecWindowTest, TheTenSecondLimitEndsAndSavesTheRecording) {
+    const DurationsForTest durations({.recordLimit = 1s});
     RecorderRig recorder;
     const QString file = recorder.rig.path(QStringLiteral("limit.wav"));
     recorder.startRecording(file);
     recorder.click("RecStart");
     ASSERT_TRUE(recorder.waitForFree());
-    EXPECT_EQ(ReadWav(file).size(), static_cast<std::size_t>(WaveAudio::kRecordRate * 10));
+    EXPECT_EQ(ReadWav(file).size(), static_cast<std::size_t>(WaveAudio::kRecordRate * 1));
     EXPECT_TRUE(recorder.window()->isVisible()) << "only Stop hides the recorder";
-    EXPECT_EQ(recorder.window()->findChild<QLabel*>("Note")->text(), "Stopped at 10 s and saved.");
+    EXPECT_EQ(recorder.window()->findChild<QLabel*>("Note")->text(), "Stopped at 1 s and saved.");
     EXPECT_FALSE(recorder.window()->findChild<QPushButton*>("RecStart")->isEnabled())
         << "Record would do nothing until the recorder is opened again";
     EXPECT_TRUE(recorder.rig.dialogs->messages().isEmpty());
@@ -142,6 +147,7 @@ TEST(MessRecWindowTest, ACancelledDialogOrAPatternTakesNothing) {
 }
 
 TEST(MessRecWindowTest, ARecordingWithNoAudioComingIsToldAndTheDeviceFreed) {
+    const DurationsForTest durations({.recordLimit = 1s, .soundGrace = 300ms});
     const StalledSource stalled;
     ASSERT_TRUE(stalled.ready());
     RecorderRig recorder;
@@ -151,7 +157,7 @@ TEST(MessRecWindowTest, ARecordingWithNoAudioComingIsToldAndTheDeviceFreed) {
     ASSERT_TRUE(recorder.waitForFree());
     ASSERT_FALSE(recorder.rig.dialogs->messages().isEmpty());
     EXPECT_TRUE(
-        recorder.rig.dialogs->messages().front().startsWith("The sound input did not answer within 12.0 s: "
+        recorder.rig.dialogs->messages().front().startsWith("The sound input did not answer within 1.3 s: "
                                                             "no audio came from "))
         << recorder.rig.dialogs->messages().front().toStdString();
     EXPECT_TRUE(recorder.rig.dialogs->messages().front().contains("while the recorder was recording"));

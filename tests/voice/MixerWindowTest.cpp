@@ -69,7 +69,7 @@ struct MixerRig {
         return *PulseAudioMixer().volume(selected());
     }
 
-    // The other sound tests hear the sink's monitor, after its volume.
+    // A later rig of the same test hears the sink's monitor, after its volume.
     ~MixerRig() { Pactl({"set-sink-volume", sink_, "100%"}); }
 
     ProgramRig rig;

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Voice messages played through the private PulseAudio server's null sink: what arrives, and how the
 // transmitter is keyed around it (DTR as the recording modem-line stand-in saw it: a pty has none).
+#include "DurationsForTest.h"
+#include "LinkStatusLine.h"
 #include "ProgramRig.h"
 #include "SoundSupport.h"
 #include "TavikWindow.h"
 #include "config/ConfigRecord.h"
 #include "platform/WaveAudio.h"
-#include "LinkStatusLine.h"
 #include "voice/MessRecWindow.h"
 #include "voice/PlaybackWindow.h"
 #include "voice/VoiceKeyer.h"
@@ -22,6 +23,8 @@
 #include <QTest>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 using Line = ModemLineRecorder::LineChange::Line;
 
@@ -292,7 +295,9 @@ TEST(VoiceKeyerTest, StopOrEscLowersDtrAtOnceAndEndsThePlayback) {
         ASSERT_TRUE(keyer.waitForEnd());
         EXPECT_TRUE(keyer.rig.dialogs->shown.empty());
         EXPECT_EQ(keyer.dtr().size(), 2u);
-        EXPECT_EQ(keyer.rig.program->windows.find<PlaybackWindow>(), nullptr);
+        // Closed, it is deleted once the events run.
+        EXPECT_TRUE(ProgramRig::waitFor(
+            [&] { return keyer.rig.program->windows.find<PlaybackWindow>() == nullptr; }));
     }
 }
 
@@ -418,6 +423,7 @@ TEST(VoiceKeyerTest, NoKeyingPathOutlivesTheOperatorsStop) {
 }
 
 TEST(VoiceKeyerTest, APlaybackTheServerStopsTakingIsEndedUnkeyedAndTold) {
+    const DurationsForTest durations({.soundGrace = 300ms});
     KeyerRig keyer;
     const StalledSink stalled;
     ASSERT_TRUE(stalled.ready());
@@ -426,7 +432,7 @@ TEST(VoiceKeyerTest, APlaybackTheServerStopsTakingIsEndedUnkeyedAndTold) {
     ASSERT_EQ(keyer.dtr().size(), 2u);
     ASSERT_EQ(keyer.rig.dialogs->messages().size(), 1);
     EXPECT_TRUE(keyer.rig.dialogs->messages().front().contains(
-        "stopped taking audio while stalls.wav was playing: it did not finish within its length and 2.0 s."))
+        "stopped taking audio while stalls.wav was playing: it did not finish within its length and 0.3 s."))
         << keyer.rig.dialogs->messages().front().toStdString();
     EXPECT_EQ(keyer.rig.dialogs->titles().front(), "Sound");
 }
