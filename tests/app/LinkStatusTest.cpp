@@ -198,6 +198,7 @@ TEST(LinkStatusTest, AHangUpIsToldOnceAndTheRadioIsFoundAgainAtTheSamePathWithou
 // A cable that flaps: ten drops and relinks while the first box is open show in the status line alone, and
 // a drop after the box was closed is told again.
 TEST(LinkStatusTest, ALineThatFlapsShowsOneBoxAtATime) {
+    const DurationsForTest durations({.reconnectInterval = 200ms});
     QTemporaryDir folder;
     radiosim::Options options;
     options.linkPath =
