@@ -5,15 +5,10 @@
 #include "PanelRoutines.h"
 #include "ProgramInfo.h"
 #include "RadioService.h"
+#include "platform/Durations.h"
 #include "platform/SerialPort.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr auto kReconnectInterval = std::chrono::seconds(2);
-
-}  // namespace
 
 // The link's readings as the thread's one signal, each with the number of the last request applied when
 // it was taken.
@@ -239,8 +234,8 @@ void LinkThread::UnkeyTransmitter() {
 }
 
 // The next job, in the order posted; then the pass that requests asked for; then the poll's tick, and
-// while the line is lost a reconnection every two seconds that nothing else is posted. A tick that falls
-// due while the link is busy comes once, after; missed ticks are not made up.
+// while the line is lost a reconnection every reconnect interval (two seconds) that nothing else is
+// posted. A tick that falls due while the link is busy comes once, after; missed ticks are not made up.
 std::optional<LinkThread::Posted> LinkThread::next() {
     using Clock = std::chrono::steady_clock;
     std::unique_lock lock(mutex_);
@@ -259,7 +254,7 @@ std::optional<LinkThread::Posted> LinkThread::next() {
         }
         const Clock::time_point now = Clock::now();
         if (link_.lineLost() && now >= nextReconnect_) {
-            nextReconnect_ = now + kReconnectInterval;
+            nextReconnect_ = now + CurrentDurations().reconnectInterval;
             return Posted{[](RadioLink& link) { link.Reconnect(); }, {}};
         }
         if (polling_ && now >= nextTick_) {
@@ -296,7 +291,7 @@ void LinkThread::run() {
             // A job's failure ends that job alone; the link goes on with the next.
         }
         if (!wasLost && link_.lineLost()) {
-            nextReconnect_ = std::chrono::steady_clock::now() + kReconnectInterval;
+            nextReconnect_ = std::chrono::steady_clock::now() + CurrentDurations().reconnectInterval;
         }
         if (posted->then) {
             QMetaObject::invokeMethod(this, posted->then, Qt::QueuedConnection);

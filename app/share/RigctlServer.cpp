@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RigctlServer.h"
 
+#include "platform/Durations.h"
+
 #include <QPointer>
 #include <QTcpSocket>
 
@@ -28,7 +30,7 @@ RigctlSession::RigctlSession(QTcpSocket* socket, SharedRadio& radio, quint64 id,
     socket_->setReadBufferSize(static_cast<qint64>(rigctl::kLongestLine) * 4);
     silence_.setSingleShot(true);
     silence_.setTimerType(Qt::PreciseTimer);
-    silence_.setInterval(kPttSilenceMs);
+    silence_.setInterval(CurrentDurations().pttSilence);
     connect(&silence_, &QTimer::timeout, this, [this] {
         holdsPtt_ = false;
         radio_.releasePtt(client_.id);

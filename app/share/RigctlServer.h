@@ -20,8 +20,6 @@ class QTcpSocket;
 // transmitter keyed that falls silent, or goes, lets it go.
 class RigctlSession : public QObject {
 public:
-    // A client holding PTT must send something this often, or DTR drops.
-    static constexpr int kPttSilenceMs = 10000;
     // Answers a client may leave unsent before it is read no further, in bytes.
     static constexpr qint64 kMostUnsent = 64 * 1024;
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -59,15 +60,16 @@ private:
     void setElapsed(QLabel* label);
 
     void pictureMouseDown(QMouseEvent* event);
-    void showFrequency(QPoint at, double hz);
+    // `at` in picture pixels.
+    void showFrequency(QPoint at, std::optional<double> hz);
     void retune(double hz);
     // A refused shift of our own retune is told.
     void shifted(const reading::VfoShifted& shift, quint64 request);
     void showOptions(QPoint at);
     void OptionsClick(int index);
     void chooseOffset();
-    // The frequency of the bin drawn at picture column X \ 3.
-    double frequencyAt(int x) const;
+    // The frequency of the bin drawn at picture column X \ 3, if it shows one.
+    std::optional<double> frequencyAt(int x) const;
 
     Program& program_;
     QCheckBox* Continue_ = nullptr;
@@ -88,6 +90,7 @@ private:
     std::uint64_t lastShift_ = 0;  // the request of the last retune
     std::int16_t ReceiverOffset = 700;
     std::int32_t screenSize_ = 256;  // N of the screen being drawn
+    double screenSeconds_ = 0;       // how long its rows take to record
     int row_ = 1;
     QElapsedTimer started_;
     std::shared_ptr<std::vector<float>> samples_;
