@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowControls.h"
 
-#include "ShortcutKeys.h"
 #include "Twips.h"
-#include "radio/LinkThread.h"
-#include "radio/RadioModel.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -225,44 +222,10 @@ bool MirrorBar(QScrollBar* bar, int value) {
     return true;
 }
 
-std::function<void()> EnableWhileLinked(QWidget& window, RadioModel& model, std::vector<QWidget*> controls,
-                                        std::function<bool()> ready) {
-    auto apply = [&model, controls = std::move(controls), ready = std::move(ready)] {
-        const bool enabled = model.takesEdits() && (!ready || ready());
-        for (QWidget* control : controls) {
-            control->setEnabled(enabled);
-        }
-    };
-    QObject::connect(&model, &RadioModel::linkChanged, &window, apply);
-    apply();
-    return apply;
+void EnableKeyPreview(QWidget& window) {
+    window.setProperty(kKeyPreviewProperty, true);
 }
 
-namespace {
-
-// Posts the window's shown state to the link whenever the window is shown or hidden.
-class ShownReporter : public QObject {
-public:
-    ShownReporter(QWidget& window, LinkThread& link, request::Panel panel)
-        : QObject(&window), link_(link), panel_(panel) {
-        window.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
-            link_.submit(request::PanelShown{panel_, event->type() == QEvent::Show});
-        }
-        return false;
-    }
-
-private:
-    LinkThread& link_;
-    request::Panel panel_;
-};
-
-}  // namespace
-
-void ReportShown(QWidget& window, LinkThread& link, request::Panel panel) {
-    new ShownReporter(window, link, panel);
+void EnableQuitKey(QWidget& window) {
+    window.setProperty(kQuitKeyProperty, true);
 }

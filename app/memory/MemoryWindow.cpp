@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MemoryWindow.h"
 
-#include "MemListWindow.h"
 #include "MemoryFormat.h"
 #include "NumberFormat.h"
-#include "Program.h"
+#include "RadioControls.h"
 #include "Twips.h"
 #include "WindowControls.h"
 #include "config/ConfigRecord.h"
+#include "config/Configuration.h"
+#include "platform/Dialogs.h"
+#include "radio/RadioModel.h"
+#include "radio/RequestPort.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -38,7 +41,9 @@ int ModeIndex(std::optional<cat::Mode> mode) {
 
 }  // namespace
 
-MemoryWindow::MemoryWindow(Program& program) : program_(program) {
+MemoryWindow::MemoryWindow(RadioModel& model, RequestPort& port, Configuration& configuration,
+                           Dialogs& dialogs)
+    : model_(model), port_(port), configuration_(configuration), dialogs_(dialogs) {
     SetUpToolWindow(*this, "Memory", "Memory", 3396, 2484, 4188, 2748);
     createControls();
 
@@ -46,8 +51,7 @@ MemoryWindow::MemoryWindow(Program& program) : program_(program) {
     memNum_->setNum(memScroll_->value());
     ssRx_->setChecked(true);
 
-    RadioModel& model = program.model;
-    connect(&model, &RadioModel::memoryRead, this, [this, &model] { showChannel(*model.memory()); });
+    connect(&model, &RadioModel::memoryRead, this, [this] { showChannel(*model_.memory()); });
     connect(&model, &RadioModel::memoryReadFailed, this, &QWidget::hide);
     connect(&model, &RadioModel::memoryListEnded, this, &MemoryWindow::listEnded);
 }
@@ -95,7 +99,7 @@ void MemoryWindow::createControls() {
     label("Label1", "FREQUENCY", TwipsRect(1560, 120, 1215, 255));
     memNum_ = label("MEMNUM", "", TwipsRect(120, 360, 1095, 255));
     label("Label2", "Memory #", TwipsRect(240, 120, 975, 255));
-    EnableWhileLinked(*this, program_.model, exchanges);
+    EnableWhileLinked(*this, model_, exchanges);
 }
 
 // The mode names in mode-code order and the sub-tones in tone-number order, nothing chosen.
@@ -118,7 +122,7 @@ void MemoryWindow::ReadButton() {
         ssRx_->setChecked(true);
     }
     const cat::MemoryHalf half = ssRx_->isChecked() ? cat::MemoryHalf::Receive : cat::MemoryHalf::Transmit;
-    program_.link.submit(request::ReadMemory{half, memScroll_->value()});
+    port_.submit(request::ReadMemory{half, memScroll_->value()});
 }
 
 void MemoryWindow::GoToChannel(int channel) {
@@ -138,24 +142,23 @@ void MemoryWindow::showChannel(const cat::MemoryReply& memory) {
         tones_->setCurrentIndex(*memory.toneNumber - 1);
         (memory.toneOn ? toneOn_ : toneOff_)->setChecked(true);
     }
-    memComment_->setText(ChannelComment(program_.configuration.Record(), memory.channel));
+    memComment_->setText(ChannelComment(configuration_.Record(), memory.channel));
 }
 
 void MemoryWindow::WriteButton() {
     // A frequency the write command cannot carry would reach the radio as a malformed command.
     const std::optional<Frequency> frequency = ReadTypedFrequency(frequency_->text().toStdString());
     if (!frequency) {
-        program_.dialogs->message(
-            QStringLiteral("The frequency must be a number of Hz with at most 11 digits."),
-            QStringLiteral("Memory"));
+        dialogs_.message(QStringLiteral("The frequency must be a number of Hz with at most 11 digits."),
+                         QStringLiteral("Memory"));
         return;
     }
     const request::WriteMemory write{channelData(*frequency), ssRx_->isChecked() || ssBoth_->isChecked(),
                                      ssTx_->isChecked() || ssBoth_->isChecked()};
-    SetChannelComment(program_.configuration.Record(), write.data.channel, memComment_->text());
+    SetChannelComment(configuration_.Record(), write.data.channel, memComment_->text());
     // The comment is kept at once, so a program that is killed or loses its terminal keeps it.
-    program_.configuration.SaveConfiguration();
-    program_.link.submit(write);
+    configuration_.SaveConfiguration();
+    port_.submit(write);
 }
 
 cat::MemoryData MemoryWindow::channelData(Frequency frequency) const {
@@ -173,14 +176,12 @@ void MemoryWindow::CancelButton() {
     hide();
 }
 
-// A list hidden by a failed read is shown again as it is; a new one reads every channel while it is
-// shown, with the hourglass on this window until the read ends.
 void MemoryWindow::ListButton() {
-    WindowRegistry& windows = program_.windows;
-    if (windows.find<MemListWindow>() == nullptr) {
-        setCursor(Qt::WaitCursor);
-    }
-    windows.show<MemListWindow>();
+    emit listRequested();
+}
+
+void MemoryWindow::ShowListReading() {
+    setCursor(Qt::WaitCursor);
 }
 
 void MemoryWindow::listEnded() {

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FilterWindow.h"
 
-#include "Program.h"
+#include "RadioControls.h"
 #include "Twips.h"
 #include "WindowControls.h"
+#include "radio/RadioModel.h"
+#include "radio/RequestPort.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -41,7 +43,7 @@ const std::vector<FilterOption> kFilters883 = {
 
 }  // namespace
 
-FilterWindow::FilterWindow(Program& program) : program_(program) {
+FilterWindow::FilterWindow(RadioModel& model, RequestPort& port) : model_(model), port_(port) {
     SetUpToolWindow(*this, "FILTER", "FILTERS", 3048, 3312, 4536, 1512);
 
     // SH runs from 20 at its left end to 0 at its right end: its value is kSlopeMax minus the bar's.
@@ -60,15 +62,15 @@ FilterWindow::FilterWindow(Program& program) : program_(program) {
         connect(slope, &QScrollBar::valueChanged, this, &FilterWindow::Changed);
     }
     connect(api_, &QCheckBox::clicked, this, &FilterWindow::Changed);
-    connect(&program.model, &RadioModel::filtersChanged, this, [this] { ShowFilters(program_.model.filters()); });
-    connect(&program.model, &RadioModel::filterReadFailed, this, &QWidget::hide);
+    connect(&model, &RadioModel::filtersChanged, this, [this] { ShowFilters(model_.filters()); });
+    connect(&model, &RadioModel::filterReadFailed, this, &QWidget::hide);
     updateEnabled_ =
-        EnableWhileLinked(*this, program.model, {sh_, sl_, frame455, api_, frame883}, [this] { return read_; });
-    ReportShown(*this, program.link, request::Panel::Filter);
+        EnableWhileLinked(*this, model, {sh_, sl_, frame455, api_, frame883}, [this] { return read_; });
+    ReportShown(*this, port, request::Panel::Filter);
 
-    ShowSlope(cat::Slope::High, program.model.filters().slopeHigh);
-    ShowSlope(cat::Slope::Low, program.model.filters().slopeLow);
-    program.link.submit(request::ReadFilters{});
+    ShowSlope(cat::Slope::High, model_.filters().slopeHigh);
+    ShowSlope(cat::Slope::Low, model_.filters().slopeLow);
+    port.submit(request::ReadFilters{});
 }
 
 std::vector<FilterWindow::FilterButton> FilterWindow::addFilters(QWidget* frame,
@@ -107,7 +109,7 @@ bool FilterWindow::ShowSlope(cat::Slope slope, int value) {
 void FilterWindow::Changed() {
     const FilterSetting setting{code883_, code455_, api_->isChecked(), Slope(cat::Slope::Low),
                                 Slope(cat::Slope::High)};
-    lastRequest_ = program_.link.submit(request::SendFilters{setting});
+    lastRequest_ = port_.submit(request::SendFilters{setting});
 }
 
 void FilterWindow::ShowFilters(const RadioModel::Filters& filters) {

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MeterWindow.h"
 
-#include "Program.h"
+#include "RadioControls.h"
 #include "Twips.h"
 #include "WindowControls.h"
+#include "radio/RadioModel.h"
+#include "radio/RequestPort.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -112,7 +114,7 @@ void MeterLamp::paintEvent(QPaintEvent*) {
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-MeterWindow::MeterWindow(Program& program) : program_(program) {
+MeterWindow::MeterWindow(RadioModel& model, RequestPort& port) : model_(model), port_(port) {
     SetUpToolWindow(*this, "METER", "METER", 2700, 3168, 5400, 1908);
     meterTimer_.setObjectName(QStringLiteral("MeterTimer"));
     addChoices();
@@ -124,19 +126,16 @@ MeterWindow::MeterWindow(Program& program) : program_(program) {
     for (QRadioButton* choice : choices_) {
         choice->raise();
     }
-    EnableWhileLinked(*this, program.model, {choices_.begin(), choices_.end()});
+    EnableWhileLinked(*this, model, {choices_.begin(), choices_.end()});
 
-    LinkThread& link = program.link;
-    RadioModel& model = program.model;
     connect(&model, &RadioModel::transmitMeterChanged, this,
-            [this, &model] { ShowMeter(model.transmitMeter()->value, model.transmitMeter()->applied); });
-    connect(&model, &RadioModel::sMeterChanged, this, [this, &model] { ShowSMeter(*model.sMeter()); });
-    connect(&meterTimer_, &QTimer::timeout, this,
-            [&link] { link.submit(request::ReadMeters{}); });
+            [this] { ShowMeter(model_.transmitMeter()->value, model_.transmitMeter()->applied); });
+    connect(&model, &RadioModel::sMeterChanged, this, [this] { ShowSMeter(*model_.sMeter()); });
+    connect(&meterTimer_, &QTimer::timeout, this, [this] { port_.submit(request::ReadMeters{}); });
     meterTimer_.setInterval(kMeterInterval);
     meterTimer_.start();
-    link.submit(request::PanelShown{request::Panel::Meter, true});
-    link.submit(request::ReadMeters{});
+    port.submit(request::PanelShown{request::Panel::Meter, true});
+    port.submit(request::ReadMeters{});
 }
 
 void MeterWindow::addChoices() {
@@ -191,7 +190,7 @@ void MeterWindow::addTransmitScales() {
 // The scale of the chosen meter is shown at once; the radio hears of the choice with the next read.
 void MeterWindow::Chosen(cat::Meter meter) {
     showScale(meter);
-    lastChoice_ = program_.link.submit(request::SelectMeter{meter});
+    lastChoice_ = port_.submit(request::SelectMeter{meter});
 }
 
 void MeterWindow::showScale(cat::Meter meter) {
@@ -219,6 +218,6 @@ void MeterWindow::ShowSMeter(int level) {
 // Closing stops the meter traffic: no read is asked for until the window is opened again.
 void MeterWindow::closeEvent(QCloseEvent* event) {
     meterTimer_.stop();
-    program_.link.submit(request::PanelShown{request::Panel::Meter, false});
+    port_.submit(request::PanelShown{request::Panel::Meter, false});
     QWidget::closeEvent(event);
 }

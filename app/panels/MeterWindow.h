@@ -13,7 +13,8 @@
 
 class QLabel;
 class QRadioButton;
-struct Program;
+class RadioModel;
+class RequestPort;
 
 // One element of a meter bar: lit with a solid colour, or dark with only its outline.
 class MeterLamp : public QWidget {
@@ -38,7 +39,9 @@ class MeterWindow : public QWidget {
 public:
     static constexpr int kLamps = 30;
 
-    explicit MeterWindow(Program& program);
+    static constexpr char kName[] = "METER";
+
+    MeterWindow(RadioModel& model, RequestPort& port);
 
     // What the radio's meters read.
     void ShowMeter(const cat::MeterReading& reading, quint64 appliedThrough);
@@ -63,7 +66,8 @@ private:
     void Chosen(cat::Meter meter);
     void showScale(cat::Meter meter);
 
-    Program& program_;
+    RadioModel& model_;
+    RequestPort& port_;
     QTimer meterTimer_;
     std::array<QRadioButton*, kChoices> choices_{};
     std::array<QLabel*, kChoices> scales_{};  // the scale shown for each choice; none for no meter

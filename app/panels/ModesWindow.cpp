@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ModesWindow.h"
 
-#include "Program.h"
+#include "RadioControls.h"
 #include "Twips.h"
 #include "WindowControls.h"
+#include "radio/RadioModel.h"
+#include "radio/RequestPort.h"
 
 #include <QRadioButton>
 
@@ -29,7 +31,7 @@ constexpr int kButtonHeight = 255;
 
 }  // namespace
 
-ModesWindow::ModesWindow(Program& program) : program_(program) {
+ModesWindow::ModesWindow(RadioModel& model, RequestPort& port) : model_(model), port_(port) {
     SetUpToolWindow(*this, "Modes", "Mode", 3744, 4368, 2676, 768);
 
     std::vector<QWidget*> controls;
@@ -42,16 +44,16 @@ ModesWindow::ModesWindow(Program& program) : program_(program) {
         buttons_[i] = {place.mode, button};
         controls.push_back(button);
     }
-    EnableWhileLinked(*this, program.model, controls);
-    select(program.model.mode());
-    connect(&program.model, &RadioModel::statusChanged, this, [this] {
-        const auto& status = program_.model.status();
+    EnableWhileLinked(*this, model, controls);
+    select(model_.mode());
+    connect(&model, &RadioModel::statusChanged, this, [this] {
+        const auto& status = model_.status();
         ShowMode(status->value.mode, status->applied);
     });
 }
 
 void ModesWindow::ModeChosen(cat::Mode mode) {
-    lastRequest_ = program_.link.submit(request::SetMode{mode});
+    lastRequest_ = port_.submit(request::SetMode{mode});
 }
 
 void ModesWindow::ShowMode(std::optional<cat::Mode> mode, quint64 appliedThrough) {

@@ -11,7 +11,8 @@
 #include <optional>
 
 class QRadioButton;
-struct Program;
+class RadioModel;
+class RequestPort;
 
 // The "Mode" window: nine option buttons, one per mode. A click asks the service pass to send that
 // mode; the status poll selects the radio's mode without sending anything back.
@@ -19,7 +20,9 @@ class ModesWindow : public QWidget {
 public:
     static constexpr int kModes = std::size(cat::kModes);
 
-    explicit ModesWindow(Program& program);
+    static constexpr char kName[] = "Modes";
+
+    ModesWindow(RadioModel& model, RequestPort& port);
 
     // Selects the button of the mode the radio reported; none changes nothing. A status taken before
     // the operator's last click is not shown.
@@ -33,7 +36,8 @@ private:
     void select(std::optional<cat::Mode> mode);
     void ModeChosen(cat::Mode mode);
 
-    Program& program_;
+    RadioModel& model_;
+    RequestPort& port_;
     std::array<Button, kModes> buttons_{};
     std::uint64_t lastRequest_ = 0;
 };

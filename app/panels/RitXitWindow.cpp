@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RitXitWindow.h"
 
-#include "Program.h"
+#include "RadioControls.h"
 #include "Twips.h"
 #include "WindowControls.h"
+#include "radio/RadioModel.h"
+#include "radio/RequestPort.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -16,7 +18,7 @@ constexpr int kOffsetLimit = 2540;
 
 }  // namespace
 
-RitXitWindow::RitXitWindow(Program& program) : program_(program) {
+RitXitWindow::RitXitWindow(RadioModel& model, RequestPort& port) : model_(model), port_(port) {
     SetUpToolWindow(*this, "RITXIT", "RIT/XIT", 3396, 4464, 3060, 648);
 
     QPushButton* clear = AddButton(this, "ClearButton", "Clear", TwipsRect(2400, 120, 615, 495));
@@ -30,25 +32,24 @@ RitXitWindow::RitXitWindow(Program& program) : program_(program) {
     connect(clear, &QPushButton::clicked, this, &RitXitWindow::ClearButton);
     connect(offsetBar_, &QScrollBar::valueChanged, this, &RitXitWindow::OffsetChanged);
     connect(xit_, &QCheckBox::clicked, this, [this](bool on) {
-        lastRequest_ = program_.link.submit(request::SetXit{on});
+        lastRequest_ = port_.submit(request::SetXit{on});
     });
     connect(rit_, &QCheckBox::clicked, this, [this](bool on) {
-        lastRequest_ = program_.link.submit(request::SetRit{on});
+        lastRequest_ = port_.submit(request::SetRit{on});
     });
-    EnableWhileLinked(*this, program.model, {clear, offsetBar_, xit_, rit_});
-    RadioModel& model = program.model;
-    connect(&model, &RadioModel::statusChanged, this, [this, &model] {
-        ShowStatus(model.status()->value, model.status()->applied);
+    EnableWhileLinked(*this, model, {clear, offsetBar_, xit_, rit_});
+    connect(&model, &RadioModel::statusChanged, this, [this] {
+        ShowStatus(model_.status()->value, model_.status()->applied);
     });
-    if (model.status()) {
-        ShowStatus(model.status()->value, model.status()->applied);
+    if (model_.status()) {
+        ShowStatus(model_.status()->value, model_.status()->applied);
     }
 }
 
 // Stepped from the offset the radio will have once the steps already sent are done, so quick clicks add
 // up to what was clicked and a drag ends where it was let go.
 void RitXitWindow::requestOffset(int hz) {
-    lastRequest_ = program_.link.submit(request::SetOffset{hz});
+    lastRequest_ = port_.submit(request::SetOffset{hz});
 }
 
 void RitXitWindow::OffsetChanged(int hz) {

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RxTxWindow.h"
 
-#include "Program.h"
+#include "RadioControls.h"
 #include "Twips.h"
 #include "WindowControls.h"
+#include "radio/RadioModel.h"
+#include "radio/RequestPort.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -17,7 +19,7 @@ constexpr int kChannelMax = 99;
 
 }  // namespace
 
-RxTxWindow::RxTxWindow(Program& program) : program_(program) {
+RxTxWindow::RxTxWindow(RadioModel& model, RequestPort& port) : model_(model), port_(port) {
     SetUpToolWindow(*this, "RXTX", "RX TX", 4128, 3432, 2748, 1740);
 
     channelBar_ = AddBar(this, "HScroll1", TwipsRect(1440, 1440, 1215, 255), kChannelMin, kChannelMax, 1, 10);
@@ -41,30 +43,28 @@ RxTxWindow::RxTxWindow(Program& program) : program_(program) {
         connect(transmit_[digit], &QRadioButton::clicked, this, [this, source] { TransmitChosen(source); });
     }
     connect(channelBar_, &QScrollBar::valueChanged, this, &RxTxWindow::ChannelChanged);
-    EnableWhileLinked(*this, program.model, {channelBar_, txBox, rxBox});
-    RadioModel& model = program.model;
+    EnableWhileLinked(*this, model, {channelBar_, txBox, rxBox});
     connect(&model, &RadioModel::statusChanged, this,
-            [this, &model] { ShowStatus(model.status()->value, model.status()->applied); });
-    connect(&model, &RadioModel::channelChanged, this,
-            [this, &model] { ShowChannel(model.channelCaption()); });
-    if (model.status()) {
-        ShowStatus(model.status()->value, model.status()->applied);
+            [this] { ShowStatus(model_.status()->value, model_.status()->applied); });
+    connect(&model, &RadioModel::channelChanged, this, [this] { ShowChannel(model_.channelCaption()); });
+    if (model_.status()) {
+        ShowStatus(model_.status()->value, model_.status()->applied);
     }
-    ShowChannel(model.channelCaption());
+    ShowChannel(model_.channelCaption());
 }
 
 // Choosing a receive source makes the transmit source the same one (simplex).
 void RxTxWindow::ReceiveChosen(cat::Source source) {
     transmit_[cat::Digit(source)]->setChecked(true);
-    lastRequest_ = program_.link.submit(request::SelectReceive{source});
+    lastRequest_ = port_.submit(request::SelectReceive{source});
 }
 
 void RxTxWindow::TransmitChosen(cat::Source source) {
-    lastRequest_ = program_.link.submit(request::SelectTransmit{source});
+    lastRequest_ = port_.submit(request::SelectTransmit{source});
 }
 
 void RxTxWindow::ChannelChanged(int channel) {
-    lastRequest_ = program_.link.submit(request::SelectChannel{channel});
+    lastRequest_ = port_.submit(request::SelectChannel{channel});
 }
 
 void RxTxWindow::ChooseChannel(int channel) {

@@ -5,6 +5,7 @@
 #include "RadioLink.h"
 #include "RadioRequest.h"
 #include "RadioState.h"
+#include "RequestPort.h"
 #include "platform/Dialogs.h"
 
 #include <QMetaType>
@@ -33,14 +34,11 @@ class SerialPort;
 // queued signals. A message box the link shows is asked of the interface thread, and the link waits
 // for the operator's answer while the windows stay live. The modem lines are set at once from the
 // interface thread, whatever the link is waiting for.
-class LinkThread : public QThread {
+class LinkThread : public QThread, public RequestPort, public TransmitterKey {
     Q_OBJECT
 
 public:
     using Job = std::function<void(RadioLink&)>;
-    // Told on the link's thread once a request was served: false when the radio was not linked or did
-    // not answer (the request was then dropped), or the line failed on the way.
-    using Done = std::function<void(bool served)>;
     static constexpr std::chrono::milliseconds kPollInterval{250};
 
     // `dialogs` and `clock` are the interface thread's; the port is used on the link's thread.
@@ -49,12 +47,7 @@ public:
     LinkThread(const LinkThread&) = delete;
     LinkThread& operator=(const LinkThread&) = delete;
 
-    // Posts a request from any thread and returns its number. Every reading carries the number of the
-    // last request applied before it was taken, so a window can tell a reading that does not yet know
-    // of its own request. A request served by the pass stays pending while the radio is not linked,
-    // unless it has a `done`, whose sender waits for the outcome: it is refused at once while the radio
-    // is not linked or does not answer.
-    std::uint64_t submit(const RadioRequest& request, Done done = {});
+    std::uint64_t submit(const RadioRequest& request, Done done = {}) override;
     // Runs `job` on the link's thread after everything posted before it. `then`, when given, runs on the
     // interface thread afterwards, once everything the job reported has arrived there.
     void post(Job job, std::function<void()> then = {});
@@ -69,9 +62,8 @@ public:
     // How many ticks of the poll have come so far.
     std::uint64_t ticks() const { return ticks_; }
 
-    // Raise and lower DTR at once. A port without modem lines is told once; false when not keyed.
-    bool KeyTransmitter();
-    void UnkeyTransmitter();
+    bool KeyTransmitter() override;
+    void UnkeyTransmitter() override;
 
     // The link's state as last reported, on the interface thread.
     const LinkReport& report() const { return report_; }

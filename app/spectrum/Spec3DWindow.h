@@ -19,7 +19,11 @@ class QListWidget;
 class QPushButton;
 class QScrollBar;
 class WaterfallPicture;
-struct Program;
+class AudioCapture;
+class Dialogs;
+class RadioModel;
+class RequestPort;
+struct WaveFormat;
 
 // "3D Spectrum": a waterfall. START captures block after block and paints each as a row of 128 dots,
 // frequency from left to right, newer rows below, coloured by strength on a 16-colour scale through the
@@ -29,7 +33,11 @@ struct Program;
 // While it is open the Spectrum menu's parameters and 2-D display are disabled.
 class Spec3DWindow : public QWidget {
 public:
-    explicit Spec3DWindow(Program& program);
+    static constexpr char kName[] = "Spec3D";
+
+    // Retunes the radio through `port`; told by `model` when a retune was refused.
+    Spec3DWindow(WaveFormat& wave, AudioCapture& capture, Dialogs& dialogs, RadioModel& model,
+                 RequestPort& port);
 
     const WaterfallPicture& picture() const { return *Spec3DData_; }
     bool running() const { return Running; }
@@ -71,7 +79,10 @@ private:
     // The frequency of the bin drawn at picture column X \ 3, if it shows one.
     std::optional<double> frequencyAt(int x) const;
 
-    Program& program_;
+    WaveFormat& wave_;
+    AudioCapture& capture_;
+    Dialogs& dialogs_;
+    RequestPort& port_;
     QCheckBox* Continue_ = nullptr;
     QListWidget* Options_ = nullptr;
     QLineEdit* InfoBox_ = nullptr;

@@ -11,7 +11,7 @@
 #include "panels/ModesWindow.h"
 #include "panels/RitXitWindow.h"
 #include "panels/RxTxWindow.h"
-#include "panels/VfoAWindow.h"
+#include "panels/VfoWindow.h"
 #include "platform/InterfaceWaits.h"
 #include "radio/CommParmsWindow.h"
 
@@ -182,19 +182,20 @@ public:
         rig.dialogs->shown.clear();
     }
 
-    TavikWindow& main() { return rig.program->windows.get<TavikWindow>(); }
+    TavikWindow& main() { return rig.program->main(); }
     LinkStatusLine& statusLine() { return main().StatusLine(); }
     QString modeLabel() { return statusLine().findChild<QLabel*>("Mode")->text(); }
     // The first state the status line showed since the records were cleared, or the present one.
     QString firstShown() { return seen.empty() ? statusLine().stateText() : seen.front(); }
 
-    template <typename Control, typename Window>
-    Control& control(const char* name) {
-        return *rig.program->windows.get<Window>().template findChild<Control*>(QString::fromLatin1(name));
+    template <typename Control>
+    Control& control(const char* window, const char* name) {
+        return *rig.program->windows.find(QString::fromLatin1(window))
+                    ->findChild<Control*>(QString::fromLatin1(name));
     }
-    QString vfoA() { return control<QComboBox, VfoAWindow>("Frequency").currentText(); }
+    QString vfoA() { return control<QComboBox>("VFOA", "Frequency").currentText(); }
     bool modeChecked(const QString& name) {
-        return control<QRadioButton, ModesWindow>(name.toLatin1().constData()).isChecked();
+        return control<QRadioButton>("Modes", name.toLatin1().constData()).isChecked();
     }
 
     void frontPanel(const std::string& line) {
@@ -247,11 +248,11 @@ public:
     // rest of it unchanged, and takes edits again.
     bool followsTheFrontPanel() {
         return statusLine().stateText() == "Linked" && vfoA() == "7,074,000" && modeChecked("LSB") &&
-               modeLabel() == "LSB" && control<QScrollBar, FilterWindow>("SL").value() == 3 &&
-               control<QScrollBar, FilterWindow>("SH").value() == 20 - 15 &&
-               control<QRadioButton, RxTxWindow>("RXVFOA").isChecked() &&
-               !control<QCheckBox, RitXitWindow>("RIT").isChecked() &&
-               control<QRadioButton, ModesWindow>("LSB").isEnabled();
+               modeLabel() == "LSB" && control<QScrollBar>("FILTER", "SL").value() == 3 &&
+               control<QScrollBar>("FILTER", "SH").value() == 20 - 15 &&
+               control<QRadioButton>("RXTX", "RXVFOA").isChecked() &&
+               !control<QCheckBox>("RITXIT", "RIT").isChecked() &&
+               control<QRadioButton>("Modes", "LSB").isEnabled();
     }
 
     QTemporaryDir folder;

@@ -25,7 +25,7 @@ using radiosim::FaultKind;
 using Strings = std::vector<std::string>;
 
 LinkStatusLine& statusLine(ProgramRig& rig) {
-    return rig.program->windows.get<TavikWindow>().StatusLine();
+    return rig.program->main().StatusLine();
 }
 
 QString label(ProgramRig& rig, const char* name) {
@@ -117,7 +117,7 @@ TEST(LinkStatusTest, EachWayOfNotBeingLinkedHasItsWords) {
             c.after(rig);
         }
         EXPECT_EQ(statusLine(rig).stateText(), c.words);
-        EXPECT_EQ(rig.program->windows.get<TavikWindow>().menu(TavikWindow::Menu::Radio)->isEnabled(),
+        EXPECT_EQ(rig.program->main().menu(TavikWindow::Menu::Radio)->isEnabled(),
                   c.radioMenu);
         // Polling goes on and sends nothing while nothing is linked: four ticks, their passes run.
         rig.clearLog();
@@ -177,7 +177,7 @@ TEST(LinkStatusTest, AHangUpIsToldOnceAndTheRadioIsFoundAgainAtTheSamePathWithou
     rig.sim.clearFaults();
     ASSERT_TRUE(ProgramRig::waitFor([&] { return statusLine(rig).stateText() == "Linked"; }, 10));
     EXPECT_EQ(rig.dialogs->shown.size(), 1u);
-    EXPECT_TRUE(rig.program->windows.get<TavikWindow>().menu(TavikWindow::Menu::Radio)->isEnabled());
+    EXPECT_TRUE(rig.program->main().menu(TavikWindow::Menu::Radio)->isEnabled());
     EXPECT_TRUE(ProgramRig::waitFor([&] { return lsb.isEnabled(); }));
     // The tries in between told nothing but their outcome.
     ASSERT_FALSE(reported.empty());

@@ -26,8 +26,7 @@ TEST(SerialTraceRunTest, EveryCommandAndAnswerOfAShortRunIsTracedInOrder) {
     const QString trace = dir.filePath("cat-trace.txt");
     ProgramRig rig({}, nullptr, trace);
     rig.connect();
-    TavikWindow& main = rig.program->windows.get<TavikWindow>();
-    main.startPolling();
+    rig.program->link.startPolling();
     ASSERT_TRUE(ProgramRig::waitFor([&rig] {
         const std::vector<std::string> commands = rig.sim.commands();
         return std::count(commands.begin(), commands.end(), "IF;") >= 2;

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <QProgressBar>
 #include <QTableWidget>
-#include "panels/RxTxWindow.h"
+#include "radio/RadioService.h"
 
 namespace {
 
@@ -177,16 +177,23 @@ TEST(MemListWindowTest, PickingARowGoesToItsChannel) {
     EXPECT_EQ(m.rig.sent(), Strings{"MR0 12;"});
     EXPECT_EQ(m.text("Frequency"), frequencyText(m.stored(12, 0).frequency));
     EXPECT_TRUE(m.linkFree());
-    // The RX/TX panel turns the pick into its channel request, which the next pass sends.
-    auto* rxTx = m.rig.program->windows.find<RxTxWindow>();
-    ASSERT_NE(rxTx, nullptr);
-    EXPECT_EQ(rxTx->findChild<QScrollBar*>("HScroll1")->value(), 12);
-    const RadioState radio = m.rig.radio();
-    EXPECT_EQ(radio.pending.ChannelRequest, 12);
+    // The pick asks for the channel on the radio, which the next pass sends.
+    EXPECT_EQ(m.rig.radio().pending.ChannelRequest, 12);
     m.rig.clearLog();
-    m.rig.servicePass();
+    m.rig.onLink([](RadioLink& link) {
+        link.state().LastStatusTime = link.WholeSecondNow() - 10;
+        ServiceRadio(link);
+    });
     const Strings pass = m.rig.sent();
     EXPECT_EQ(std::count(pass.begin(), pass.end(), "MC-12;"), 1);
+
+    // Picked again where the radio, as its status says, already stands: nothing to select.
+    m.forget();
+    grid.setCurrentCell(13, 1);
+    list.GoToChannel();
+    m.rig.drain();
+    EXPECT_EQ(m.rig.sent(), Strings{"MR0 12;"});
+    EXPECT_EQ(m.rig.radio().pending.ChannelRequest, std::nullopt);
 
     // The header row has no channel.
     m.forget();

@@ -31,8 +31,8 @@ public:
 
     // The window shown, with what its load asked of the link done.
     template <typename W>
-    W& open() {
-        W& window = program().windows.show<W>();
+    W& open(const QString& name = QString::fromLatin1(W::kName)) {
+        W& window = program().windows.show<W>(name);
         rig.drain();
         return window;
     }

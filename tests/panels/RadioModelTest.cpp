@@ -5,8 +5,7 @@
 #include "panels/ModesWindow.h"
 #include "panels/RitXitWindow.h"
 #include "panels/RxTxWindow.h"
-#include "panels/VfoAWindow.h"
-#include "panels/VfoBWindow.h"
+#include "panels/VfoWindow.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -71,7 +70,8 @@ TEST(RadioModelTest, APanelOpenedAfterTheStatusPollShowsWhatItRead) {
     WindowRegistry& windows = rig.program().windows;
     for (QWidget* window : std::initializer_list<QWidget*>{
              windows.find<RxTxWindow>(), windows.find<RitXitWindow>(), windows.find<ModesWindow>(),
-             windows.find<FilterWindow>(), windows.find<VfoAWindow>(), windows.find<VfoBWindow>()}) {
+             windows.find<FilterWindow>(), windows.find<VfoWindow>(VfoWindow::kVfoAName),
+             windows.find<VfoWindow>(VfoWindow::kVfoBName)}) {
         EXPECT_EQ(window, nullptr);
     }
     rig.clearLog();
@@ -88,7 +88,7 @@ TEST(RadioModelTest, APanelOpenedAfterTheStatusPollShowsWhatItRead) {
 
 TEST(RadioModelTest, TheRadioMenuFollowsTheIdentification) {
     PanelRig rig(PanelRig::Link::Down);
-    TavikWindow& main = rig.program().windows.get<TavikWindow>();
+    TavikWindow& main = rig.program().main();
     rig.sim().update([](RadioModel& radio) { radio.modelNumber = 8; });
     rig.connect();
     EXPECT_FALSE(main.menu(TavikWindow::Menu::Radio)->isEnabled());

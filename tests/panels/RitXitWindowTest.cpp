@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PanelRig.h"
 #include "panels/RitXitWindow.h"
-#include "panels/VfoAWindow.h"
+#include "panels/VfoWindow.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -142,7 +142,7 @@ TEST(RitXitWindowTest, BeforeTheFirstStatusTheEmptyCaptionCountsAsZero) {
 // status pass goes on with the mode and the panels' refresh. Clear still brings the offset to zero.
 TEST(RitXitWindowTest, AnOffsetBeyondTheBarIsShownAndClearedWithoutStoppingThePass) {
     RitXitRig rig(100);
-    rig.open<VfoAWindow>();
+    rig.open<VfoWindow>(VfoWindow::kVfoAName);
     rig.settle();
     rig.sim().update([](RadioModel& radio) {
         radio.ritOffset = 3000;

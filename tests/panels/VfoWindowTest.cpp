@@ -2,8 +2,7 @@
 #include "DurationsForTest.h"
 #include "NumberFormat.h"
 #include "PanelRig.h"
-#include "panels/VfoAWindow.h"
-#include "panels/VfoBWindow.h"
+#include "panels/VfoWindow.h"
 #include "radio/PanelRoutines.h"
 
 #include <QCheckBox>
@@ -21,17 +20,20 @@ namespace {
 using radiosim::FaultKind;
 using radiosim::RadioModel;
 
+// The two VFO windows, told apart for the typed tests.
+struct VfoA {};
+struct VfoB {};
 template <typename W>
 struct VfoOf;
 template <>
-struct VfoOf<VfoAWindow> {
+struct VfoOf<VfoA> {
     static constexpr cat::Vfo vfo = cat::Vfo::A;
     static constexpr bool showsWhileDragging = true;
     static constexpr std::int64_t RadioModel::*radio = &RadioModel::freqA;
     static constexpr bool RadioState::*typing = &RadioState::TypingA;
 };
 template <>
-struct VfoOf<VfoBWindow> {
+struct VfoOf<VfoB> {
     static constexpr cat::Vfo vfo = cat::Vfo::B;
     static constexpr bool showsWhileDragging = false;
     static constexpr std::int64_t RadioModel::*radio = &RadioModel::freqB;
@@ -43,7 +45,9 @@ template <typename W>
 struct VfoRig : PanelRig {
     using Of = VfoOf<W>;
 
-    explicit VfoRig(Frequency hz = 14195000) : window(open<W>()) { tuneRadio(hz); }
+    explicit VfoRig(Frequency hz = 14195000) : window(open<VfoWindow>(VfoWindow::NameOf(Of::vfo))) {
+        tuneRadio(hz);
+    }
 
     void tuneRadio(Frequency hz) {
         sim().update([hz](RadioModel& radio) { radio.*Of::radio = hz; });
@@ -74,12 +78,12 @@ struct VfoRig : PanelRig {
         control<QPushButton>(window, "SAVE").click();
     }
 
-    W& window;
+    VfoWindow& window;
 };
 
 template <typename W>
 class VfoWindowTest : public ::testing::Test {};
-using VfoWindows = ::testing::Types<VfoAWindow, VfoBWindow>;
+using VfoWindows = ::testing::Types<VfoA, VfoB>;
 TYPED_TEST_SUITE(VfoWindowTest, VfoWindows);
 
 // A frequency tuned on the radio is shown and not sent back: the echo would undo the knob turned on

@@ -42,7 +42,7 @@ void ProgramRig::build(std::unique_ptr<WaveIn> soundInput) {
 }
 
 void ProgramRig::restart(const std::function<void()>& meanwhile) {
-    program->windows.get<TavikWindow>().ExitProgram();
+    program->exit();
     clearLog();
     program.reset();
     if (meanwhile) {
