@@ -41,12 +41,15 @@ constexpr int kNarrowestBins = 10;
 constexpr Frequency kLargestShift = 32767;  // what one VFO offset exchange carries
 // Automatic levels: the floor sits this far above the bottom, the strongest signal below the top, and
 // they follow within about a second.
-constexpr double kFloorMarginDb = 10;
+constexpr double kFloorMarginDb = 3;
 constexpr double kPeakMarginDb = 10;
 constexpr double kLeastRangeDb = 50;
 constexpr double kMostRangeDb = 160;
+constexpr double kQuietestDb = -150;  // digital silence reads -200 dB; the floor stops here
 constexpr double kFollowSeconds = 1;
 constexpr double kRedrawAfterDb = 3;  // the waterfall is coloured again once the levels moved this far
+constexpr double kFirstSpanHz = 4000;  // where a receiver's audio lies, until the operator zooms
+constexpr int kClickNoticeMs = 10000;
 
 const int kSizes[] = {1024, 2048, 4096, 8192, 16384};
 const int kOverlaps[] = {0, 50, 75};
@@ -144,7 +147,7 @@ BandScopeWindow::BandScopeWindow(BandScopeParts parts)
     scene_.topDb = settings_.topDb;
     scene_.rangeDb = settings_.rangeDb;
     scene_.binHz = static_cast<double>(settings_.rate) / settings_.dsp.size;
-    scene_.span = settings_.span.width() > 0 ? settings_.span : AudioSpan{0, topAudio()};
+    scene_.span = settings_.span.width() > 0 ? settings_.span : AudioSpan{0, std::min(kFirstSpanHz, topAudio())};
     createControls();
     connectControls();
     connectGestures();
@@ -157,6 +160,9 @@ BandScopeWindow::BandScopeWindow(BandScopeParts parts)
     connect(&readFilters_, &QTimer::timeout, this, [this] { radio_.readFilters(); });
     readFilters_.start();
     radio_.readFilters();
+    clickNotice_.setSingleShot(true);
+    clickNotice_.setInterval(kClickNoticeMs);
+    connect(&clickNotice_, &QTimer::timeout, this, [this] { tell(QString()); });
     startCapture();
     if (parts_.opened) {
         parts_.opened(true);
@@ -193,17 +199,6 @@ void BandScopeWindow::createControls() {
     peakHold_->setObjectName(QStringLiteral("PeakHold"));
     peakHold_->setChecked(settings_.dsp.peakHold);
     row->addWidget(peakHold_);
-    top_ = AddLevel(this, row, "Top", QStringLiteral("&Top"), -150, 20, QStringLiteral(" dBFS"));
-    range_ = AddLevel(this, row, "Range", QStringLiteral("&Range"), 10, 200, QStringLiteral(" dB"));
-    top_->setValue(static_cast<int>(std::lround(settings_.topDb)));
-    range_->setValue(static_cast<int>(std::lround(settings_.rangeDb)));
-    auto_ = new QCheckBox(QStringLiteral("A&uto"), this);
-    auto_->setObjectName(QStringLiteral("AutoLevels"));
-    auto_->setChecked(settings_.autoLevels);
-    row->addWidget(auto_);
-    colours_ = AddChoice(this, row, "Colours", QStringLiteral("&Colours"),
-                         {QStringLiteral("Perceptual"), QStringLiteral("16 colours")},
-                         static_cast<int>(settings_.colours));
     row->addStretch();
     auto* print = new QPushButton(QStringLiteral("Print..."), this);
     print->setObjectName(QStringLiteral("Print"));
@@ -236,15 +231,25 @@ void BandScopeWindow::createControls() {
     }
     layout->addWidget(split_, 1);
 
-    auto* lines = new QHBoxLayout;
-    layout->addLayout(lines);
-    radioLine_ = new QLabel(this);
-    radioLine_->setObjectName(QStringLiteral("RadioLine"));
+    auto* levels = new QHBoxLayout;
+    layout->addLayout(levels);
+    top_ = AddLevel(this, levels, "Top", QStringLiteral("&Top"), -150, 20, QStringLiteral(" dBFS"));
+    range_ = AddLevel(this, levels, "Range", QStringLiteral("&Range"), 10, 200, QStringLiteral(" dB"));
+    auto_ = new QCheckBox(QStringLiteral("A&uto"), this);
+    auto_->setObjectName(QStringLiteral("AutoLevels"));
+    auto_->setChecked(settings_.autoLevels);
+    levels->addWidget(auto_);
+    colours_ = AddChoice(this, levels, "Colours", QStringLiteral("&Colours"),
+                         {QStringLiteral("Perceptual"), QStringLiteral("16 colours")},
+                         static_cast<int>(settings_.colours));
+    levels->addStretch();
     readout_ = new QLabel(this);
     readout_->setObjectName(QStringLiteral("Readout"));
     readout_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lines->addWidget(radioLine_, 1);
-    lines->addWidget(readout_);
+    levels->addWidget(readout_);
+    radioLine_ = new QLabel(this);
+    radioLine_->setObjectName(QStringLiteral("RadioLine"));
+    layout->addWidget(radioLine_);
     notice_ = new QLabel(this);
     notice_->setObjectName(QStringLiteral("Notice"));
     notice_->setWordWrap(true);
@@ -362,8 +367,9 @@ void BandScopeWindow::refresh() {
     ++repaints_;
 }
 
-// The floor of the bins shown (their fifth quantile) and their strongest level set the levels, which
-// move towards them within about a second so the picture does not flicker.
+// The strongest of the bins shown sets the top, and their floor (the fifth quantile, no lower than a
+// quiet input's) the bottom, as far down as the widest range reaches; the levels move towards them
+// within about a second so the picture does not flicker.
 void BandScopeWindow::followLevels(double seconds) {
     if (!settings_.autoLevels) {
         return;
@@ -373,15 +379,15 @@ void BandScopeWindow::followLevels(double seconds) {
     const auto last = static_cast<std::size_t>(std::clamp(scene_.span.high / scene_.binHz, 0.0, average.size() - 1.0));
     std::vector<float> shown(average.begin() + static_cast<std::ptrdiff_t>(first),
                              average.begin() + static_cast<std::ptrdiff_t>(last) + 1);
-    const float strongest = *std::max_element(shown.begin(), shown.end());
+    const double top = *std::max_element(shown.begin(), shown.end()) + kPeakMarginDb;
     const auto fifth = shown.begin() + static_cast<std::ptrdiff_t>(shown.size() / 5);
     std::nth_element(shown.begin(), fifth, shown.end());
-    const double bottom = *fifth - kFloorMarginDb;
-    const double range = std::clamp(strongest + kPeakMarginDb - bottom, kLeastRangeDb, kMostRangeDb);
+    const double floor = std::max<double>(*fifth, kQuietestDb);
+    const double range = std::clamp(top - (floor - kFloorMarginDb), kLeastRangeDb, kMostRangeDb);
     const double weight = levelsKnown_ ? 1 - std::exp(-seconds / kFollowSeconds) : 1;
     levelsKnown_ = true;
     scene_.rangeDb += weight * (range - scene_.rangeDb);
-    scene_.topDb += weight * (bottom + range - scene_.topDb);
+    scene_.topDb += weight * (top - scene_.topDb);
     if (std::abs(scene_.topDb - drawnTopDb_) > kRedrawAfterDb || std::abs(scene_.rangeDb - drawnRangeDb_) > kRedrawAfterDb) {
         levelsChanged();
     }
@@ -497,7 +503,13 @@ void BandScopeWindow::showReadout(std::optional<double> audio) {
 }
 
 void BandScopeWindow::tell(const QString& text) {
+    clickNotice_.stop();
     notice_->setText(text);
+}
+
+void BandScopeWindow::tellAboutClick(const QString& text) {
+    tell(text);
+    clickNotice_.start();
 }
 
 QString BandScopeWindow::notice() const {
@@ -510,21 +522,21 @@ void BandScopeWindow::tuneTo(double audio) {
     const ScopeRadioState& radio = radio_.state();
     const std::optional<ModePlacement> placement = PlacementOf(radio.mode);
     if (!radio.linked) {
-        tell(QStringLiteral("The radio is not linked: nothing was sent."));
+        tellAboutClick(QStringLiteral("The radio is not linked: nothing was sent."));
         return;
     }
     if (!placement || !scene_.mapping) {
-        tell(QStringLiteral("The radio has not reported its mode and frequency yet: nothing was sent."));
+        tellAboutClick(QStringLiteral("The radio has not reported its mode and frequency yet: nothing was sent."));
         return;
     }
     if (!placement->tunable) {
-        tell(QStringLiteral("In %1 the audio is the station's modulation, which no retune moves: tune to its "
+        tellAboutClick(QStringLiteral("In %1 the audio is the station's modulation, which no retune moves: tune to its "
                             "carrier instead. Nothing was sent.")
                  .arg(ModeText(radio.mode)));
         return;
     }
     if (radio.source != ReceiveSource::VfoA && radio.source != ReceiveSource::VfoB) {
-        tell(QStringLiteral("The radio receives on a memory channel: choose VFO A or B to tune from the scope. "
+        tellAboutClick(QStringLiteral("The radio receives on a memory channel: choose VFO A or B to tune from the scope. "
                             "Nothing was sent."));
         return;
     }
@@ -533,11 +545,11 @@ void BandScopeWindow::tuneTo(double audio) {
     const double signal = bin ? *bin * scene_.binHz : audio;
     const Frequency shift = TuneShift(placement->sense, signal, *scene_.pitch);
     if (shift == 0) {
-        tell(QStringLiteral("The signal is on the pitch already."));
+        tellAboutClick(QStringLiteral("The signal is on the pitch already."));
         return;
     }
     if (std::abs(shift) > kLargestShift) {
-        tell(QStringLiteral("A retune of %1 is more than one step can take: nothing was sent.").arg(Hertz(static_cast<double>(shift))));
+        tellAboutClick(QStringLiteral("A retune of %1 is more than one step can take: nothing was sent.").arg(Hertz(static_cast<double>(shift))));
         return;
     }
     const ReceiveSource vfo = radio.source;
@@ -549,15 +561,15 @@ void BandScopeWindow::tuned(const ScopeTune& tune, ReceiveSource vfo) {
     const QString target = QString::fromStdString(FormatNumber(static_cast<double>(tune.target), "###,###,###"));
     switch (tune.outcome) {
         case ScopeTune::Outcome::Sent:
-            tell(QStringLiteral("VFO %1 tuned to %2 Hz.").arg(name, target));
+            tellAboutClick(QStringLiteral("VFO %1 tuned to %2 Hz.").arg(name, target));
             break;
         case ScopeTune::Outcome::OutOfRange:
-            tell(QStringLiteral("Tuning VFO %1 to %2 Hz would leave the radio's range of 100,000 to 30,000,000 Hz; "
+            tellAboutClick(QStringLiteral("Tuning VFO %1 to %2 Hz would leave the radio's range of 100,000 to 30,000,000 Hz; "
                                 "nothing was sent.")
                      .arg(name, target));
             break;
         case ScopeTune::Outcome::NoAnswer:
-            tell(QStringLiteral("VFO %1 did not answer its read: nothing was sent.").arg(name));
+            tellAboutClick(QStringLiteral("VFO %1 did not answer its read: nothing was sent.").arg(name));
             break;
     }
 }

@@ -80,6 +80,8 @@ private:
     void showRadioLine();
     void showReadout(std::optional<double> audio);
     void tell(const QString& text);
+    // What a click did, told for a while.
+    void tellAboutClick(const QString& text);
     void tuned(const ScopeTune& tune, ReceiveSource vfo);
     void dspChanged();
     void levelsChanged();
@@ -116,6 +118,7 @@ private:
 
     QTimer refresh_;      // paints what came, at most 60 times a second
     QTimer readFilters_;  // the passband follows the radio's front panel
+    QTimer clickNotice_;  // clears what a click did
     qint64 lastRefresh_ = 0;
     bool fresh_ = false;  // rows came since the last paint
     bool levelsKnown_ = false;

@@ -65,17 +65,20 @@ void ScopeSpectrumView::paintEvent(QPaintEvent*) {
     }
 }
 
-// A line every 10 dB (20 dB over a wide range), labelled at the left.
+// A line every 10 dB (20 dB over a wide range), labelled at the left above the frequency labels.
 void ScopeSpectrumView::paintLevelGrid(QPainter& painter) const {
     const ScopeScene& s = scene();
     const double step = s.rangeDb > 120 ? 20 : 10;
     const QFontMetrics metrics(painter.font());
+    const double labelsEnd = height() - 2.0 * metrics.height();
     for (double db = std::floor(s.topDb / step) * step; db >= s.topDb - s.rangeDb; db -= step) {
         const double y = (s.topDb - db) / s.rangeDb * height();
         painter.setPen(kLevelGrid);
         painter.drawLine(QPointF(0, y), QPointF(width(), y));
-        painter.setPen(kLevelLabel);
-        painter.drawText(QPointF(3, y + metrics.ascent() + 1), QString::number(db, 'f', 0));
+        if (y < labelsEnd) {
+            painter.setPen(kLevelLabel);
+            painter.drawText(QPointF(3, y + metrics.ascent() + 1), QString::number(db, 'f', 0));
+        }
     }
 }
 

@@ -240,16 +240,14 @@ TEST(BandScopeWindowTest, CtrlWheelZoomsAroundThePointerADragPansADoubleClickSho
     EXPECT_EQ(rig.panels.sent(), Strings{}) << "a drag tunes nothing";
 
     QTest::mouseDClick(&spectrum, Qt::LeftButton, {}, QPoint(300, 30));
-    EXPECT_EQ(scope.scene().span, whole);
+    EXPECT_EQ(scope.scene().span, (AudioSpan{0, 24000})) << "the whole band of the 48 kHz capture";
+    EXPECT_EQ(whole, (AudioSpan{0, 4000})) << "where a receiver's audio lies, at first";
 }
 
 // The scope gives the sound device to a voice message between two chunks, marks the gap in the
 // waterfall, and records again once the message has played.
 TEST(BandScopeWindowTest, ItLendsTheDeviceToAVoiceMessageAndResumes) {
     ScopeRig rig;
-    // At the null sink's own rate: a capture at another rate leaves the sink a little slower to play out
-    // a message next, and the test server's sink plays out only just within the message's deadline.
-    rig.program().settings.values().setValue("scope/rate", 44100);
     BandScopeWindow& scope = rig.open();
     ASSERT_TRUE(rig.rows(10));
     const QString message = rig.panels.rig.path(QStringLiteral("message.wav"));
