@@ -10,6 +10,7 @@
 #include "ScopeWaterfallView.h"
 #include "ShortcutKeys.h"
 #include "TavikWindow.h"
+#include "Twips.h"
 #include "panels/PanelHub.h"
 #include "radio/CatFormat.h"
 
@@ -20,6 +21,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -50,6 +53,8 @@ constexpr double kFollowSeconds = 1;
 constexpr double kRedrawAfterDb = 3;  // the waterfall is coloured again once the levels moved this far
 constexpr double kFirstSpanHz = 4000;  // where a receiver's audio lies, until the operator zooms
 constexpr int kClickNoticeMs = 10000;
+constexpr QSize kFirstSize(1000, 640);
+constexpr QSize kFirstMargins(160, 250);  // the main window above, and the frames
 
 const int kSizes[] = {1024, 2048, 4096, 8192, 16384};
 const int kOverlaps[] = {0, 50, 75};
@@ -141,7 +146,11 @@ BandScopeWindow::BandScopeWindow(BandScopeParts parts)
     setObjectName(QStringLiteral("BandScope"));
     setWindowTitle(QStringLiteral("Band Scope"));
     EnableKeyPreview(*this);
-    resize(1000, 640);
+    move(TwipsPoint(1200, 1800));
+    // As large as suits it where the screen has room for it below the main window.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize room = screen != nullptr ? screen->availableSize() - kFirstMargins : kFirstSize;
+    resize(kFirstSize.boundedTo(room));
     scene_.pitches = settings_.pitches;
     scene_.colours = settings_.colours;
     scene_.topDb = settings_.topDb;
@@ -200,22 +209,6 @@ void BandScopeWindow::createControls() {
     peakHold_->setChecked(settings_.dsp.peakHold);
     row->addWidget(peakHold_);
     row->addStretch();
-    auto* print = new QPushButton(QStringLiteral("Print..."), this);
-    print->setObjectName(QStringLiteral("Print"));
-    auto* copy = new QPushButton(QStringLiteral("Copy"), this);
-    copy->setObjectName(QStringLiteral("Copy"));
-    row->addWidget(print);
-    row->addWidget(copy);
-    connect(print, &QPushButton::clicked, this, &BandScopeWindow::print);
-    connect(copy, &QPushButton::clicked, this, &BandScopeWindow::copy);
-    for (const auto& [keys, run] : {std::pair{QKeySequence::Print, &BandScopeWindow::print},
-                                    std::pair{QKeySequence::Copy, &BandScopeWindow::copy}}) {
-        auto* action = new QAction(this);
-        action->setShortcut(keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, run);
-        addAction(action);
-    }
 
     split_ = new QSplitter(Qt::Vertical, this);
     split_->setObjectName(QStringLiteral("Split"));
@@ -243,16 +236,38 @@ void BandScopeWindow::createControls() {
                          {QStringLiteral("Perceptual"), QStringLiteral("16 colours")},
                          static_cast<int>(settings_.colours));
     levels->addStretch();
+    auto* print = new QPushButton(QStringLiteral("Print..."), this);
+    print->setObjectName(QStringLiteral("Print"));
+    auto* copy = new QPushButton(QStringLiteral("Copy"), this);
+    copy->setObjectName(QStringLiteral("Copy"));
+    levels->addWidget(print);
+    levels->addWidget(copy);
+    connect(print, &QPushButton::clicked, this, &BandScopeWindow::print);
+    connect(copy, &QPushButton::clicked, this, &BandScopeWindow::copy);
+    for (const auto& [keys, run] : {std::pair{QKeySequence::Print, &BandScopeWindow::print},
+                                    std::pair{QKeySequence::Copy, &BandScopeWindow::copy}}) {
+        auto* action = new QAction(this);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, run);
+        addAction(action);
+    }
+
+    // The lines of text take the width they are given, and never widen the window.
+    auto* lines = new QHBoxLayout;
+    layout->addLayout(lines);
+    radioLine_ = new QLabel(this);
+    radioLine_->setObjectName(QStringLiteral("RadioLine"));
+    radioLine_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     readout_ = new QLabel(this);
     readout_->setObjectName(QStringLiteral("Readout"));
     readout_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    levels->addWidget(readout_);
-    radioLine_ = new QLabel(this);
-    radioLine_->setObjectName(QStringLiteral("RadioLine"));
-    layout->addWidget(radioLine_);
+    lines->addWidget(radioLine_, 3);
+    lines->addWidget(readout_, 1);
     notice_ = new QLabel(this);
     notice_->setObjectName(QStringLiteral("Notice"));
     notice_->setWordWrap(true);
+    notice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(notice_);
     levelsChanged();
 }
