@@ -15,6 +15,17 @@ namespace {
 
 const QString kName = QStringLiteral("tavik");
 
+// The version in the GNU manner: the name and version, then the copyright and the licences.
+QString versionText() {
+    return QStringLiteral("%1 (Tavik) %2\n%3\n"
+                          "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+                          "The FFT routines: GNU LGPL version 2.1 or later "
+                          "<https://gnu.org/licenses/old-licenses/lgpl-2.1.html>.\n"
+                          "This is free software: you are free to change and redistribute it.\n"
+                          "There is NO WARRANTY, to the extent permitted by law.\n")
+        .arg(kName, QString::fromLatin1(kProgramVersion), QString::fromLatin1(kProgramCopyright));
+}
+
 // Every option, in the order --help lists them.
 struct Options {
     QCommandLineOption folder{QStringLiteral("folder"),
@@ -102,7 +113,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     }
     if (parser.isSet(options.version)) {
         line.action = CommandLine::Action::ShowVersion;
-        line.text = QStringLiteral("%1 (Tavik) %2\n").arg(kName, QString::fromLatin1(kProgramVersion));
+        line.text = versionText();
         return line;
     }
     if (parser.isSet(options.trace)) {

@@ -9,6 +9,7 @@
 namespace {
 
 const QString kTimeFormat = QStringLiteral("HH:mm:ss");
+constexpr int kNoticeMs = 30000;
 
 }  // namespace
 
@@ -46,6 +47,11 @@ LinkStatusLine::LinkStatusLine(LinkThread& link, QWidget* parent) : QWidget(pare
     device_->setObjectName(QStringLiteral("Device"));
     sharing_ = new QLabel(this);
     sharing_->setObjectName(QStringLiteral("Sharing"));
+    notice_ = new QLabel(this);
+    notice_->setObjectName(QStringLiteral("Notice"));
+    notice_->hide();
+    noticeShown_.setSingleShot(true);
+    connect(&noticeShown_, &QTimer::timeout, this, &LinkStatusLine::endNotice);
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
@@ -55,6 +61,7 @@ LinkStatusLine::LinkStatusLine(LinkThread& link, QWidget* parent) : QWidget(pare
     layout->addWidget(state_, 0, 2);
     layout->addWidget(device_, 1, 0, 1, 2);
     layout->addWidget(sharing_, 1, 2, Qt::AlignRight);
+    layout->addWidget(notice_, 1, 0, 1, 3);
     layout->setColumnStretch(2, 1);
 
     showTransmitting(false);
@@ -79,6 +86,25 @@ void LinkStatusLine::showSharing(const QString& text, const QString& detail) {
     sharing_->setText(text);
     sharing_->setToolTip(detail);
     showDevice();
+}
+
+void LinkStatusLine::showNotice(const QString& text) {
+    notice_->setText(text);
+    notice_->setToolTip(text);
+    device_->hide();
+    sharing_->hide();
+    notice_->show();
+    noticeShown_.start(kNoticeMs);
+}
+
+QString LinkStatusLine::noticeText() const {
+    return notice_->isHidden() ? QString() : notice_->text();
+}
+
+void LinkStatusLine::endNotice() {
+    notice_->hide();
+    device_->show();
+    sharing_->show();
 }
 
 void LinkStatusLine::linkChanged(const LinkReport& report) {

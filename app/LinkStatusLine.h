@@ -5,6 +5,7 @@
 #include "radio/LinkEvents.h"
 
 #include <QTime>
+#include <QTimer>
 #include <QWidget>
 
 class LinkThread;
@@ -23,6 +24,10 @@ public:
     // Whether the radio is shared with other programs and how many there are, with the address in the
     // tool tip; nothing while it is not.
     void showSharing(const QString& text, const QString& detail);
+    // A word for the operator (a voice message refused, an ID skipped): shown in place of the device
+    // line for half a minute, or until the next one.
+    void showNotice(const QString& text);
+    QString noticeText() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -32,12 +37,15 @@ private:
     void statusRead(const cat::StatusFields& status);
     void showTransmitting(bool on);
     void showDevice();
+    void endNotice();
 
     QLabel* lamp_ = nullptr;
     QLabel* mode_ = nullptr;
     QLabel* state_ = nullptr;
     QLabel* device_ = nullptr;
     QLabel* sharing_ = nullptr;
+    QLabel* notice_ = nullptr;
+    QTimer noticeShown_;
     LinkReport report_;
     QTime since_;  // when the current state began
 };

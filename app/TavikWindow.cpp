@@ -103,6 +103,7 @@ TavikWindow::TavikWindow(Program& program) : program_(program) {
     // Title bar, menu bar and the status line.
     statusLine_ = new LinkStatusLine(program_.link, this);
     setCentralWidget(statusLine_);
+    connect(program_.keyer.get(), &VoiceKeyer::notice, statusLine_, &LinkStatusLine::showNotice);
     move(TwipsPoint(kLeft, kTop));
     setFixedSize(Twips(4272), menuBar()->sizeHint().height() + statusLine_->sizeHint().height());
     program_.windows.places().setMainWindow(*this, Twips(kPanelsTop) - Twips(kTop));
@@ -282,6 +283,7 @@ void TavikWindow::ExitProgram() {
     program_.configuration.SaveConfiguration();
     program_.windows.keepPlaces();
     program_.help->help(HelpCommand::Close);
+    program_.keyer->Shutdown();
     program_.link.UnkeyTransmitter();
     program_.endProgram();
 }

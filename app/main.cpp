@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavik"));
+    // Lets a Wayland dock match the window to the installed desktop entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tavik.tavik"));
     QApplication::setWindowIcon(ProgramIcon());
     // The connection's boxes show before the main window; closing one must not end the program.
     // The main window's close ends it, through Exit.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // The two exports of the FFT library.
-#include "FFT.h"
+#include "tavik/FFT.h"
 #include "FftRoutines.h"
 
 extern "C" {

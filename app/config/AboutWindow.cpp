@@ -28,6 +28,9 @@ AboutWindow::AboutWindow(Program&) {
     setModal(true);
     move(TwipsPoint(2940, 2712));
     setFixedSize(TwipsSize(4476, 2688));
+    // The licence shows over the whole box: the labels and the button have no tool tips of their own.
+    setToolTip(QStringLiteral("%1\n%2").arg(QString::fromLatin1(kProgramCopyright),
+                                             QString::fromLatin1(kProgramLicence)));
 
     QLabel* title = addLabel(this, "Label1", QStringLiteral(" Tavik Control Program"),
                              TwipsRect(1080, 120, 3015, 375), Qt::red);

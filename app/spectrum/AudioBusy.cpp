@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-void AudioBusy::AcquireAudio(QObject* context, std::function<void()> granted) {
-    if (set_) {
-        waiting_.push_back({context, std::move(granted)});
+void AudioBusy::AcquireAudio(AudioUse use, QObject* context, std::function<void()> granted) {
+    if (holder_) {
+        waiting_.push_back({use, context, std::move(granted)});
         return;
     }
-    set_ = true;
+    holder_ = use;
     granted();
 }
 
@@ -16,13 +16,19 @@ bool AudioBusy::hasWaiting() const {
     return std::any_of(waiting_.begin(), waiting_.end(), [](const Waiter& waiter) { return !waiter.context.isNull(); });
 }
 
+bool AudioBusy::heldOrAwaitedBy(AudioUse use) const {
+    return holder_ == use || std::any_of(waiting_.begin(), waiting_.end(), [use](const Waiter& waiter) {
+               return waiter.use == use && !waiter.context.isNull();
+           });
+}
+
 void AudioBusy::ReleaseAudio() {
-    set_ = false;
+    holder_.reset();
     while (!waiting_.empty()) {
         Waiter next = std::move(waiting_.front());
         waiting_.pop_front();
         if (next.context) {
-            set_ = true;
+            holder_ = next.use;
             next.granted();
             return;
         }

@@ -75,7 +75,7 @@ AudioCapture::~AudioCapture() {
 void AudioCapture::CaptureBlock(std::int32_t n, const WaveFormat& format,
                                 std::shared_ptr<std::vector<float>> samples, QObject* context, Done done) {
     Request request{n, format, std::move(samples), context, std::move(done)};
-    busy_.AcquireAudio(this, [this, request = std::move(request)] { start(request); });
+    busy_.AcquireAudio(AudioUse::Capture, this, [this, request = std::move(request)] { start(request); });
 }
 
 void AudioCapture::keepStreamOpen(bool keep, WaveInStream::Start start) {

@@ -48,7 +48,7 @@ void StartRecording(Program& program) {
     if (!file || file->contains(QLatin1Char('*')) || file->contains(QLatin1Char('?'))) {
         return;
     }
-    program.audioBusy.AcquireAudio(&program.windows.get<MessRecWindow>(), [&program, name = *file] {
+    program.audioBusy.AcquireAudio(AudioUse::Recording, &program.windows.get<MessRecWindow>(), [&program, name = *file] {
         program.windows.show<MessRecWindow>().openFor(name);
     });
 }

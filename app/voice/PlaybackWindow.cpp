@@ -22,22 +22,45 @@ constexpr int kTickMs = 100;
 }  // namespace
 
 PlaybackWindow::PlaybackWindow(Program& program) : program_(program) {
-    SetUpToolWindow(*this, "VoicePlayback", "Voice Message", 3600, 3000, 4200, 1200);
+    SetUpToolWindow(*this, "VoicePlayback", "Voice Message", 3600, 3000, 4200, 1320);
     name_ = AddLabel(this, "MessageName", QString(), TwipsRect(120, 120, 3960, 255));
     progress_ = Place(new QProgressBar(this), "Progress", TwipsRect(120, 480, 2760, 300));
     progress_->setRange(0, kProgressSteps);
     progress_->setTextVisible(false);
     QPushButton* stop = AddButton(this, "StopPlayback", "Stop", TwipsRect(3000, 450, 1080, 375));
+    note_ = AddLabel(this, "Note", QString(), TwipsRect(120, 945, 3960, 255));
     connect(stop, &QPushButton::clicked, this, [this] { program_.keyer->StopPlayback(); });
     connect(&ticker_, &QTimer::timeout, this, &PlaybackWindow::showProgress);
 }
 
-void PlaybackWindow::showMessage(const QString& name, double seconds) {
+void PlaybackWindow::showName(const QString& name, const QString& note) {
     name_->setText(name);
+    note_->setText(note);
+    ticker_.stop();
+    progress_->setValue(0);
+}
+
+void PlaybackWindow::showWaiting(const QString& name) {
+    showName(name, QStringLiteral("Waiting for the sound device"));
+}
+
+void PlaybackWindow::showStarting(const QString& name) {
+    showName(name, QString());
+}
+
+void PlaybackWindow::showPlaying(const QString& name, double seconds) {
+    showName(name, QString());
     seconds_ = seconds;
     playing_.start();
-    progress_->setValue(0);
     ticker_.start(kTickMs);
+}
+
+void PlaybackWindow::showNote(const QString& text) {
+    note_->setText(text);
+}
+
+QString PlaybackWindow::note() const {
+    return note_->text();
 }
 
 void PlaybackWindow::showProgress() {

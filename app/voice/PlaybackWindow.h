@@ -9,24 +9,31 @@ class QLabel;
 class QProgressBar;
 struct Program;
 
-// "Voice Message": the message playing, how far it has come, and a Stop button that Esc presses too.
-// Stop, or closing the window, ends the playback and lowers DTR at once.
+// "Voice Message": the message waiting for the sound device, starting or playing, how far it has
+// come, a line for what the keyer has to say (a Play refused), and a Stop button that Esc presses
+// too. Stop, or closing the window, ends the playback or the wait and lowers DTR at once.
 class PlaybackWindow : public QWidget {
 public:
     explicit PlaybackWindow(Program& program);
 
-    void showMessage(const QString& name, double seconds);
+    void showWaiting(const QString& name);
+    void showStarting(const QString& name);
+    void showPlaying(const QString& name, double seconds);
+    void showNote(const QString& text);
+    QString note() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void showName(const QString& name, const QString& note);
     void showProgress();
 
     Program& program_;
     QLabel* name_ = nullptr;
     QProgressBar* progress_ = nullptr;
+    QLabel* note_ = nullptr;
     QTimer ticker_;
     QElapsedTimer playing_;
     double seconds_ = 0;

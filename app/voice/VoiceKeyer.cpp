@@ -8,7 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/WaveAudio.h"
 
-#include <memory>
+#include <QTime>
 
 QString FileNamePart(const QString& path) {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -18,58 +18,152 @@ QString FileNamePart(const QString& path) {
     return path.mid(slash + 1);
 }
 
+QString MessageSlotName(int number) {
+    return number == 1 ? QStringLiteral("ID message") : QStringLiteral("Message %1").arg(number - 1);
+}
+
 VoiceKeyer::VoiceKeyer(Program& program) : program_(program) {}
 
+// Nothing is told or called back any more: the program is going.
 VoiceKeyer::~VoiceKeyer() {
+    waitTurn_.reset();
     unkey();
+    if (state_ != State::Idle && state_ != State::Waiting) {
+        program_.waveAudio->Stop();
+    }
 }
 
 void VoiceKeyer::PlayWave(const QString& file, bool keyed, Failures failures, std::function<void()> done) {
-    auto finished = std::make_shared<std::function<void()>>(std::move(done));
-    program_.audioBusy.AcquireAudio(this, [this, file, keyed, failures, finished] {
-        playing_ = true;
-        WaveAudio::PlayEvents events;
-        events.started = [this, file, keyed](double seconds) { started(file, seconds, keyed); };
-        events.ended = [this, failures, finished](const WaveAudioResult& result, bool stopped) {
-            ended(result, stopped, failures);
-            if (*finished) {
-                (*finished)();
-            }
-        };
-        program_.waveAudio->Play(file, this, std::move(events));
-    });
+    play({FileNamePart(file), file, keyed, failures, std::move(done)});
 }
 
-void VoiceKeyer::started(const QString& file, double seconds, bool keyed) {
-    if (keyed && playing_) {
-        keyed_ = true;
-        program_.link.KeyTransmitter();
+void VoiceKeyer::PlayMessage(int number, const QString& file) {
+    const MessageSlot& slot = program_.configuration.Record().MessageSlots[static_cast<std::size_t>(number)];
+    play({MessageSlotName(number), file, slot.KeyXmit == 1, Failures::Told, {}});
+}
+
+std::optional<QString> VoiceKeyer::deviceTaken() const {
+    if (state_ != State::Idle || program_.audioBusy.heldOrAwaitedBy(AudioUse::Playback)) {
+        return QStringLiteral("a message is playing");
     }
-    if (playing_) {
-        program_.windows.show<PlaybackWindow>().showMessage(FileNamePart(file), seconds);
+    if (program_.audioBusy.heldOrAwaitedBy(AudioUse::Recording)) {
+        return QStringLiteral("the recorder has the sound device");
     }
+    return std::nullopt;
+}
+
+// A capture's block is waited for; anything longer refuses the message at once.
+void VoiceKeyer::play(Message message) {
+    if (shutDown_) {
+        return;
+    }
+    if (const std::optional<QString> reason = deviceTaken()) {
+        refuse(message, *reason);
+        return;
+    }
+    auto current = std::make_shared<Message>(std::move(message));
+    state_ = State::Waiting;
+    waitTurn_ = std::make_unique<QObject>();
+    program_.audioBusy.AcquireAudio(AudioUse::Playback, waitTurn_.get(), [this, current] { begin(current); });
+    if (state_ == State::Waiting) {
+        program_.windows.show<PlaybackWindow>().showWaiting(current->name);
+        current_ = current;
+    }
+}
+
+void VoiceKeyer::refuse(const Message& message, const QString& reason) {
+    const QString text = message.name.isEmpty() ? QStringLiteral("Not played: %1").arg(reason)
+                                                : QStringLiteral("%1 not played: %2").arg(message.name, reason);
+    PlaybackWindow* window = program_.windows.find<PlaybackWindow>();
+    if (window != nullptr && window->isVisible()) {
+        window->showNote(text);
+    } else {
+        emit notice(text);
+    }
+    if (message.done) {
+        message.done();
+    }
+}
+
+void VoiceKeyer::begin(const std::shared_ptr<Message>& message) {
+    current_ = message;
+    waitTurn_.reset();
+    state_ = State::Starting;
+    program_.windows.show<PlaybackWindow>().showStarting(message->name);
+    WaveAudio::PlayEvents events;
+    events.started = [this, message](double seconds) { started(*message, seconds); };
+    events.ended = [this, message](const WaveAudioResult& result, bool stopped) { ended(*message, result, stopped); };
+    program_.waveAudio->Play(message->file, this, std::move(events));
+}
+
+// Keying may tell in a box that the port cannot key; a Stop meanwhile wins.
+void VoiceKeyer::started(const Message& message, double seconds) {
+    if (state_ != State::Starting) {
+        return;
+    }
+    if (message.keyed) {
+        keyed_ = program_.link.KeyTransmitter();
+        if (state_ != State::Starting) {
+            unkey();
+            return;
+        }
+    }
+    state_ = State::Playing;
+    program_.windows.show<PlaybackWindow>().showPlaying(message.name, seconds);
 }
 
 // DTR is down before anything is told.
-void VoiceKeyer::ended(const WaveAudioResult& result, bool stopped, Failures failures) {
+void VoiceKeyer::ended(const Message& message, const WaveAudioResult& result, bool stopped) {
     unkey();
     lastEnd_ = result.at;
-    playing_ = false;
+    state_ = State::Idle;
+    current_.reset();
     if (PlaybackWindow* window = program_.windows.find<PlaybackWindow>()) {
         window->close();
     }
     program_.audioBusy.ReleaseAudio();
-    if (result.code != 0 && !stopped && failures == Failures::Told) {
+    if (result.code != 0 && !stopped && message.failures == Failures::Told) {
         program_.dialogs->message(result.text, QString::fromLatin1(kProgramTitle));
+    }
+    finish(message);
+}
+
+void VoiceKeyer::finish(const Message& message) {
+    if (message.done) {
+        message.done();
     }
 }
 
 void VoiceKeyer::StopPlayback() {
-    if (!playing_) {
-        return;
+    switch (state_) {
+        case State::Idle:
+            return;
+        case State::Waiting: {
+            waitTurn_.reset();
+            state_ = State::Idle;
+            const std::shared_ptr<Message> message = std::move(current_);
+            if (PlaybackWindow* window = program_.windows.find<PlaybackWindow>()) {
+                window->close();
+            }
+            if (message) {
+                finish(*message);
+            }
+            return;
+        }
+        case State::Starting:
+        case State::Playing:
+            state_ = State::Stopping;
+            unkey();
+            program_.waveAudio->Stop();
+            return;
+        case State::Stopping:
+            return;
     }
-    unkey();
-    program_.waveAudio->Stop();
+}
+
+void VoiceKeyer::Shutdown() {
+    shutDown_ = true;
+    StopPlayback();
 }
 
 void VoiceKeyer::unkey() {
@@ -80,6 +174,10 @@ void VoiceKeyer::unkey() {
 }
 
 void VoiceKeyer::PlayFromMenu() {
+    if (const std::optional<QString> reason = deviceTaken()) {
+        refuse({}, *reason);
+        return;
+    }
     const std::optional<QString> file = program_.dialogs->chooseFile(
         Dialogs::FileMode::Open, QStringLiteral("*.Wav"), QStringLiteral("Select WAV file to play"));
     if (!file || file->contains(QLatin1Char('*')) || file->contains(QLatin1Char('?'))) {
@@ -95,13 +193,21 @@ void VoiceKeyer::IdTimerTick() {
         return;
     }
     IdMinuteCount = 0;
-    if (id.IdEnabled != 1) {
+    if (id.IdEnabled != 1 || asking_) {
         return;
     }
-    if (program_.dialogs->message(QStringLiteral("Shall I ID ?"), QStringLiteral("ID Message"),
-                                  Dialogs::Buttons::OkCancel) != Dialogs::Answer::Ok) {
+    if (const std::optional<QString> reason = deviceTaken()) {
+        emit notice(QStringLiteral("ID skipped at %1: %2").arg(QTime::currentTime().toString(QStringLiteral("HH:mm")),
+                                                              *reason));
+        return;
+    }
+    asking_ = true;
+    const Dialogs::Answer answer = program_.dialogs->message(QStringLiteral("Shall I ID ?"), QStringLiteral("ID Message"),
+                                                             Dialogs::Buttons::OkCancel);
+    asking_ = false;
+    if (answer != Dialogs::Answer::Ok) {
         return;
     }
     const MessageSlot& slot = program_.configuration.Record().MessageSlots[1];
-    PlayWave(QString::fromStdString(TrimmedText(slot.FileName)), slot.KeyXmit == 1, Failures::Told);
+    play({MessageSlotName(1), QString::fromStdString(TrimmedText(slot.FileName)), slot.KeyXmit == 1, Failures::Told, {}});
 }

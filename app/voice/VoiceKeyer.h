@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 
 struct Program;
 struct WaveAudioResult;
@@ -15,41 +17,82 @@ struct WaveAudioResult;
 // on; with no slash there, the text from the second character on.
 QString FileNamePart(const QString& path);
 
-// Plays voice messages, keyed or not, and offers the station ID when its interval has passed. A keyed
-// message is a bracket that always closes: DTR goes up once the file is decoded and the sound server
-// takes it, and comes down when the last sample has been played, when the playback fails or is stopped,
-// or when it runs over the file's length by 2 s. While a message plays, a small window shows it with a
-// Stop button.
+// What the operator calls a message slot: 1 "ID message", 2 "Message 1", 3 "Message 2".
+QString MessageSlotName(int number);
+
+// Plays voice messages, keyed or not, and offers the station ID when its interval has passed. One
+// message at a time, and never one queued behind another: a Play while a message plays or the
+// recorder holds the sound device is refused at once and said where the operator looks (the Voice
+// Message window, or the main window's status line). Only a capture's block, which ends by itself
+// within seconds, is waited for. A keyed message is a bracket that always closes: DTR goes up once
+// the file is decoded and the sound server takes it, and comes down when the last sample has been
+// played, when the playback fails or is stopped, or when it runs over the file's length by 2 s. While
+// a message waits or plays, the Voice Message window shows it with a Stop button.
 class VoiceKeyer : public QObject {
+    Q_OBJECT
+
 public:
     enum class Failures { Told, Silent };
 
     explicit VoiceKeyer(Program& program);
     ~VoiceKeyer() override;
 
-    // Plays `file` once the sound device is free; `done` runs when it has ended, however it ended. A
-    // file that cannot be played is told with its name and the reason, after DTR is down, unless Silent.
+    // Plays `file` once the sound device is free; `done` runs when it has ended, however it ended, a
+    // refusal included. A file that cannot be played is told with its name and the reason, after DTR
+    // is down, unless Silent.
     void PlayWave(const QString& file, bool keyed, Failures failures, std::function<void()> done = {});
-    // Ends the message playing now: DTR down at once, the playback stopped.
+    // A Play button of the Voice window: slot `number`'s message from `file`, keyed as the slot says.
+    void PlayMessage(int number, const QString& file);
+    // Stop, Esc, closing the Voice Message window: DTR down at once, the playback stopped, a wait for
+    // the device given up.
     void StopPlayback();
-    bool playing() const { return playing_; }
+    // Program end: as Stop, and nothing plays any more.
+    void Shutdown();
+    // A message waits for the device, starts or plays.
+    bool playing() const { return state_ != State::Idle; }
     // When the sound server had played the last message's last sample (or it failed or was stopped).
     std::chrono::steady_clock::time_point lastEnd() const { return lastEnd_; }
 
     // Voice > Play...: a WAV file chosen and played, not keyed.
     void PlayFromMenu();
     // Once a minute: counts towards the station-ID interval and, when it has passed and the ID is
-    // enabled, asks "Shall I ID ?" and plays the ID message on OK.
+    // enabled, asks "Shall I ID ?" and plays the ID message on OK. With the device taken by a message
+    // or the recorder it asks nothing, says so and counts towards the next interval.
     void IdTimerTick();
 
+signals:
+    // A word for the main window's status line: a Play refused, an ID skipped.
+    void notice(const QString& text);
+
 private:
-    void started(const QString& file, double seconds, bool keyed);
-    void ended(const WaveAudioResult& result, bool stopped, Failures failures);
+    // Stopping: stopped by the operator, the playback not yet ended on its thread.
+    enum class State { Idle, Waiting, Starting, Playing, Stopping };
+    struct Message {
+        QString name;  // as the operator knows it: the slot's name, or the file's
+        QString file;
+        bool keyed = false;
+        Failures failures = Failures::Told;
+        std::function<void()> done;
+    };
+
+    // Why a message cannot start now, or nothing when it can.
+    std::optional<QString> deviceTaken() const;
+    void play(Message message);
+    void refuse(const Message& message, const QString& reason);
+    void begin(const std::shared_ptr<Message>& message);
+    void started(const Message& message, double seconds);
+    void ended(const Message& message, const WaveAudioResult& result, bool stopped);
+    void finish(const Message& message);
     void unkey();
 
     Program& program_;
     std::int16_t IdMinuteCount = 0;
-    bool playing_ = false;
+    State state_ = State::Idle;
+    std::shared_ptr<Message> current_;  // the message waiting, starting or playing
+    bool asking_ = false;               // "Shall I ID ?" is open
+    bool shutDown_ = false;
     bool keyed_ = false;  // DTR raised for the message playing
+    // The turn in the queue for the device while a message waits; gone, the turn is given up.
+    std::unique_ptr<QObject> waitTurn_;
     std::chrono::steady_clock::time_point lastEnd_;
 };

@@ -152,7 +152,7 @@ QString VoiceWindow::fileToPlay(int number) const {
 }
 
 void VoiceWindow::PlayClick(int number) {
-    program_.keyer->PlayWave(fileToPlay(number), slot(number).KeyXmit == 1, VoiceKeyer::Failures::Told);
+    program_.keyer->PlayMessage(number, fileToPlay(number));
 }
 
 bool VoiceWindow::eventFilter(QObject* watched, QEvent* event) {

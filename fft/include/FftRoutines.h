@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // The transform routines as the program compiles them in; the FFT library exports the same routines
-// as FOUR1 and REALFT (FFT.h describes the array layout, the directions and the results).
+// as FOUR1 and REALFT (tavik/FFT.h describes the array layout, the directions and the results).
 //
 // The results are the same to the bit in every build and in both compiled copies (portable and AVX2):
 // each butterfly forms its complex product in double precision and rounds it to single, the twiddle

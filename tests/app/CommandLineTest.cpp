@@ -21,7 +21,7 @@ TEST(CommandLineTest, WhatEachArgumentListAsksFor) {
         Action action;
         QString folder;
         bool launcher;
-        QString text;  // all of it, or its beginning for the help
+        QString text;  // all of it, or its beginning for the help and the version
     };
     const QString tryHelp = QStringLiteral("\nTry 'tavik --help' for more information.\n");
     for (const Case& c : {
@@ -61,7 +61,7 @@ TEST(CommandLineTest, WhatEachArgumentListAsksFor) {
         EXPECT_EQ(line.action, c.action) << name;
         EXPECT_EQ(line.folder, c.folder) << name;
         EXPECT_EQ(line.launcher, c.launcher) << name;
-        if (c.action == Action::ShowHelp) {
+        if (c.action == Action::ShowHelp || c.action == Action::ShowVersion) {
             EXPECT_TRUE(line.text.startsWith(c.text)) << name;
         } else {
             EXPECT_EQ(line.text, c.text) << name;

@@ -179,18 +179,22 @@ TEST(MainWindowTest, AboutIsModalAndTheSameEachTime) {
     for (int time = 0; time < 2; ++time) {
         QString title;
         QString version;
+        QString licence;
         bool modal = false;
         QTimer::singleShot(0, [&] {
             AboutWindow* about = m.rig.program->windows.find<AboutWindow>();
             ASSERT_NE(about, nullptr);
             title = about->findChild<QLabel*>("Label1")->text();
             version = about->findChild<QLabel*>("Label2")->text();
+            licence = about->toolTip();
             modal = QApplication::activeModalWidget() == about;
             about->findChild<QPushButton*>("OK")->click();
         });
         m.main().item(Menu::File, TavikWindow::kAboutItem)->trigger();
         EXPECT_EQ(title, " Tavik Control Program");
         EXPECT_EQ(version, "Version 1.0");
+        EXPECT_TRUE(licence.contains("GPL-3.0-or-later") && licence.contains("LGPL-2.1-or-later"))
+            << licence.toStdString();
         EXPECT_TRUE(modal);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(m.rig.program->windows.find<AboutWindow>(), nullptr);

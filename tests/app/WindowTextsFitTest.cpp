@@ -291,7 +291,8 @@ TEST(WindowTextsFitTest, EveryWindowShowsItsTextsWhole) {
     // The windows show what the radio and the sound server report: a channel read, the devices, a message
     // playing, and after a service pass the frequencies, offsets and the channel.
     QTest::mouseClick(windows.get<MemoryWindow>().findChild<QPushButton*>("ReadButton"), Qt::LeftButton);
-    windows.get<PlaybackWindow>().showMessage(QStringLiteral("intro.wav"), 1.0);
+    windows.get<PlaybackWindow>().showPlaying(QStringLiteral("intro.wav"), 1.0);
+    windows.get<PlaybackWindow>().showNote(QStringLiteral("Message 2 not played: a message is playing"));
     const auto* devices = windows.get<MixerWindow>().findChild<QComboBox*>("InputCbx");
     const auto* channelFrequency = windows.get<MemoryWindow>().findChild<QLineEdit*>("Frequency");
     ProgramRig::waitFor([&] { return devices->count() > 0 && !channelFrequency->text().isEmpty(); });

@@ -45,7 +45,15 @@ diff "$work/help" "$work/out" >&2 || fail "--help printed another text"
 
 run --version
 [ "$status" -eq 0 ] || fail "--version ended with $status"
-[ "$(cat "$work/out")" = "tavik (Tavik) 1.0" ] || fail "--version printed: $(cat "$work/out")"
+cat >"$work/version" <<'TEXT'
+tavik (Tavik) 1.0
+Copyright (C) 2026-2027 The Tavik developers
+License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.
+The FFT routines: GNU LGPL version 2.1 or later <https://gnu.org/licenses/old-licenses/lgpl-2.1.html>.
+This is free software: you are free to change and redistribute it.
+There is NO WARRANTY, to the extent permitted by law.
+TEXT
+diff "$work/version" "$work/out" >&2 || fail "--version printed another text"
 
 run --frequency 7074000
 [ "$status" -eq 2 ] || fail "an unknown option ended with $status"

@@ -4,8 +4,6 @@
 # and the AppStream metainfo as their validators see them, the icons' sizes, the man pages, and programs
 # built against the installed FFT library through pkg-config and through its CMake package.
 # usage: install_tree.sh BUILD_DIR SOURCE_DIR
-# The programs are compiled and linked with $CFLAGS: a sanitized build's libFFT.so needs the sanitizers'
-# run time loaded first, so its tests give the sanitizers' flags.
 set -euo pipefail
 build=$1 source=$2
 work=$(mktemp -d /tmp/tavik-install.XXXXXX)
@@ -22,18 +20,22 @@ top=$root$prefix
 
 # The tree, help pages aside (they are compared with the source below). intro.wav comes with the
 # voice messages; it is installed when the source has it.
+lib=lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 expected=(
   bin/tavik bin/tavik-radiosim bin/tavik-tone
-  include/FFT.h
-  lib/libFFT.so lib/libFFT.so.1 lib/libFFT.so.1.0.0
-  lib/pkgconfig/FFT.pc
-  lib/cmake/FFT/FFTConfig.cmake lib/cmake/FFT/FFTConfigVersion.cmake lib/cmake/FFT/FFTTargets.cmake
-  "lib/cmake/FFT/FFTTargets-*.cmake"
-  share/applications/org.tavik.Tavik.desktop
-  share/metainfo/org.tavik.Tavik.metainfo.xml
+  include/tavik/FFT.h
+  "$lib/libFFT.so" "$lib/libFFT.so.1" "$lib/libFFT.so.1.0.0"
+  "$lib/pkgconfig/FFT.pc"
+  "$lib/cmake/FFT/FFTConfig.cmake" "$lib/cmake/FFT/FFTConfigVersion.cmake" "$lib/cmake/FFT/FFTTargets.cmake"
+  "$lib/cmake/FFT/FFTTargets-*.cmake"
+  share/applications/org.tavik.tavik.desktop
+  share/metainfo/org.tavik.tavik.metainfo.xml
   share/icons/hicolor/scalable/apps/tavik.svg
-  share/man/man1/tavik.1.gz share/man/man1/tavik-radiosim.1.gz
+  share/man/man1/tavik.1.gz share/man/man1/tavik-radiosim.1.gz share/man/man1/tavik-tone.1.gz
 )
+for package in tavik libfft1 libfft-dev; do
+  expected+=("share/doc/$package/copyright" "share/doc/$package/changelog.gz")
+done
 sizes=(16 22 24 32 48 64 128 256)
 for size in "${sizes[@]}"; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/tavik.png")
@@ -52,38 +54,40 @@ done <"$work/want"
 diff -r "$source/data/tavik-help" "$top/share/tavik/tavik-help" >&2 || fail "the installed help differs from the source's"
 
 # The library: its soname and the links a linker and the loader follow.
-[ "$(readlink "$top/lib/libFFT.so")" = libFFT.so.1 ] || fail "libFFT.so does not link to libFFT.so.1"
-[ "$(readlink "$top/lib/libFFT.so.1")" = libFFT.so.1.0.0 ] || fail "libFFT.so.1 does not link to libFFT.so.1.0.0"
-objdump -p "$top/lib/libFFT.so.1.0.0" | grep 'SONAME *libFFT.so.1$' >/dev/null || fail "libFFT has no soname libFFT.so.1"
+[ "$(readlink "$top/$lib/libFFT.so")" = libFFT.so.1 ] || fail "libFFT.so does not link to libFFT.so.1"
+[ "$(readlink "$top/$lib/libFFT.so.1")" = libFFT.so.1.0.0 ] || fail "libFFT.so.1 does not link to libFFT.so.1.0.0"
+objdump -p "$top/$lib/libFFT.so.1.0.0" | grep 'SONAME *libFFT.so.1$' >/dev/null || fail "libFFT has no soname libFFT.so.1"
 
-desktop-file-validate "$top/share/applications/org.tavik.Tavik.desktop" || fail "desktop-file-validate"
-grep -qx 'Exec=tavik --launcher' "$top/share/applications/org.tavik.Tavik.desktop" || fail "the entry does not start tavik --launcher"
-grep -qx 'Categories=Network;HamRadio;' "$top/share/applications/org.tavik.Tavik.desktop" || fail "the entry's categories"
-appstreamcli validate --no-net "$top/share/metainfo/org.tavik.Tavik.metainfo.xml" || fail "appstreamcli validate"
+entry=$top/share/applications/org.tavik.tavik.desktop
+desktop-file-validate "$entry" || fail "desktop-file-validate"
+grep -qx 'Exec=tavik --launcher' "$entry" || fail "the entry does not start tavik --launcher"
+grep -qx 'Categories=Network;HamRadio;' "$entry" || fail "the entry's categories"
+
+# The metainfo as a store sees it: not a remark from the validator, even a pedantic one, and a picture
+# in docs/images for every screenshot it names.
+metainfo=$top/share/metainfo/org.tavik.tavik.metainfo.xml
+appstreamcli validate --pedantic --no-net "$metainfo" >"$work/appstream" 2>&1 || { cat "$work/appstream" >&2; fail "appstreamcli validate"; }
+! grep -E '^[EWIP]: ' "$work/appstream" >&2 || fail "appstreamcli validate --pedantic has remarks"
+screenshots=$(grep -o '<image[^>]*>[^<]*</image>' "$metainfo" | sed 's|</image>||; s|.*/||')
+[ -n "$screenshots" ] || fail "the metainfo names no screenshots"
+for picture in $screenshots; do
+  [ -f "$source/docs/images/$picture" ] || fail "the metainfo's screenshot $picture is not in docs/images"
+done
+grep -q '<release version="1.0"' "$metainfo" || fail "the metainfo has no release 1.0"
 
 for size in "${sizes[@]}"; do
   [ "$(identify -format '%wx%h' "$top/share/icons/hicolor/${size}x${size}/apps/tavik.png")" = "${size}x${size}" ] \
     || fail "the ${size}x${size} icon has another size"
 done
 
-for page in tavik tavik-radiosim; do
+for page in tavik tavik-radiosim tavik-tone; do
   warnings=$(zcat "$top/share/man/man1/$page.1.gz" | groff -man -Tutf8 -ww -z 2>&1)
   [ -z "$warnings" ] || fail "man page $page: $warnings"
   zcat "$top/share/man/man1/$page.1.gz" | groff -man -Tutf8 -P-cbou 2>/dev/null | grep "^NAME" >/dev/null || fail "man page $page has no NAME"
 done
 
 # The installed programs run from where they lie.
-[ "$("$top/bin/tavik" --version)" = "tavik (Tavik) 1.0" ] || fail "the installed tavik --version"
+[ "$("$top/bin/tavik" --version | sed -n 1p)" = "tavik (Tavik) 1.0" ] || fail "the installed tavik --version"
 
-# A C program through pkg-config, and the same through the CMake package.
-export PKG_CONFIG_PATH=$top/lib/pkgconfig
-[ "$(pkg-config --modversion FFT)" = 1.0 ] || fail "pkg-config knows no FFT 1.0"
-# shellcheck disable=SC2046,SC2086
-cc ${CFLAGS:-} -o "$work/realft-pc" "$source/tests/e2e/fft-consumer/realft.c" $(pkg-config --cflags --libs FFT) \
-  || fail "the C program did not build through pkg-config"
-want=$'1 1 1 0\n2 0 0 0'
-[ "$(LD_LIBRARY_PATH=$top/lib "$work/realft-pc")" = "$want" ] || fail "REALFT through pkg-config gave: $(LD_LIBRARY_PATH=$top/lib "$work/realft-pc")"
-cmake -S "$source/tests/e2e/fft-consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$top" -DCMAKE_C_FLAGS="${CFLAGS:-}" >"$work/consumer.log" 2>&1 \
-  && cmake --build "$work/consumer" >>"$work/consumer.log" 2>&1 || { cat "$work/consumer.log" >&2; fail "the CMake package"; }
-[ "$(LD_LIBRARY_PATH=$top/lib "$work/consumer/realft")" = "$want" ] || fail "REALFT through the CMake package"
+"$source/tests/e2e/fft_consumer.sh" "$top" "$work"
 echo "installed into $root$prefix: $(wc -l <"$work/have") files besides the help, all checked"

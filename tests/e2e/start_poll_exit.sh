@@ -52,18 +52,33 @@ answer_box() {
 answer_box RADIO
 answer_box "Wave Device"
 
+# The radio's log of commands, as the simulator prints it now, into radio-now. A marker (a command it
+# does not know) follows the request; its error line comes after the whole log, so a log printed late
+# never lands in the next one. The radio writes in append mode, so emptying its output starts afresh.
+marks=0
+radio_log() {
+  marks=$((marks + 1))
+  local mark="unknown command 'mark-$marks'"
+  : >"$work/radio.log"
+  printf 'log\nmark-%d\n' "$marks" >&3
+  for _ in $(seq 1 400); do
+    grep -qF "$mark" "$work/radio.log" && break
+    sleep 0.05
+  done
+  grep -qF "$mark" "$work/radio.log" || fail "the radio did not print its log"
+  grep -vF "$mark" "$work/radio.log" >"$work/radio-now" || true
+}
+
 # The status poll goes on about once a second; wait (generously) for the first few.
 polls=0
 for _ in $(seq 1 60); do
   sleep 0.5
-  : >"$work/radio.log"  # the radio writes in append mode, so this starts its log afresh
-  echo log >&3
-  sleep 0.2
-  polls=$(grep -c 'IF;' "$work/radio.log" || true)
+  radio_log
+  polls=$(grep -c 'IF;' "$work/radio-now" || true)
   [ "$polls" -ge 3 ] && break
 done
-grep -q 'ID;' "$work/radio.log" || fail "the radio was not identified"
-grep -q 'SL;' "$work/radio.log" || fail "the slope tune was not read"
+grep -q 'ID;' "$work/radio-now" || fail "the radio was not identified"
+grep -q 'SL;' "$work/radio-now" || fail "the slope tune was not read"
 [ "$polls" -ge 3 ] || fail "the status was polled only $polls times"
 
 main=$(xdotool search --onlyvisible --name '^Tavik$' | head -n 1 || true)
@@ -78,11 +93,10 @@ tavik_pid=
 # The trace's sent lines are the radio's log, once the radio has taken in the last of them.
 sed -n 's/^[0-9]*\.[0-9]\{6\} > //p' "$work/cat-trace.txt" >"$work/trace-sent"
 for _ in $(seq 1 50); do
-  : >"$work/radio.log"
-  echo log >&3
-  sleep 0.1
-  cut -d' ' -f2- "$work/radio.log" >"$work/radio-commands"
+  radio_log
+  cut -d' ' -f2- "$work/radio-now" >"$work/radio-commands"
   cmp -s "$work/trace-sent" "$work/radio-commands" && break
+  sleep 0.1
 done
 diff "$work/radio-commands" "$work/trace-sent" >&2 || fail "the trace's commands are not the radio's log"
 grep -qx '[0-9]*\.[0-9]\{6\} < ID009;' "$work/cat-trace.txt" || fail "the trace lacks the radio's identification"

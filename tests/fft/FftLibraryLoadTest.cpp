@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libFFT.so as a program outside Tavik sees it: loaded with dlopen, FOUR1 and REALFT found by name,
 // and their results the same, to the bit, as those of the routines compiled into the program.
-#include "FFT.h"
+#include "tavik/FFT.h"
 #include "FftRoutines.h"
 #include "FftTestData.h"
 

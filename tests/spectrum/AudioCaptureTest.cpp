@@ -145,7 +145,7 @@ TEST(AudioCaptureTest, AKeptStreamIsGivenUpToAnotherUserOfTheDeviceAndOpenedAgai
     int result = 1;
     QObject display;
     rig.capture.CaptureBlock(256, format, rig.samples, &display, [&result](int outcome) { result = outcome; });
-    rig.busy.AcquireAudio(&player, [&playing] { playing = true; });
+    rig.busy.AcquireAudio(AudioUse::Playback, &player, [&playing] { playing = true; });
     ASSERT_TRUE(WaitFor([&] { return result != 1; }));
     EXPECT_TRUE(playing);
     rig.busy.ReleaseAudio();
@@ -175,7 +175,7 @@ TEST(AudioCaptureTest, ACaptureAskedWhileTheDeviceIsHeldStartsWhenItIsReleased) 
     CaptureRig rig;
     QObject player;
     bool playing = false;
-    rig.busy.AcquireAudio(&player, [&playing] { playing = true; });
+    rig.busy.AcquireAudio(AudioUse::Playback, &player, [&playing] { playing = true; });
     ASSERT_TRUE(playing);
 
     int result = 1;

@@ -6,6 +6,8 @@
 #include "TavikWindow.h"
 #include "config/ConfigRecord.h"
 #include "platform/WaveAudio.h"
+#include "LinkStatusLine.h"
+#include "voice/MessRecWindow.h"
 #include "voice/PlaybackWindow.h"
 #include "voice/VoiceKeyer.h"
 #include "voice/VoiceWindow.h"
@@ -174,6 +176,127 @@ TEST(VoiceKeyerTest, StopOrEscLowersDtrAtOnceAndEndsThePlayback) {
         EXPECT_TRUE(keyer.rig.dialogs->shown.empty());
         EXPECT_EQ(keyer.dtr().size(), 2u);
         EXPECT_EQ(keyer.rig.program->windows.find<PlaybackWindow>(), nullptr);
+    }
+}
+
+// The ways a message could be keyed after the operator said stop: a Play while the device is taken
+// (by a keyed message, by the recorder, by a capture's block that the Play waits for) or the ID falling
+// due then, followed by each of the operator's ways of stopping. In every row the refusal or the wait
+// is said where the operator looks, never in a box, and DTR never rises after the stop, however the
+// device is handed on afterwards.
+TEST(VoiceKeyerTest, NoKeyingPathOutlivesTheOperatorsStop) {
+    enum class Holder { KeyedMessage, Recorder, Capture };
+    enum class Ask { Play, IdDue };
+    enum class Stop { Button, Esc, CloseWindow, ProgramEnd, RecorderStop };
+    enum class Said { VoiceMessageWindow, StatusLine, Waiting };
+    const struct {
+        const char* name;
+        Holder holder;
+        Ask ask;
+        Stop stop;
+        Said said;
+        const char* words;
+    } paths[] = {
+        {"a second Play during a keyed message, then Stop", Holder::KeyedMessage, Ask::Play, Stop::Button,
+         Said::VoiceMessageWindow, "Message 1 not played: a message is playing"},
+        {"a second Play during a keyed message, then Esc", Holder::KeyedMessage, Ask::Play, Stop::Esc,
+         Said::VoiceMessageWindow, "Message 1 not played: a message is playing"},
+        {"a second Play during a keyed message, then closing its window", Holder::KeyedMessage, Ask::Play,
+         Stop::CloseWindow, Said::VoiceMessageWindow, "Message 1 not played: a message is playing"},
+        {"a second Play during a keyed message, then program end", Holder::KeyedMessage, Ask::Play,
+         Stop::ProgramEnd, Said::VoiceMessageWindow, "Message 1 not played: a message is playing"},
+        {"Play while the recorder is open, then the recorder's Stop", Holder::Recorder, Ask::Play,
+         Stop::RecorderStop, Said::StatusLine, "Message 1 not played: the recorder has the sound device"},
+        {"Play waiting for a capture's block, then Stop", Holder::Capture, Ask::Play, Stop::Button, Said::Waiting,
+         "Waiting for the sound device"},
+        {"Play waiting for a capture's block, then Esc", Holder::Capture, Ask::Play, Stop::Esc, Said::Waiting,
+         "Waiting for the sound device"},
+        {"Play waiting for a capture's block, then closing its window", Holder::Capture, Ask::Play,
+         Stop::CloseWindow, Said::Waiting, "Waiting for the sound device"},
+        {"Play waiting for a capture's block, then program end", Holder::Capture, Ask::Play, Stop::ProgramEnd,
+         Said::Waiting, "Waiting for the sound device"},
+        {"the ID due during a keyed message, then Stop", Holder::KeyedMessage, Ask::IdDue, Stop::Button,
+         Said::StatusLine, "ID skipped at "},
+        {"the ID due while the recorder is open, then the recorder's Stop", Holder::Recorder, Ask::IdDue,
+         Stop::RecorderStop, Said::StatusLine, "ID skipped at "},
+        {"the ID confirmed while a capture's block is read, then Stop", Holder::Capture, Ask::IdDue, Stop::Button,
+         Said::Waiting, "Waiting for the sound device"},
+    };
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.name);
+        KeyerRig keyer;
+        Program& program = *keyer.rig.program;
+        TavikWindow& main = program.windows.get<TavikWindow>();
+        SetFixedText(keyer.slot(1).FileName, keyer.tone("id.wav", 1.0).toStdString());
+        SetFixedText(keyer.slot(2).FileName, keyer.tone("message.wav", 1.0).toStdString());
+        keyer.slot(1).KeyXmit = keyer.slot(2).KeyXmit = 1;
+        keyer.slot(1).IdEnabled = 1;
+        keyer.slot(1).IdInterval = 1;
+        auto& voice = program.windows.show<VoiceWindow>();
+
+        QObject capture;  // holds the device as a capture's block does
+        switch (path.holder) {
+            case Holder::KeyedMessage:
+                keyer.keyer().PlayWave(keyer.tone("long.wav", 5.0), true, VoiceKeyer::Failures::Told);
+                ASSERT_TRUE(ProgramRig::waitFor([&] { return keyer.rig.port->dtr(); }));
+                break;
+            case Holder::Recorder:
+                keyer.rig.dialogs->files = {keyer.rig.path(QStringLiteral("take.wav"))};
+                main.item(TavikWindow::Menu::Voice, TavikWindow::kRecordItem)->trigger();
+                ASSERT_TRUE(program.audioBusy.heldOrAwaitedBy(AudioUse::Recording));
+                break;
+            case Holder::Capture:
+                program.audioBusy.AcquireAudio(AudioUse::Capture, &capture, [] {});
+                break;
+        }
+        const int boxesBefore = keyer.rig.dialogs->messages().size();
+        if (path.ask == Ask::Play) {
+            QTest::mouseClick(voice.findChild<QPushButton*>("Play1Button"), Qt::LeftButton);
+        } else {
+            keyer.rig.dialogs->answers = {Dialogs::Answer::Ok};
+            keyer.keyer().IdTimerTick();
+        }
+        const QStringList boxes = keyer.rig.dialogs->messages().mid(boxesBefore);
+        EXPECT_TRUE(boxes.isEmpty() || boxes == QStringList{"Shall I ID ?"}) << boxes.join('|').toStdString();
+        PlaybackWindow* window = program.windows.find<PlaybackWindow>();
+        const QString said = path.said == Said::StatusLine ? main.StatusLine().noticeText()
+                                                           : (window != nullptr ? window->note() : QString());
+        EXPECT_TRUE(said.startsWith(QString::fromLatin1(path.words))) << said.toStdString();
+
+        const std::size_t atStop = keyer.dtr().size();
+        switch (path.stop) {
+            case Stop::Button:
+                ASSERT_NE(window, nullptr);
+                QTest::mouseClick(window->findChild<QPushButton*>("StopPlayback"), Qt::LeftButton);
+                break;
+            case Stop::Esc:
+                ASSERT_NE(window, nullptr);
+                QTest::keyClick(window, Qt::Key_Escape);
+                break;
+            case Stop::CloseWindow:
+                ASSERT_NE(window, nullptr);
+                window->close();
+                break;
+            case Stop::ProgramEnd:
+                main.ExitProgram();
+                break;
+            case Stop::RecorderStop:
+                QTest::mouseClick(program.windows.get<MessRecWindow>().findChild<QPushButton*>("RecStop"),
+                                  Qt::LeftButton);
+                break;
+        }
+        EXPECT_FALSE(keyer.rig.port->dtr());
+        if (path.holder == Holder::Capture) {
+            program.audioBusy.ReleaseAudio();  // the block is in: the device is handed on
+        }
+        ASSERT_TRUE(ProgramRig::waitFor([&] {
+            return !keyer.keyer().playing() && !program.audioBusy.isSet() && !program.audioBusy.hasWaiting();
+        }));
+        const auto changes = keyer.dtr();
+        for (std::size_t k = atStop; k < changes.size(); ++k) {
+            EXPECT_FALSE(changes[k].on) << "DTR rose after the stop";
+        }
+        EXPECT_FALSE(keyer.rig.port->dtr());
     }
 }
 

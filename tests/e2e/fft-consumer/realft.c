@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 /* Calls the installed FFT library: the real transform of an impulse and back. */
+#include <tavik/FFT.h>
+/* The name older programs include it by: the same header, which its guard lets in once. */
 #include <FFT.h>
 #include <stdio.h>
 
