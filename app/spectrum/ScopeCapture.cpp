@@ -75,7 +75,7 @@ void ScopeCapture::start(int rate, Events events) {
     wantedRate_ = rate;
     if (state_ == State::Idle) {
         state_ = State::Waiting;
-        busy_.AcquireAudio(this, [this] { granted(); });
+        busy_.AcquireAudio(AudioUse::Capture, this, [this] { granted(); });
     } else if (state_ == State::Recording && newRate) {
         state_ = State::Ending;
         session_->stop = true;
@@ -217,5 +217,5 @@ void ScopeCapture::ended(const Session* session) {
         events_.lent();
     }
     busy_.ReleaseAudio();
-    busy_.AcquireAudio(this, [this] { granted(); });
+    busy_.AcquireAudio(AudioUse::Capture, this, [this] { granted(); });
 }
