@@ -33,10 +33,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
 constexpr int kRefreshMs = 16;  // at most 60 paints a second
+constexpr int kTraceMs = 32;    // and at most 30 of the spectrum's
 constexpr int kReadFiltersMs = 5000;
 constexpr int kSnapReach = 3;  // bins
 constexpr double kNarrowestHz = 20;
@@ -162,9 +164,8 @@ BandScopeWindow::BandScopeWindow(BandScopeParts parts)
     connectGestures();
     radio_.changed = [this] { radioChanged(); };
     radioChanged();
-    refresh_.setInterval(kRefreshMs);
+    refresh_.setSingleShot(true);
     connect(&refresh_, &QTimer::timeout, this, &BandScopeWindow::refresh);
-    refresh_.start();
     readFilters_.setInterval(kReadFiltersMs);
     connect(&readFilters_, &QTimer::timeout, this, [this] { radio_.readFilters(); });
     readFilters_.start();
@@ -366,6 +367,11 @@ void BandScopeWindow::samplesArrived(std::span<const float> samples) {
         ++rowsDrawn_;
         fresh_ = true;
     });
+    // The rows in hand are painted at once, or as soon as the last paint is a refresh's time ago.
+    if (fresh_ && !refresh_.isActive()) {
+        const qint64 since = QDateTime::currentMSecsSinceEpoch() - lastRefresh_;
+        refresh_.start(static_cast<int>(std::clamp<qint64>(kRefreshMs - since, 0, kRefreshMs)));
+    }
 }
 
 void BandScopeWindow::refresh() {
@@ -376,10 +382,14 @@ void BandScopeWindow::refresh() {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     followLevels(lastRefresh_ > 0 ? (now - lastRefresh_) / 1000.0 : 0);
     lastRefresh_ = now;
-    spectrum_->setTraces(analyser_->average(), analyser_->peak());
-    spectrum_->update();
     waterfall_->update();
     ++repaints_;
+    // The averaged trace moves slowly: half the waterfall's pace is enough for it.
+    if (now - lastTrace_ >= kTraceMs) {
+        lastTrace_ = now;
+        spectrum_->setTraces(analyser_->average(), analyser_->peak());
+        spectrum_->update();
+    }
 }
 
 // The strongest of the bins shown sets the top, and their floor (the fifth quantile, no lower than a
@@ -424,7 +434,7 @@ void BandScopeWindow::levelsChanged() {
 
 void BandScopeWindow::viewChanged() {
     waterfall_->redraw();
-    spectrum_->update();
+    spectrum_->redraw();
 }
 
 void BandScopeWindow::setSpan(const AudioSpan& span) {
@@ -460,7 +470,8 @@ void BandScopeWindow::dspChanged() {
 // The scale follows the radio: mode, receive frequency, RIT; the passband its filters and slope tune.
 void BandScopeWindow::radioChanged() {
     const ScopeRadioState& radio = radio_.state();
-    const std::optional<AxisMapping> before = scene_.mapping;
+    const auto shown = [this] { return std::tuple(scene_.mapping, scene_.passband, scene_.pitch); };
+    const auto before = shown();
     scene_.mode = radio.mode;
     scene_.receive = radio.receive();
     scene_.mapping = scene_.receive ? MappingFor(radio.mode, *scene_.receive, scene_.pitches) : std::nullopt;
@@ -469,11 +480,8 @@ void BandScopeWindow::radioChanged() {
     scene_.pitch = placement && placement->tunable ? std::optional<double>(scene_.pitches.of(placement->pitch))
                                                    : std::nullopt;
     showRadioLine();
-    if (scene_.mapping != before) {
+    if (shown() != before) {
         viewChanged();
-    } else {
-        spectrum_->update();
-        waterfall_->update();
     }
 }
 

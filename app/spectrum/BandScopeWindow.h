@@ -120,6 +120,7 @@ private:
     QTimer readFilters_;  // the passband follows the radio's front panel
     QTimer clickNotice_;  // clears what a click did
     qint64 lastRefresh_ = 0;
+    qint64 lastTrace_ = 0;
     bool fresh_ = false;  // rows came since the last paint
     bool levelsKnown_ = false;
     double drawnTopDb_ = 0;    // the levels the waterfall was last drawn with

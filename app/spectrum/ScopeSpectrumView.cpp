@@ -2,7 +2,6 @@
 #include "ScopeSpectrumView.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +10,7 @@ namespace {
 
 const QColor kBackground(14, 18, 24);
 const QColor kTraceColour(120, 230, 160);
-const QColor kPeakColour(240, 200, 90, 170);
+const QColor kPeakColour(200, 170, 80);
 const QColor kLevelGrid(255, 255, 255, 30);
 const QColor kLevelLabel(170, 170, 170);
 
@@ -50,18 +49,35 @@ std::optional<float> ScopeSpectrumView::levelAt(double audio) const {
     return strongestUnder(average_, static_cast<int>(std::floor(xOfAudio(audio))));
 }
 
-void ScopeSpectrumView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void ScopeSpectrumView::redraw() {
+    background_ = QImage();
+    update();
+}
+
+void ScopeSpectrumView::resizeEvent(QResizeEvent*) {
+    background_ = QImage();
+}
+
+void ScopeSpectrumView::drawBackground() {
+    background_ = QImage(size(), QImage::Format_RGB32);
+    QPainter painter(&background_);
     painter.fillRect(rect(), kBackground);
     paintFrequencyGrid(painter, true);
     paintLevelGrid(painter);
     paintOverlay(painter);
-    painter.setRenderHint(QPainter::Antialiasing);
+}
+
+void ScopeSpectrumView::paintEvent(QPaintEvent*) {
+    if (background_.isNull()) {
+        drawBackground();
+    }
+    QPainter painter(this);
+    painter.drawImage(0, 0, background_);
     if (!peak_.empty()) {
-        paintTrace(painter, peak_, kPeakColour, false);
+        paintTrace(painter, peak_, kPeakColour);
     }
     if (!average_.empty()) {
-        paintTrace(painter, average_, kTraceColour, true);
+        paintTrace(painter, average_, kTraceColour);
     }
 }
 
@@ -82,27 +98,14 @@ void ScopeSpectrumView::paintLevelGrid(QPainter& painter) const {
     }
 }
 
-void ScopeSpectrumView::paintTrace(QPainter& painter, std::span<const float> levels, const QColor& colour,
-                                   bool filled) const {
+// A polyline of one pixel's width, not antialiased: a stroked path of a noisy trace costs the painter a
+// hundred times more, and antialiasing doubles the cost of the scope's repaint.
+void ScopeSpectrumView::paintTrace(QPainter& painter, std::span<const float> levels, const QColor& colour) const {
     const ScopeScene& s = scene();
-    QPainterPath trace;
+    QPolygonF trace(width());
     for (int x = 0; x < width(); ++x) {
-        const double y = std::clamp((s.topDb - strongestUnder(levels, x)) / s.rangeDb, 0.0, 1.0) * height();
-        if (x == 0) {
-            trace.moveTo(x, y);
-        } else {
-            trace.lineTo(x, y);
-        }
+        trace[x] = QPointF(x, std::clamp((s.topDb - strongestUnder(levels, x)) / s.rangeDb, 0.0, 1.0) * height());
     }
-    if (filled) {
-        QPainterPath area = trace;
-        area.lineTo(width(), height());
-        area.lineTo(0, height());
-        area.closeSubpath();
-        QColor fill = colour;
-        fill.setAlpha(40);
-        painter.fillPath(area, fill);
-    }
-    painter.setPen(QPen(colour, 1.2));
-    painter.drawPath(trace);
+    painter.setPen(QPen(colour, 1));
+    painter.drawPolyline(trace);
 }

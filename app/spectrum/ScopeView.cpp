@@ -17,9 +17,26 @@ constexpr double kLabelSpacing = 110;  // pixels between frequency labels, at le
 
 const QColor kPassbandShade(90, 160, 255, 46);
 const QColor kPassbandEdge(120, 180, 255, 150);
-const QColor kPitchColour(255, 90, 90, 220);
+const QColor kPitchColour(240, 90, 90);
 const QColor kGridColour(255, 255, 255, 40);
 const QColor kLabelColour(220, 220, 220);
+
+// `colour` with `over` laid on it at the alpha of `over`.
+QRgb Blend(QRgb colour, const QColor& over) {
+    const int alpha = over.alpha();
+    const auto mix = [alpha](int below, int above) { return (below * (255 - alpha) + above * alpha + 127) / 255; };
+    return qRgb(mix(qRed(colour), over.red()), mix(qGreen(colour), over.green()), mix(qBlue(colour), over.blue()));
+}
+
+// The frequencies the grid marks, as audio frequencies.
+std::vector<double> GridAudio(const ScopeScene& scene, double low, double high, double width, AxisTicks& ticks) {
+    ticks = TicksFor(std::abs(high - low), width, kLabelSpacing);
+    std::vector<double> audio;
+    for (const double tick : TickFrequencies(std::min(low, high), std::max(low, high), ticks.step)) {
+        audio.push_back(scene.mapping ? scene.mapping->audioAt(tick) : tick);
+    }
+    return audio;
+}
 
 }  // namespace
 
@@ -46,17 +63,21 @@ double ScopeView::xOfAudio(double audio) const {
 
 void ScopeView::paintOverlay(QPainter& painter) const {
     if (scene_.passband) {
-        const double left = xOfAudio(scene_.passband->low);
-        const double right = xOfAudio(scene_.passband->high);
+        const double left = std::floor(xOfAudio(scene_.passband->low)) + 0.5;
+        const double right = std::floor(xOfAudio(scene_.passband->high)) + 0.5;
         const QRectF band(QPointF(std::min(left, right), 0), QPointF(std::max(left, right), height()));
         painter.fillRect(band, kPassbandShade);
         painter.setPen(QPen(kPassbandEdge, 1));
         painter.drawLine(QPointF(left, 0), QPointF(left, height()));
         painter.drawLine(QPointF(right, 0), QPointF(right, height()));
     }
+    paintPitch(painter);
+}
+
+void ScopeView::paintPitch(QPainter& painter) const {
     if (scene_.pitch) {
-        const double x = xOfAudio(*scene_.pitch);
-        painter.setPen(QPen(kPitchColour, 1, Qt::DashLine));
+        const double x = std::floor(xOfAudio(*scene_.pitch)) + 0.5;
+        painter.setPen(QPen(kPitchColour, 0, Qt::DashLine));
         painter.drawLine(QPointF(x, 0), QPointF(x, height()));
     }
 }
@@ -64,11 +85,12 @@ void ScopeView::paintOverlay(QPainter& painter) const {
 void ScopeView::paintFrequencyGrid(QPainter& painter, bool labels) const {
     const double low = scene_.axisAt(audioAtX(0));
     const double high = scene_.axisAt(audioAtX(width()));
-    const AxisTicks ticks = TicksFor(std::abs(high - low), width(), kLabelSpacing);
+    AxisTicks ticks;
+    const std::vector<double> grid = GridAudio(scene_, low, high, width(), ticks);
     const QFontMetrics metrics(painter.font());
-    for (const double tick : TickFrequencies(std::min(low, high), std::max(low, high), ticks.step)) {
-        const double audio = scene_.mapping ? scene_.mapping->audioAt(tick) : tick;
-        const double x = xOfAudio(audio);
+    for (const double audio : grid) {
+        const double tick = scene_.axisAt(audio);
+        const double x = std::floor(xOfAudio(audio)) + 0.5;
         painter.setPen(kGridColour);
         painter.drawLine(QPointF(x, 0), QPointF(x, height()));
         if (labels) {
@@ -80,6 +102,43 @@ void ScopeView::paintFrequencyGrid(QPainter& painter, bool labels) const {
                              text);
         }
     }
+}
+
+std::vector<std::uint8_t> ScopeView::columns() const {
+    std::vector<std::uint8_t> kinds(static_cast<std::size_t>(std::max(width(), 0)), kPlainColumn);
+    const auto mark = [&kinds](double x, std::uint8_t kind) {
+        const auto column = static_cast<long>(std::floor(x));
+        if (column >= 0 && column < static_cast<long>(kinds.size())) {
+            kinds[static_cast<std::size_t>(column)] |= kind;
+        }
+    };
+    if (scene_.passband) {
+        const double left = xOfAudio(scene_.passband->low);
+        const double right = xOfAudio(scene_.passband->high);
+        for (double x = std::ceil(std::min(left, right)); x < std::max(left, right); ++x) {
+            mark(x, kPassbandColumn);
+        }
+        mark(left, kEdgeColumn);
+        mark(right, kEdgeColumn);
+    }
+    AxisTicks ticks;
+    for (const double audio : GridAudio(scene_, scene_.axisAt(audioAtX(0)), scene_.axisAt(audioAtX(width())), width(), ticks)) {
+        mark(xOfAudio(audio), kGridColumn);
+    }
+    return kinds;
+}
+
+QRgb ScopeView::Overlaid(QRgb colour, std::uint8_t column) {
+    if (column & kPassbandColumn) {
+        colour = Blend(colour, kPassbandShade);
+    }
+    if (column & kGridColumn) {
+        colour = Blend(colour, kGridColour);
+    }
+    if (column & kEdgeColumn) {
+        colour = Blend(colour, kPassbandEdge);
+    }
+    return colour;
 }
 
 bool ScopeView::onPitchLine(double x) const {

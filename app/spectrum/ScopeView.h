@@ -7,8 +7,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // What both of the band scope's views show, kept by the window: the audio on the screen, how it maps
 // onto the radio's frequency, the passband, the pitch line and the levels.
@@ -56,8 +58,16 @@ protected:
     const ScopeScene& scene() const { return scene_; }
     // The passband shaded and the pitch line, over the whole height.
     void paintOverlay(QPainter& painter) const;
+    void paintPitch(QPainter& painter) const;
     // Vertical lines at the axis' labelled frequencies; with `labels`, the labels along the bottom.
     void paintFrequencyGrid(QPainter& painter, bool labels) const;
+
+    // What the overlay puts on each column, for a picture that carries it in its own pixels: the painter
+    // blends a translucent line or area far more slowly than it copies a picture.
+    enum Column : std::uint8_t { kPlainColumn = 0, kPassbandColumn = 1, kEdgeColumn = 2, kGridColumn = 4 };
+    std::vector<std::uint8_t> columns() const;
+    // A pixel's colour with the overlay of its column.
+    static QRgb Overlaid(QRgb colour, std::uint8_t column);
 
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -18,8 +19,8 @@ constexpr std::size_t kKeptRows = 2400;
 constexpr int kLinesBetweenTimes = 4;
 constexpr int kTimeSteps[] = {1, 2, 5, 10, 15, 30, 60, 120, 300, 600};
 
-const QColor kMarkColour(255, 255, 255, 170);
-const QColor kLabelBox(0, 0, 0, 150);
+const QColor kMarkColour(190, 190, 190);
+const QColor kLabelBox(20, 20, 24);
 const QColor kLabelText(230, 230, 230);
 
 std::uint8_t Quantised(float db) {
@@ -65,16 +66,26 @@ void ScopeWaterfallView::clearRows() {
 
 void ScopeWaterfallView::makeColours() {
     const ScopeScene& s = scene();
+    const std::tuple key(s.topDb, s.rangeDb, s.colours);
+    if (coloursMade_ == key) {
+        return;
+    }
+    coloursMade_ = key;
     const ColourTable& table = ColoursOf(s.colours);
     const double bottom = s.topDb - s.rangeDb;
     for (int level = 0; level < 256; ++level) {
         const double share = std::clamp((kFloorDb + level * kStepDb - bottom) / s.rangeDb, 0.0, 1.0);
-        colours_[static_cast<std::size_t>(level)] = table[static_cast<std::size_t>(std::lround(share * (kColourSteps - 1)))];
+        const QRgb colour = table[static_cast<std::size_t>(std::lround(share * (kColourSteps - 1)))];
+        for (std::size_t column = 0; column < colours_.size(); ++column) {
+            colours_[column][static_cast<std::size_t>(level)] = Overlaid(colour, static_cast<std::uint8_t>(column));
+        }
     }
 }
 
 void ScopeWaterfallView::redraw() {
     makeColours();
+    columns_ = columns();
+    binsUnder_.clear();
     if (image_.isNull()) {
         return;
     }
@@ -91,25 +102,46 @@ std::optional<AxisMapping> ScopeWaterfallView::mappingOf(const Row& row) const {
     return row.receive ? MappingFor(row.mode, *row.receive, scene().pitches) : std::nullopt;
 }
 
-// Each pixel shows the strongest bin under it, found through the row's own scale: the pixel's radio
-// frequency on today's scale is the audio the row heard it at.
-void ScopeWaterfallView::drawRow(const Row& row, int line) {
-    auto* pixels = reinterpret_cast<QRgb*>(image_.scanLine(line));
+// The bins under each pixel, first and last, for a row on the scale `own`: the pixel's radio frequency
+// on today's scale is the audio the row heard it at. Bins are centred on their frequencies.
+std::vector<std::pair<long, long>> ScopeWaterfallView::binsUnder(const std::optional<AxisMapping>& own) const {
     const ScopeScene& s = scene();
-    const std::optional<AxisMapping> own = mappingOf(row);
     const bool rescale = own && s.mapping && *own != *s.mapping;
     const auto rowAudio = [&](double audio) { return rescale ? own->audioAt(s.mapping->rfAt(audio)) : audio; };
-    const auto last = static_cast<long>(row.levels.size()) - 1;
+    std::vector<std::pair<long, long>> bins(static_cast<std::size_t>(image_.width()));
     for (int x = 0; x < image_.width(); ++x) {
         const double a = rowAudio(audioAtX(x)) / s.binHz;
         const double b = rowAudio(audioAtX(x + 1)) / s.binHz;
         const long first = std::lround(std::min(a, b));
-        const long end = std::lround(std::max(a, b));
+        bins[static_cast<std::size_t>(x)] = {first, std::max(std::lround(std::max(a, b)), first)};
+    }
+    return bins;
+}
+
+// Each pixel shows the strongest bin under it, in the colour its column's overlay gives it. Rows on
+// today's scale, nearly all of them, share one table of the bins under each pixel.
+void ScopeWaterfallView::drawRow(const Row& row, int line) {
+    const std::optional<AxisMapping> own = mappingOf(row);
+    const bool today = !own || !scene().mapping || *own == *scene().mapping;
+    if (today && binsUnder_.size() != static_cast<std::size_t>(image_.width())) {
+        binsUnder_ = binsUnder(scene().mapping);
+    }
+    const std::vector<std::pair<long, long>> other = today ? std::vector<std::pair<long, long>>() : binsUnder(own);
+    const std::vector<std::pair<long, long>>& bins = today ? binsUnder_ : other;
+    auto* pixels = reinterpret_cast<QRgb*>(image_.scanLine(line));
+    const auto last = static_cast<long>(row.levels.size()) - 1;
+    for (int x = 0; x < image_.width(); ++x) {
+        const auto [first, end] = bins[static_cast<std::size_t>(x)];
+        const std::uint8_t column = x < static_cast<int>(columns_.size()) ? columns_[static_cast<std::size_t>(x)] : 0;
+        if (first > last || end < 0) {
+            pixels[x] = colours_[column][0];
+            continue;
+        }
         std::uint8_t strongest = 0;
-        for (long k = std::max(first, 0L); k <= std::min(std::max(end, first), last); ++k) {
+        for (long k = std::max(first, 0L); k <= std::min(end, last); ++k) {
             strongest = std::max(strongest, row.levels[static_cast<std::size_t>(k)]);
         }
-        pixels[x] = first > last || end < 0 ? qRgb(0, 0, 0) : colours_[strongest];
+        pixels[x] = colours_[column][strongest];
     }
 }
 
@@ -132,8 +164,7 @@ void ScopeWaterfallView::paintEvent(QPaintEvent*) {
     if (top_ > 0) {
         painter.drawImage(QPoint(0, below), image_, QRect(0, 0, image_.width(), top_));
     }
-    paintFrequencyGrid(painter, false);
-    paintOverlay(painter);
+    paintPitch(painter);
     paintMarks(painter);
     paintTimes(painter);
 }

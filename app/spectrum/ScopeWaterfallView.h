@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <deque>
 #include <span>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 // The band scope's waterfall: one row per block, the newest at the top, each bin's level as a colour.
@@ -48,6 +50,7 @@ private:
     };
 
     std::optional<AxisMapping> mappingOf(const Row& row) const;
+    std::vector<std::pair<long, long>> binsUnder(const std::optional<AxisMapping>& own) const;
     void drawRow(const Row& row, int line);
     // The colour of every stored level under the scene's levels and scale.
     void makeColours();
@@ -57,5 +60,9 @@ private:
     std::deque<Row> rows_;  // the newest first
     QImage image_;
     int top_ = 0;  // the image line that holds the newest row
-    std::array<QRgb, 256> colours_{};
+    // The colour of every stored level, for each overlay a column can carry.
+    std::array<std::array<QRgb, 256>, 8> colours_{};
+    std::optional<std::tuple<double, double, ColourScale>> coloursMade_;  // the levels and scale they are for
+    std::vector<std::uint8_t> columns_;  // the overlay each column carries
+    std::vector<std::pair<long, long>> binsUnder_;  // the bins under each pixel on today's scale
 };

@@ -192,7 +192,7 @@ TEST(BandScopeWindowTest, TheScaleFollowsTheRadioAndOldRowsKeepTheirFrequency) {
     EXPECT_EQ(scope.scene().receive, 14195800);
 }
 
-TEST(BandScopeWindowTest, ThePassbandAndThePitchLineShowOnBothViews) {
+TEST(BandScopeWindowTest, ThePassbandFollowsTheFiltersAndThePitchLineDrags) {
     ScopeRig rig;
     rig.panels.sim().update([](radiosim::RadioModel& r) { r.filter883 = 7; r.filter455 = 2; r.slopeLow = 0; r.slopeHigh = 20; });
     BandScopeWindow& scope = rig.open();
