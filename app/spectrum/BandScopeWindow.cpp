@@ -44,9 +44,9 @@ constexpr int kSnapReach = 3;  // bins
 constexpr double kNarrowestHz = 20;
 constexpr int kNarrowestBins = 10;
 constexpr Frequency kLargestShift = 32767;  // what one VFO offset exchange carries
-// Automatic levels: the floor sits this far above the bottom, the strongest signal below the top, and
+// Automatic levels: the floor sits a little above the bottom, the strongest signal below the top, and
 // they follow within about a second.
-constexpr double kFloorMarginDb = 3;
+constexpr double kFloorShare = 0.12;  // of the range, below the floor: above the frequency labels
 constexpr double kPeakMarginDb = 10;
 constexpr double kLeastRangeDb = 50;
 constexpr double kMostRangeDb = 160;
@@ -408,7 +408,7 @@ void BandScopeWindow::followLevels(double seconds) {
     const auto fifth = shown.begin() + static_cast<std::ptrdiff_t>(shown.size() / 5);
     std::nth_element(shown.begin(), fifth, shown.end());
     const double floor = std::max<double>(*fifth, kQuietestDb);
-    const double range = std::clamp(top - (floor - kFloorMarginDb), kLeastRangeDb, kMostRangeDb);
+    const double range = std::clamp((top - floor) / (1 - kFloorShare), kLeastRangeDb, kMostRangeDb);
     const double weight = levelsKnown_ ? 1 - std::exp(-seconds / kFollowSeconds) : 1;
     levelsKnown_ = true;
     scene_.rangeDb += weight * (range - scene_.rangeDb);
