@@ -86,6 +86,7 @@ void ScopeWaterfallView::redraw() {
     makeColours();
     columns_ = columns();
     binsUnder_.clear();
+    earlierBins_.clear();
     if (image_.isNull()) {
         return;
     }
@@ -119,15 +120,20 @@ std::vector<std::pair<long, long>> ScopeWaterfallView::binsUnder(const std::opti
 }
 
 // Each pixel shows the strongest bin under it, in the colour its column's overlay gives it. Rows on
-// today's scale, nearly all of them, share one table of the bins under each pixel.
+// today's scale, nearly all of them, share one table of the bins under each pixel; the rows of an
+// earlier scale come in runs, which share the last other table.
 void ScopeWaterfallView::drawRow(const Row& row, int line) {
     const std::optional<AxisMapping> own = mappingOf(row);
     const bool today = !own || !scene().mapping || *own == *scene().mapping;
-    if (today && binsUnder_.size() != static_cast<std::size_t>(image_.width())) {
+    const auto width = static_cast<std::size_t>(image_.width());
+    if (today && binsUnder_.size() != width) {
         binsUnder_ = binsUnder(scene().mapping);
     }
-    const std::vector<std::pair<long, long>> other = today ? std::vector<std::pair<long, long>>() : binsUnder(own);
-    const std::vector<std::pair<long, long>>& bins = today ? binsUnder_ : other;
+    if (!today && (earlierScale_ != own || earlierBins_.size() != width)) {
+        earlierScale_ = own;
+        earlierBins_ = binsUnder(own);
+    }
+    const std::vector<std::pair<long, long>>& bins = today ? binsUnder_ : earlierBins_;
     auto* pixels = reinterpret_cast<QRgb*>(image_.scanLine(line));
     const auto last = static_cast<long>(row.levels.size()) - 1;
     for (int x = 0; x < image_.width(); ++x) {

@@ -65,4 +65,6 @@ private:
     std::optional<std::tuple<double, double, ColourScale>> coloursMade_;  // the levels and scale they are for
     std::vector<std::uint8_t> columns_;  // the overlay each column carries
     std::vector<std::pair<long, long>> binsUnder_;  // the bins under each pixel on today's scale
+    std::optional<AxisMapping> earlierScale_;       // and on the last other one drawn
+    std::vector<std::pair<long, long>> earlierBins_;
 };
