@@ -13,6 +13,7 @@
 #include "ProgramRig.h"
 #include "TonePlayer.h"
 #include "ToneProcess.h"
+#include "Watchdog.h"
 #include "spectrum/BandScopeWindow.h"
 #include "spectrum/ScopeColours.h"
 #include "spectrum/ScopeSpectrumView.h"
@@ -39,8 +40,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRate = 48000;
 constexpr int kViewWidth = 1200;
-constexpr int kWatchdogMs = 5;
-
 // Runs events until `done` holds or `seconds` pass.
 void RunFor(double seconds, const std::function<bool()>& done = {}) {
     QElapsedTimer elapsed;
@@ -56,32 +55,6 @@ double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
 }
-
-// A timer on the interface thread that should tick every kWatchdogMs; the longest lateness is the stall.
-class Watchdog {
-public:
-    Watchdog() {
-        timer_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            worst_ = std::max(worst_, static_cast<double>(clock_.nsecsElapsed()) / 1e6 - kWatchdogMs);
-            clock_.restart();
-        });
-    }
-    void start() {
-        worst_ = 0;
-        clock_.start();
-        timer_.start(kWatchdogMs);
-    }
-    double stop() {
-        timer_.stop();
-        return worst_;
-    }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    double worst_ = 0;
-};
 
 struct Bench {
     Bench() {
