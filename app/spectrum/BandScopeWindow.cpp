@@ -1,17 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BandScopeWindow.h"
 
-#include "LinkScopeRadio.h"
 #include "NumberFormat.h"
 #include "PrintWindow.h"
-#include "Program.h"
 #include "ScopeDsp.h"
 #include "ScopeSpectrumView.h"
 #include "ScopeWaterfallView.h"
-#include "ShortcutKeys.h"
-#include "TavikWindow.h"
 #include "Twips.h"
-#include "panels/PanelHub.h"
 #include "radio/CatFormat.h"
 
 #include <QAction>
@@ -22,10 +17,10 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
 #include <QSplitter>
@@ -122,22 +117,7 @@ QSpinBox* AddLevel(QWidget* parent, QHBoxLayout* row, const char* name, const QS
     return box;
 }
 
-// The window's radio over today's link; the only place that knows where the readings come from.
-BandScopeParts PartsOf(Program& program) {
-    TavikWindow& main = program.windows.get<TavikWindow>();
-    return {std::make_unique<LinkScopeRadio>(program.link, program.panels->ModeCode(), program.panels->SlopeLow(),
-                                             program.panels->SlopeHigh()),
-            *program.waveIn,
-            program.audioBusy,
-            *program.dialogs,
-            program.settings.values(),
-            [&program] { return program.saveSettings(); },
-            [&main](bool open) { main.enableOtherSpectrumItems(TavikWindow::kBandScopeItem, !open); }};
-}
-
 }  // namespace
-
-BandScopeWindow::BandScopeWindow(Program& program) : BandScopeWindow(PartsOf(program)) {}
 
 BandScopeWindow::BandScopeWindow(BandScopeParts parts)
     : parts_(std::move(parts)),
@@ -147,7 +127,6 @@ BandScopeWindow::BandScopeWindow(BandScopeParts parts)
       capture_(parts_.waveIn, parts_.busy) {
     setObjectName(QStringLiteral("BandScope"));
     setWindowTitle(QStringLiteral("Band Scope"));
-    EnableKeyPreview(*this);
     move(TwipsPoint(1200, 1800));
     // As large as suits it where the screen has room for it below the main window.
     const QScreen* screen = QGuiApplication::primaryScreen();

@@ -47,6 +47,7 @@ struct BandScopeParts {
 // to a voice message or the recorder, and keeps its settings in tavik.ini's [scope] group.
 class BandScopeWindow : public QWidget {
 public:
+    // As the window registry builds it (BandScopeParts.cpp).
     explicit BandScopeWindow(Program& program);
     explicit BandScopeWindow(BandScopeParts parts);
     ~BandScopeWindow() override;
