@@ -268,6 +268,23 @@ TEST(BandScopeWindowTest, ItLendsTheDeviceToAVoiceMessageAndResumes) {
     EXPECT_TRUE(ProgramRig::waitFor([&] { return !rig.program().audioBusy.isSet(); })) << "and gives it up on closing";
 }
 
+// A sound input that sends nothing is said in the window, without a box, and the scope records again
+// by itself once audio comes.
+TEST(BandScopeWindowTest, ASilentSoundInputIsToldAndTheScopeRecoversByItself) {
+    ScopeRig rig;
+    auto stalled = std::make_unique<StalledSource>();
+    ASSERT_TRUE(stalled->ready());
+    BandScopeWindow& scope = rig.open();
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return !scope.notice().isEmpty(); }));
+    EXPECT_TRUE(scope.notice().startsWith("The sound input fails: No audio has come from the sound input for 2 s"))
+        << scope.notice().toStdString();
+    EXPECT_EQ(scope.rowsDrawn(), 0u);
+    stalled.reset();
+    ASSERT_TRUE(rig.rows(10));
+    EXPECT_EQ(scope.notice(), "");
+    EXPECT_TRUE(rig.panels.messages().isEmpty()) << rig.panels.messages().join(' ').toStdString();
+}
+
 TEST(BandScopeWindowTest, TheMenuItemAndShiftF5AndTheDisplaysItKeepsClosed) {
     ScopeRig rig;
     QAction& item = *rig.main().item(Menu::Spectrum, TavikWindow::kBandScopeItem);
