@@ -38,9 +38,10 @@ struct Options {
         QStringLiteral("trace"),
         QStringLiteral("write every exchange on the serial line to FILE, for a bug report"),
         QStringLiteral("FILE")};
-    QCommandLineOption share{QStringLiteral("share"),
-                             QStringLiteral("share the radio with other programs, as rigctld does, on ADDRESS:PORT"),
-                             QStringLiteral("ADDRESS:PORT")};
+    QCommandLineOption share{
+        QStringLiteral("share"),
+        QStringLiteral("share the radio as rigctld does: on PORT of 127.0.0.1, or on ADDRESS:PORT"),
+        QStringLiteral("[ADDRESS:]PORT")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("display this help and exit")};
     QCommandLineOption version{QStringLiteral("version"),

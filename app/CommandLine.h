@@ -12,7 +12,8 @@
 // What the command line asks for. Tavik takes its options in the GNU manner: --help and --version
 // print and end; --folder DIR or --launcher choose the folder Tavik works in (where TAVIK.CFG lives);
 // without either it keeps the folder it was started in. --trace FILE writes the serial line's exchanges
-// to FILE. --share ADDRESS:PORT shares the radio with other programs there.
+// to FILE. --share PORT shares the radio with other programs on that port of the loopback address,
+// --share ADDRESS:PORT there, for this run.
 struct CommandLine {
     enum class Action { Run, ShowHelp, ShowVersion, Fail };
 
@@ -20,7 +21,7 @@ struct CommandLine {
     QString folder;         // --folder DIR
     bool launcher = false;  // --launcher
     QString trace;          // --trace FILE, made absolute against the folder Tavik was started in
-    std::optional<ShareAddress> share;  // --share ADDRESS:PORT
+    std::optional<ShareAddress> share;  // --share [ADDRESS:]PORT
     // What to print before ending: the help or version text (standard output), or what was wrong
     // (standard error).
     QString text;

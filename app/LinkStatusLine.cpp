@@ -1,17 +1,61 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LinkStatusLine.h"
 
+#include "platform/Dialogs.h"
 #include "radio/LinkThread.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 
 namespace {
 
 const QString kTimeFormat = QStringLiteral("HH:mm:ss");
+const QString kDeviceGap = QStringLiteral("  ");
 constexpr int kNoticeMs = 30000;
 
 }  // namespace
+
+// The device line: as wide as the row leaves it beside the sharing text, whatever its text; the text is
+// fitted again at each new width.
+class DeviceLabel : public QLabel {
+public:
+    explicit DeviceLabel(QWidget* parent) : QLabel(parent) {
+        setObjectName(QStringLiteral("Device"));
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+
+    void showDevice(const QString& device, const QString& settings) {
+        device_ = device;
+        settings_ = settings;
+        setToolTip(device.isEmpty() ? QString() : device + kDeviceGap + settings);
+        fit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+
+private:
+    void fit() {
+        setText(device_.isEmpty() ? QString() : DeviceText(fontMetrics(), device_, settings_, width()));
+    }
+
+    QString device_;
+    QString settings_;
+};
+
+QString DeviceText(const QFontMetrics& metrics, const QString& device, const QString& settings, int width) {
+    const QString tail = kDeviceGap + settings;
+    const QString whole = device + tail;
+    if (metrics.horizontalAdvance(whole) <= width) {
+        return whole;
+    }
+    return metrics.elidedText(device, Qt::ElideMiddle, std::max(width - metrics.horizontalAdvance(tail), 0)) +
+           tail;
+}
 
 QString LinkStateText(const LinkReport& report, const QTime& since) {
     switch (report.state) {
@@ -31,7 +75,8 @@ QString LinkStateText(const LinkReport& report, const QTime& since) {
     return {};
 }
 
-LinkStatusLine::LinkStatusLine(LinkThread& link, QWidget* parent) : QWidget(parent) {
+LinkStatusLine::LinkStatusLine(LinkThread& link, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), dialogs_(dialogs) {
     setObjectName(QStringLiteral("StatusLine"));
     lamp_ = new QLabel(QStringLiteral("TX"), this);
     lamp_->setObjectName(QStringLiteral("TransmitLamp"));
@@ -43,24 +88,29 @@ LinkStatusLine::LinkStatusLine(LinkThread& link, QWidget* parent) : QWidget(pare
     mode_->setMinimumWidth(mode_->fontMetrics().horizontalAdvance(QStringLiteral("FSK-R")));
     state_ = new QLabel(this);
     state_->setObjectName(QStringLiteral("LinkState"));
-    device_ = new QLabel(this);
-    device_->setObjectName(QStringLiteral("Device"));
+    device_ = new DeviceLabel(this);
     sharing_ = new QLabel(this);
     sharing_->setObjectName(QStringLiteral("Sharing"));
     notice_ = new QLabel(this);
     notice_->setObjectName(QStringLiteral("Notice"));
+    notice_->setWordWrap(true);
     notice_->hide();
     noticeShown_.setSingleShot(true);
     connect(&noticeShown_, &QTimer::timeout, this, &LinkStatusLine::endNotice);
 
+    // The lamp, the mode and the state; under them the device across the line, the sharing at its end.
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setVerticalSpacing(0);
     layout->addWidget(lamp_, 0, 0);
     layout->addWidget(mode_, 0, 1);
     layout->addWidget(state_, 0, 2);
-    layout->addWidget(device_, 1, 0, 1, 2);
-    layout->addWidget(sharing_, 1, 2, Qt::AlignRight);
+    auto* under = new QHBoxLayout;
+    under->setSpacing(device_->fontMetrics().horizontalAdvance(kDeviceGap));
+    under->addWidget(device_, 1);
+    under->addWidget(sharing_);
+    layout->addLayout(under, 1, 0, 1, 3);
+    // A notice stands in their place while it is shown.
     layout->addWidget(notice_, 1, 0, 1, 3);
     layout->setColumnStretch(2, 1);
 
@@ -85,7 +135,6 @@ QString LinkStatusLine::sharingText() const {
 void LinkStatusLine::showSharing(const QString& text, const QString& detail) {
     sharing_->setText(text);
     sharing_->setToolTip(detail);
-    showDevice();
 }
 
 void LinkStatusLine::showNotice(const QString& text) {
@@ -95,6 +144,7 @@ void LinkStatusLine::showNotice(const QString& text) {
     sharing_->hide();
     notice_->show();
     noticeShown_.start(kNoticeMs);
+    emit heightChanged();
 }
 
 QString LinkStatusLine::noticeText() const {
@@ -105,6 +155,7 @@ void LinkStatusLine::endNotice() {
     notice_->hide();
     device_->show();
     sharing_->show();
+    emit heightChanged();
 }
 
 void LinkStatusLine::linkChanged(const LinkReport& report) {
@@ -120,6 +171,27 @@ void LinkStatusLine::linkChanged(const LinkReport& report) {
         mode_->clear();
     }
     showDevice();
+    tellLostLine(report_);
+}
+
+// The box's own event loop runs while it is open, so a flapping line reports here again meanwhile: those
+// drops are shown by the line above, and only a drop after the box was closed opens another.
+void LinkStatusLine::tellLostLine(const LinkReport& report) {
+    if (report.state != LinkState::LineLost) {
+        lostTold_ = false;
+        return;
+    }
+    const bool tell = !lostTold_ && !lostBoxOpen_;
+    lostTold_ = true;
+    if (!tell) {
+        return;
+    }
+    lostBoxOpen_ = true;
+    dialogs_.message(QStringLiteral("The serial line to the radio is lost: %1\n%2\n"
+                                    "Tavik connects again by itself when the device is back.")
+                         .arg(QString::fromStdString(report.device), QString::fromStdString(report.reason)),
+                     QStringLiteral("Comms"));
+    lostBoxOpen_ = false;
 }
 
 void LinkStatusLine::statusRead(const cat::StatusFields& status) {
@@ -137,15 +209,5 @@ void LinkStatusLine::showTransmitting(bool on) {
 
 // A long device path is cut in the middle to the line's width; the whole of it is in the tool tip.
 void LinkStatusLine::showDevice() {
-    const QString whole = report_.device.empty()
-                              ? QString()
-                              : QStringLiteral("%1  %2").arg(QString::fromStdString(report_.device),
-                                                             QString::fromStdString(report_.settings));
-    device_->setToolTip(whole);
-    device_->setText(device_->fontMetrics().elidedText(whole, Qt::ElideMiddle, std::max(device_->width(), 1)));
-}
-
-void LinkStatusLine::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    showDevice();
+    device_->showDevice(QString::fromStdString(report_.device), QString::fromStdString(report_.settings));
 }

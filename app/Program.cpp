@@ -22,9 +22,13 @@ Program::Program(std::unique_ptr<SerialPort> serialPort, std::unique_ptr<Dialogs
     : port(std::move(serialPort)),
       dialogs(std::move(dialogBoxes)),
       waveIn(std::move(soundInput)),
-      // The help window opens at its remembered place, as the registry's windows do.
+      // The help window opens at its remembered place, as the registry's windows do, and Ctrl+Q ends
+      // the program there too.
       help(std::make_unique<QtHelpViewer>(QString(),
-                                          [this](QWidget& window) { windows.places().watch(window); })),
+                                          [this](QWidget& window) {
+                                              windows.places().watch(window);
+                                              EnableQuitKey(window);
+                                          })),
       capture(*waveIn, audioBusy, *dialogs),
       configuration(comm, wave, *dialogs),
       mixer(std::make_unique<PulseAudioMixer>()),
@@ -36,7 +40,12 @@ Program::Program(std::unique_ptr<SerialPort> serialPort, std::unique_ptr<Dialogs
       sharing(std::make_unique<RadioSharing>(*this)),
       endProgram([] { QCoreApplication::exit(0); }),
       keyPreview_(std::make_unique<KeyPreview>(*this)),
-      contextHelp_(std::make_unique<ContextHelp>(*this)) {}
+      contextHelp_(std::make_unique<ContextHelp>(*this)) {
+    settings.movedAside = [this](const QString& movedTo, const QString& reason) {
+        tellSettingsSetAside(movedTo, reason);
+    };
+    settings.writeFailed = [this](const QString& reason) { tellSettingsFailure(reason); };
+}
 
 Program::~Program() {
     // No client keys or asks anything more; DTR down and the playback ended before anything else goes.
@@ -51,20 +60,34 @@ void Program::connectRadio(std::function<void()> then) {
     link.ConnectRadio(comm, PortDevice(comm, SerialDevicePath(configuration.Record())), std::move(then));
 }
 
-bool Program::saveSettings() {
-    if (settings.save()) {
-        return true;
+void Program::saveSettings() {
+    settings.save();
+}
+
+void Program::tellSettingsSetAside(const QString& movedTo, const QString& reason) {
+    const QString file = QDir::toNativeSeparators(settings.fileName());
+    const QString text =
+        movedTo.isEmpty()
+            ? QStringLiteral(
+                  "Tavik cannot read its settings file %1: %2. It leaves the file as it is and saves "
+                  "no settings until it ends; the window places and options are the usual ones.")
+                  .arg(file, reason)
+            : QStringLiteral(
+                  "Tavik cannot read its settings file %1: %2. The file is kept as it was, renamed "
+                  "%3; Tavik starts a new one with the usual window places and options.")
+                  .arg(file, reason, QDir::toNativeSeparators(movedTo));
+    dialogs->message(text, QStringLiteral("Settings"));
+}
+
+void Program::tellSettingsFailure(const QString& reason) {
+    if (settingsFailureTold_) {
+        return;
     }
-    if (!settingsFailureTold_) {
-        settingsFailureTold_ = true;
-        const QString reason = settings.values().status() == QSettings::FormatError
-                                   ? QStringLiteral("the file is not a settings file Tavik can read")
-                                   : QStringLiteral("the file or its folder cannot be written");
-        dialogs->message(
-            QStringLiteral("Tavik's settings (the window places, the VFO windows' saved frequencies, the sharing) "
-                           "cannot be saved to %1: %2. They last until Tavik ends.")
-                .arg(QDir::toNativeSeparators(settings.fileName()), reason),
-            QStringLiteral("Settings"));
-    }
-    return false;
+    settingsFailureTold_ = true;
+    dialogs->message(
+        QStringLiteral(
+            "Tavik's settings (the window places, the VFO windows' saved frequencies, the sharing) "
+            "cannot be saved to %1: %2. They last until Tavik ends.")
+            .arg(QDir::toNativeSeparators(settings.fileName()), reason),
+        QStringLiteral("Settings"));
 }

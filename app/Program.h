@@ -39,9 +39,9 @@ struct Program {
     // (Re)connects with the current serial parameters and the configured device; `then` runs on the
     // interface thread once the connection has ended, whatever its outcome.
     void connectRadio(std::function<void()> then = {});
-    // Writes tavik.ini now. The first failure of the run is told, with the file's name; what did not reach
-    // the file is kept and goes with the next save that succeeds.
-    bool saveSettings();
+    // Hands tavik.ini's values to its writer and returns at once. The first failure of the run is told,
+    // with the file's name; what did not reach the file is kept and goes with the next save that succeeds.
+    void saveSettings();
 
     Clock clock;
     CommParams comm;  // the serial parameters, as the configuration and the Comm... window keep them
@@ -67,6 +67,9 @@ struct Program {
 
 private:
     std::unique_ptr<KeyPreview> keyPreview_;
+    void tellSettingsSetAside(const QString& movedTo, const QString& reason);
+    void tellSettingsFailure(const QString& reason);
+
     bool settingsFailureTold_ = false;
     std::unique_ptr<ContextHelp> contextHelp_;
 };

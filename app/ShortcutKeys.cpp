@@ -15,6 +15,7 @@
 namespace {
 
 constexpr char kKeyPreviewProperty[] = "tavikKeyPreview";
+constexpr char kQuitKeyProperty[] = "tavikQuitKey";
 constexpr int kNone = -1;
 
 // A function key's actions: the Radio item of the plain key, the Spectrum item of Shift and the
@@ -103,6 +104,10 @@ void EnableKeyPreview(QWidget& window) {
     window.setProperty(kKeyPreviewProperty, true);
 }
 
+void EnableQuitKey(QWidget& window) {
+    window.setProperty(kQuitKeyProperty, true);
+}
+
 KeyPreview::KeyPreview(Program& program) : program_(program) {
     qApp->installEventFilter(this);
 }
@@ -116,10 +121,15 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     const QWidget* window = static_cast<QWidget*>(watched)->window();
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (window->property(kQuitKeyProperty).toBool() && key->key() == Qt::Key_Q &&
+        key->modifiers() == Qt::ControlModifier) {
+        program_.windows.get<TavikWindow>().item(TavikWindow::Menu::File, TavikWindow::kExitItem)->trigger();
+        return true;
+    }
     if (!window->property(kKeyPreviewProperty).toBool()) {
         return false;
     }
-    const auto* key = static_cast<QKeyEvent*>(event);
     // Cut, copy and paste in a box that takes text are the box's own.
     if (IsEditingKey(*key) && TakesText(static_cast<QWidget*>(watched))) {
         return false;

@@ -22,6 +22,9 @@ bool HandleShortcutKey(TavikWindow& main, int key, int shiftState);
 
 // Marks a window as one whose keys go to HandleShortcutKey before its controls see them.
 void EnableKeyPreview(QWidget& window);
+// Marks a window without the main menu's keys (the help window) as one where Ctrl+Q still ends the
+// program, as File > Exit does: the one key desktop programs take to end them from any of their windows.
+void EnableQuitKey(QWidget& window);
 
 // Gives every key-preview window the main menu's shortcut keys. Installed on the application by Program.
 class KeyPreview : public QObject {

@@ -51,8 +51,15 @@ void PlayIntro(Program& program, std::function<void()> then) {
 bool CheckWaveDevice(Program& program) {
     program.wave.FormatTag = 1;
     TavikWindow& main = program.windows.get<TavikWindow>();
-    if (program.waveIn->deviceCount() <= 0) {
-        program.dialogs->message(QStringLiteral("No wave audio device found!"), QStringLiteral("ERROR"));
+    const QString during = QStringLiteral("at start-up, while Tavik looked for a sound input");
+    int devices = 0;
+    const WaveInResult counted = program.waveIn->deviceCount(devices);
+    if (devices <= 0) {
+        if (counted.code != 0) {
+            ShowWaveInError(*program.dialogs, counted, during);
+        } else {
+            program.dialogs->message(QStringLiteral("No wave audio device found!"), QStringLiteral("ERROR"));
+        }
         main.setMenuEnabled(TavikWindow::Menu::Spectrum, false);
         main.setMenuEnabled(TavikWindow::Menu::Voice, false);
         return false;
@@ -60,9 +67,10 @@ bool CheckWaveDevice(Program& program) {
     WaveInCaps caps;
     const WaveInResult result = program.waveIn->capabilities(0, caps);
     if (result.code != 0) {
-        program.dialogs->message(QString::fromStdString(result.text), QStringLiteral("ERROR"));
+        ShowWaveInError(*program.dialogs, result, during);
         return true;
     }
+    program.capture.rememberCaps(caps);
     const std::size_t length = strnlen(caps.DeviceName.data(), caps.DeviceName.size());
     program.dialogs->message(QString::fromUtf8(caps.DeviceName.data(), static_cast<qsizetype>(length)),
                              QStringLiteral("Wave Device"));

@@ -14,7 +14,11 @@
 #include "panels/RxTxWindow.h"
 #include "panels/VfoAWindow.h"
 #include "panels/VfoBWindow.h"
+#include "platform/Dialogs.h"
+#include "platform/Durations.h"
+#include "platform/HelpViewer.h"
 #include "radio/CommParmsWindow.h"
+#include "share/RadioSharing.h"
 #include "spectrum/BandScopeWindow.h"
 #include "spectrum/Spec3DWindow.h"
 #include "spectrum/SpecDisplayWindow.h"
@@ -22,10 +26,7 @@
 #include "voice/MessRecWindow.h"
 #include "voice/MixerWindow.h"
 #include "voice/VoiceKeyer.h"
-#include "share/RadioSharing.h"
 #include "voice/VoiceWindow.h"
-#include "platform/Dialogs.h"
-#include "platform/HelpViewer.h"
 
 #include <QCloseEvent>
 #include <QMenu>
@@ -35,7 +36,6 @@
 
 namespace {
 
-constexpr int kIdTimerInterval = 60000;
 constexpr int kPollInterval = 250;
 // Twips: the main window's place, and the top of the first row of windows under it (VFO A's).
 constexpr int kLeft = 492;
@@ -54,7 +54,6 @@ TavikWindow::TavikWindow(Program& program) : program_(program) {
     connect(&pollTimer_, &QTimer::timeout, &program_.link, &LinkThread::Tick);
     connect(&program_.link, &LinkThread::radioMenuEnabled, this,
             [this](bool enabled) { setMenuEnabled(Menu::Radio, enabled); });
-    connect(&program_.link, &LinkThread::linkChanged, this, &TavikWindow::linkChanged);
 
     const QKeySequence none;
     addMenu(Menu::File, "file", "&File", 200,
@@ -101,17 +100,18 @@ TavikWindow::TavikWindow(Program& program) : program_(program) {
     connect(program_.sharing.get(), &RadioSharing::changed, this, &TavikWindow::sharingChanged);
 
     // Title bar, menu bar and the status line.
-    statusLine_ = new LinkStatusLine(program_.link, this);
+    statusLine_ = new LinkStatusLine(program_.link, *program_.dialogs, this);
     setCentralWidget(statusLine_);
     connect(program_.keyer.get(), &VoiceKeyer::notice, statusLine_, &LinkStatusLine::showNotice);
+    connect(statusLine_, &LinkStatusLine::heightChanged, this, &TavikWindow::fitStatusLine);
     move(TwipsPoint(kLeft, kTop));
-    setFixedSize(Twips(4272), menuBar()->sizeHint().height() + statusLine_->sizeHint().height());
+    fitStatusLine();
     program_.windows.places().setMainWindow(*this, Twips(kPanelsTop) - Twips(kTop));
 
     sharingChanged();
 
     if (program_.configuration.Record().MessageSlots[1].IdEnabled == 1) {
-        idTimer_.setInterval(kIdTimerInterval);
+        idTimer_.setInterval(CurrentDurations().idTick);
         idTimer_.start();
     }
 }
@@ -284,29 +284,25 @@ void TavikWindow::ExitProgram() {
     program_.windows.keepPlaces();
     program_.help->help(HelpCommand::Close);
     program_.keyer->Shutdown();
+    if (MessRecWindow* recorder = program_.windows.find<MessRecWindow>()) {
+        recorder->EndOfProgram();
+    }
     program_.link.UnkeyTransmitter();
     program_.endProgram();
-}
-
-// A lost line is told once; the status line follows the reconnection.
-void TavikWindow::linkChanged(const LinkReport& report) {
-    const bool lost = report.state == LinkState::LineLost;
-    if (lost && !lineLost_) {
-        lineLost_ = true;
-        program_.dialogs->message(QStringLiteral("The serial line to the radio is lost: %1\n%2\n"
-                                                 "Tavik connects again by itself when the device is back.")
-                                      .arg(QString::fromStdString(report.device),
-                                           QString::fromStdString(report.reason)),
-                                  QStringLiteral("Comms"));
-    } else if (!lost) {
-        lineLost_ = false;
-    }
 }
 
 void TavikWindow::sharingChanged() {
     const RadioSharing& sharing = *program_.sharing;
     item(Menu::Radio, kShareItem)->setChecked(sharing.on());
     statusLine_->showSharing(sharing.statusText(), sharing.statusDetail());
+}
+
+// The window is as wide as it was laid out and as tall as its menu bar and status line need at that width.
+void TavikWindow::fitStatusLine() {
+    const int width = Twips(4272);
+    const int line = statusLine_->hasHeightForWidth() ? statusLine_->heightForWidth(width)
+                                                      : statusLine_->sizeHint().height();
+    setFixedSize(width, menuBar()->sizeHint().height() + line);
 }
 
 void TavikWindow::closeEvent(QCloseEvent* event) {

@@ -10,7 +10,6 @@
 class LinkStatusLine;
 class QAction;
 class QMenu;
-struct LinkReport;
 struct Program;
 
 // The main window "Tavik": a narrow title-and-menu bar with the link's status line under it. It owns the
@@ -72,8 +71,8 @@ public:
     void VoiceItem(int index);
     void HelpItem(int index);
 
-    // Saves the configuration and the windows' places, closes the help viewer, lowers DTR and ends the run
-    // at once.
+    // Saves the configuration, the windows' places and a recording in hand, closes the help viewer,
+    // stops the voice keyer, lowers DTR and ends the run at once.
     void ExitProgram();
 
 protected:
@@ -87,8 +86,8 @@ private:
     };
     void addMenu(Menu menu, const char* name, const char* caption, int helpContext,
                  const std::vector<ItemSpec>& items, void (TavikWindow::*handler)(int));
-    void linkChanged(const LinkReport& report);
     void sharingChanged();
+    void fitStatusLine();
 
     Program& program_;
     QTimer idTimer_;
@@ -97,5 +96,4 @@ private:
     std::array<std::vector<QAction*>, 5> items_;
     std::vector<int> openSpectrumItems_;  // the Spectrum items whose windows keep others closed
     LinkStatusLine* statusLine_ = nullptr;
-    bool lineLost_ = false;
 };

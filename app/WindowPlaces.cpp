@@ -68,9 +68,14 @@ void WindowPlaces::watch(QWidget& window) {
     window.installEventFilter(this);
 }
 
-// The saved position is the frame's top left, which is what moving a window not yet shown sets.
+// The saved position is the frame's top left, which is what moving a window not yet shown sets. A size
+// larger than every screen is read as the largest, and so kept when the window hides; a size saved for a
+// window that keeps none is dropped.
 bool WindowPlaces::restore(QWidget& window) {
     QSettings& values = program_.settings.values();
+    if (!Resizable(window)) {
+        values.remove(KeyOf(window, "size"));
+    }
     const std::optional<QPoint> position = ReadSavedPosition(values.value(KeyOf(window, "position")));
     if (!position) {
         return false;

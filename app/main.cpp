@@ -48,9 +48,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto dialogs = std::make_unique<QtDialogs>();
-    // The trace, when asked for, wraps the port before the link is built around it.
-    auto port = TraceSerialPort(std::make_unique<QtSerialPort>(),
-                                SerialTraceFileName(line, Settings().values()), *dialogs);
+    // The trace, when asked for, wraps the port before the link is built around it. The settings file is
+    // only read here; the program's Settings own it.
+    const QString traceFile = [&line] {
+        QSettings file(Settings::kFileName, QSettings::IniFormat);
+        return SerialTraceFileName(line, file);
+    }();
+    auto port = TraceSerialPort(std::make_unique<QtSerialPort>(), traceFile, *dialogs);
     Program program(std::move(port), std::move(dialogs), std::make_unique<PulseWaveIn>());
     // Ctrl+C in the terminal, a shutdown or a closed terminal end the run as Exit does.
     const TerminationSignals termination([&program] { program.windows.get<TavikWindow>().ExitProgram(); });

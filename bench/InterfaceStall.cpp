@@ -4,10 +4,13 @@
 // against the simulated radio on a pty paced at 4800 baud; a watchdog timer on the interface thread
 // asks to run every 5 ms and the longest lateness of its ticks is the stall. Side by side in one run:
 // the program idle, the radio silent, the radio answering 400 ms late, the memory list's read of all
-// channels, and RIT Clear from +9990 Hz. Then the line is hung up and the process's CPU share is read.
-// The transmitter's keying during the list is timed too.
+// channels, RIT Clear from +9990 Hz, Wave Parameters opened with the sound server stopped (a server of the
+// benchmark's own, SIGSTOPped), beside the capability question asked on the interface thread as the
+// window asked it before, and a window closed while tavik.ini holds 10 MB. Then the line is hung up and
+// the process's CPU share is read. The transmitter's keying during the list is timed too.
 //   usage: tavik-bench-stall [SECONDS]   (default 6 for each timed scenario)
 #include "CpuTime.h"
+#include "OwnSoundServer.h"
 #include "ProgramRig.h"
 #include "SimSupport.h"
 #include "TavikWindow.h"
@@ -21,10 +24,14 @@
 #include "panels/RxTxWindow.h"
 #include "panels/VfoAWindow.h"
 #include "panels/VfoBWindow.h"
+#include "platform/WaveIn.h"
+#include "spectrum/WaveParmWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -45,6 +52,14 @@ void runUntil(const std::function<bool()>& done, double seconds) {
         QTimer::singleShot(20, &loop, &QEventLoop::quit);
         loop.exec();
     }
+}
+
+// A settings file of 10 MB: a list of a million frequencies for VFO A, as a hand edit or another program
+// might leave it.
+void writeLargeSettings(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("[VFOA]\nfrequencies=" + QByteArray("14195000, ").repeated(1'000'000) + "7074000\n");
 }
 
 struct Bench {
@@ -144,6 +159,40 @@ int main(int argc, char** argv) {
     QPushButton* clear = windows.get<RitXitWindow>().findChild<QPushButton*>("ClearButton");
     row("RIT Clear from +9990 Hz",
         bench.stall([&] { clear->click(); }, [&] { return sim.state().ritOffset == 0; }, 30));
+
+    {
+        OwnSoundServer sound;
+        if (!sound.ready()) {
+            std::fprintf(stderr, "the benchmark's own sound server did not start\n");
+            return 1;
+        }
+        sound.stall();
+        const auto askHere = [] {
+            WaveInCaps caps;
+            PulseWaveIn().capabilities(0, caps);
+        };
+        row("sound server stopped: formats asked here", bench.stall(askHere, {}, 0));
+        const auto answered = [&] {
+            const WaveParmWindow* window = windows.find<WaveParmWindow>();
+            return window != nullptr && window->findChild<QPushButton*>("OK")->isEnabled();
+        };
+        TavikWindow& main = windows.get<TavikWindow>();
+        row("sound server stopped: Wave Parameters opened",
+            bench.stall(
+                [&] { main.item(TavikWindow::Menu::Spectrum, TavikWindow::kParametersItem)->trigger(); },
+                answered, 10));
+        windows.find<WaveParmWindow>()->close();
+        sound.resume();
+    }
+
+    // The next start finds the large file; the Filter window's close saves its place while VFO A, never
+    // opened, keeps its list as it stands. The seconds after the close count too, for a write beside the
+    // interface.
+    bench.rig.restart([&] { writeLargeSettings(bench.rig.path(QStringLiteral("tavik.ini"))); });
+    bench.rig.startUp();
+    FilterWindow& filter = bench.rig.program->windows.show<FilterWindow>();
+    runUntil({}, 1);
+    row("window closed, a 10 MB tavik.ini", bench.stall([&] { filter.close(); }, {}, 3));
 
     sim.hangUp();
     runUntil({}, 1);

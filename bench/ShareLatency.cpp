@@ -5,12 +5,11 @@
 // time to answer f from a reading less than a second old and from one exchange. The poll timer runs
 // between the requests as in the program, so a request may meet a pass on the line.
 //   usage: tavik-bench-share [ROUNDS]   (default 20; medians and the largest are reported)
-#include "ProgramRig.h"
+#include "ShareBench.h"
 #include "TavikWindow.h"
 #include "share/RadioSharing.h"
 
 #include <QApplication>
-#include <QTcpSocket>
 
 #include <algorithm>
 #include <chrono>
@@ -22,48 +21,6 @@
 namespace {
 
 constexpr double kPollInterval = 0.250;
-
-struct Series {
-    std::vector<double> seconds;
-
-    void add(double value) { seconds.push_back(value); }
-    double median() {
-        std::sort(seconds.begin(), seconds.end());
-        return seconds[seconds.size() / 2];
-    }
-    double largest() const { return *std::max_element(seconds.begin(), seconds.end()); }
-};
-
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "%s\n", what);
-    std::exit(1);
-}
-
-class Client {
-public:
-    explicit Client(quint16 port) {
-        socket_.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
-        if (!ProgramRig::waitFor([this] { return socket_.state() == QAbstractSocket::ConnectedState; })) {
-            fail("no connection to the server");
-        }
-    }
-    // Sends the line at the simulator's time `sent` and returns its one-line answer. The wait blocks
-    // this thread, so the answer is seen the moment it comes; the server and the link run beside it.
-    std::string ask(const std::string& line, double& sent) {
-        sent = radiosim::RadioSim::now();
-        socket_.write((line + "\n").c_str());
-        socket_.flush();
-        while (!socket_.canReadLine()) {
-            if (!socket_.waitForReadyRead(5000)) {
-                fail("no answer from the server");
-            }
-        }
-        return socket_.readLine().toStdString();
-    }
-
-private:
-    QTcpSocket socket_;
-};
 
 // When the radio's log got `command`, on the simulator's clock; waits for it.
 double arrival(const radiosim::RadioSim& sim, const std::string& command) {

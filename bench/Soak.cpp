@@ -13,6 +13,7 @@
 //   usage: tavik-bench-soak [--minutes N] [--interval S] [--warm-up M]   (defaults 60, 30 and 5;
 //          run under scripts/pulse-server's private server)
 #include "CpuTime.h"
+#include "ProcessStatus.h"
 #include "Program.h"
 #include "RadioSimProcess.h"
 #include "ScriptedDialogs.h"
@@ -42,7 +43,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -71,20 +71,6 @@ struct Sample {
     long statusPolls = 0;
     long meterReadings = 0;
 };
-
-// A "Name:   value kB" line of /proc/self/status.
-long StatusField(const std::string& name) {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long value = 0;
-    while (status >> key) {
-        if (key == name + ":" && status >> value) {
-            return value;
-        }
-        status.ignore(256, '\n');
-    }
-    return -1;
-}
 
 // The open descriptors, not counting the one that lists them.
 int OpenDescriptors() {

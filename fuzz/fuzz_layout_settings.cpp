@@ -2,11 +2,14 @@
 // The layout's readers on any tavik.ini: every saved position and size, as the settings file gives them,
 // is either refused or places its window with the top left of its frame on a screen (its title bar
 // within reach), also on a first run beside a main window; the VFO windows' saved lists hold at most
-// five entries, each a frequency; the band scope's settings are each one it can use.
+// five entries, each a frequency; the band scope's settings are each one it can use. The program's
+// Settings on the same file either take its values where it lies or rename it aside whole, taking
+// nothing; the file itself is never changed.
 #include "Check.h"
 #include "NumberFormat.h"
 #include "ScratchFile.h"
 #include "WindowPlacement.h"
+#include "config/Settings.h"
 #include "panels/VfoWindow.h"
 #include "spectrum/ScopeSettings.h"
 
@@ -52,11 +55,59 @@ void CheckPlace(const QVariant& position, const QVariant& size) {
     Check(OnAScreen(FirstPlace(kScreens, kMainFrame, kRoom, QRect(*at, frame))));
 }
 
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Whether the contents are a settings file, and its values, as a reader of its own finds them: a file of a
+// new name each time, so that nothing read before is taken for it.
+QVariantMap FreshValues(const QByteArray& contents, bool& readable) {
+    static int round = 0;
+    const QString fresh = fuzzfile::ScratchPath(QStringLiteral("fresh-%1.ini").arg(round++));
+    fuzzfile::WriteFile(fresh, contents);
+    QVariantMap values;
+    {
+        const QSettings parsed(fresh, QSettings::IniFormat);
+        for (const QString& key : parsed.allKeys()) {
+            values.insert(key, parsed.value(key));
+        }
+        readable = parsed.status() == QSettings::NoError;
+    }
+    QFile::remove(fresh);
+    return values;
+}
+
+// A readable file stays where it is, unchanged, and its values are the file's (a key QSettings writes in
+// another form, such as one ending in a slash, is taken in that form); an unreadable one is moved aside
+// whole and nothing of it is taken.
+void CheckSettings(const QString& path, const QByteArray& contents) {
+    const QString aside = path + ".unreadable";
+    QFile::remove(aside);
+    bool readable = false;
+    const QVariantMap file = FreshValues(contents, readable);
+    Settings settings(path);
+    QSettings& taken = settings.values();
+    if (readable) {
+        Check(!QFile::exists(aside));
+        Check(ReadFile(path) == contents);
+        Check(taken.allKeys().size() <= file.size());
+        for (const QString& key : taken.allKeys()) {
+            Check(!file.contains(key) || file.value(key) == taken.value(key));
+        }
+    } else {
+        Check(ReadFile(aside) == contents);
+        Check(!QFile::exists(path));
+        Check(taken.allKeys().isEmpty());
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const QString path = fuzzfile::ScratchPath("tavik.ini");
-    fuzzfile::WriteFile(path, QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    const QByteArray contents(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    fuzzfile::WriteFile(path, contents);
     QSettings values(path, QSettings::IniFormat);
 
     values.beginGroup("windows");
@@ -81,5 +132,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const double pitch : {scope.pitches.sideband, scope.pitches.cw, scope.pitches.fsk}) {
         Check(pitch >= 0 && pitch <= 10000);
     }
+    CheckSettings(path, contents);
     return 0;
 }

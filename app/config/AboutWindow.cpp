@@ -43,12 +43,13 @@ AboutWindow::AboutWindow(Program&) {
     QLabel* image = AddLabel(this, "Image1", {}, TwipsRect(360, 120, 384, 384));
     image->setPixmap(ProgramIconPixmap(image->width()));
 
-    QLabel* description = addLabel(
-        this, "Label3",
-        QStringLiteral("Controls a Tavik transceiver on any active serial port. With the sound card on the "
-                       "radio's audio output it is also a simple spectrum analyser."),
-        TwipsRect(480, 600, 3615, 1095), Qt::blue);
+    // Wrapped before it is fitted, so it keeps its width and takes the lines its text needs.
+    QLabel* description = addLabel(this, "Label3", {}, TwipsRect(480, 600, 3615, 1095), Qt::blue);
     description->setWordWrap(true);
+    description->setText(
+        QStringLiteral("Controls a Tavik transceiver on any active serial port. With the sound card on the "
+                       "radio's audio output it is also a simple spectrum analyser."));
+    FitCaption(description);
 
     addLabel(this, "Label2", QStringLiteral("Version %1").arg(QString::fromLatin1(kProgramVersion)),
              TwipsRect(480, 2160, 3495, 255), Qt::black);

@@ -91,10 +91,16 @@ void VfoWindow::addControls() {
 }
 
 // Fine Tune comes back centred nowhere: the first read of the radio centres the bar on its frequency.
+// A list with more than the window keeps is cut to what it keeps, in the file too.
 void VfoWindow::restoreSaved() {
     const QString group = QString::fromLatin1(design_.name);
     QSettings& values = program_.settings.values();
-    frequency_->addItems(SavedFrequencies(values.value(group + '/' + kFrequenciesKey).toStringList()));
+    const QVariant stored = values.value(group + '/' + kFrequenciesKey);
+    const QStringList saved = SavedFrequencies(stored.toStringList());
+    frequency_->addItems(saved);
+    if (stored.isValid() && saved != stored.toStringList()) {
+        keep(kFrequenciesKey, saved);
+    }
     if (values.value(group + '/' + kFineTuneKey).toBool()) {
         fineTune_->setChecked(true);
         setFineBar(true);

@@ -64,34 +64,36 @@ void OnDeviceVolume(pa_context*, const Info* info, int eol, void* userdata) {
     }
 }
 
-// Connects and runs `ask` until `done` holds; false when the server did not answer in time.
+// Connects and runs `ask` until `done` holds; 0, or the PA_ERR_ code of why the server did not answer.
 template <typename Ask, typename Done>
-bool Query(std::chrono::milliseconds wait, Ask ask, Done done) {
+int Query(std::chrono::milliseconds wait, Ask ask, Done done) {
     PulseConnection pulse("Tavik mixer");
     const Deadline deadline = std::chrono::steady_clock::now() + wait;
-    if (pulse.connect(deadline) != 0) {
-        return false;
+    if (const int error = pulse.connect(deadline)) {
+        return error;
     }
     pa_operation* operation = ask(pulse.context());
     if (operation == nullptr) {
-        return false;
+        return pulse.error();
     }
-    const bool answered = pulse.runUntil(done, deadline) == 0;
+    const int error = pulse.runUntil(done, deadline);
     pa_operation_unref(operation);
-    return answered;
+    return error;
 }
 
 std::optional<DeviceVolume> ReadVolume(std::chrono::milliseconds wait, const MixerDevice& device) {
     VolumeQuery query;
-    const bool answered = Query(
-        wait,
-        [&](pa_context* context) {
-            return device.kind == MixerDevice::Kind::Output
-                       ? pa_context_get_sink_info_by_name(context, device.name.c_str(), OnDeviceVolume<pa_sink_info>, &query)
-                       : pa_context_get_source_info_by_name(context, device.name.c_str(),
-                                                            OnDeviceVolume<pa_source_info>, &query);
-        },
-        [&] { return query.done; });
+    const bool answered =
+        0 == Query(
+                 wait,
+                 [&](pa_context* context) {
+                     return device.kind == MixerDevice::Kind::Output
+                                ? pa_context_get_sink_info_by_name(context, device.name.c_str(),
+                                                                   OnDeviceVolume<pa_sink_info>, &query)
+                                : pa_context_get_source_info_by_name(context, device.name.c_str(),
+                                                                     OnDeviceVolume<pa_source_info>, &query);
+                 },
+                 [&] { return query.done; });
     return answered ? query.found : std::nullopt;
 }
 
@@ -154,20 +156,20 @@ std::uint32_t VolumeOfLevel(std::uint16_t level) {
 
 PulseAudioMixer::PulseAudioMixer(std::chrono::milliseconds deadline) : deadline_(deadline) {}
 
-std::vector<MixerDevice> PulseAudioMixer::devices() {
+MixerListing PulseAudioMixer::devices() {
     Listing listing;
-    const bool answered = Query(
+    const int error = Query(
         deadline_,
         [&](pa_context* context) {
             pa_operation_unref(pa_context_get_source_info_list(context, OnSource, &listing));
             return pa_context_get_sink_info_list(context, OnSink, &listing);
         },
         [&] { return listing.pending == 0; });
-    if (!answered) {
-        return {};
+    if (error != 0) {
+        return {{}, SoundFault{error, false, {}, std::chrono::duration<double>(deadline_).count()}};
     }
-    std::vector<MixerDevice> all = std::move(listing.outputs);
-    all.insert(all.end(), listing.inputs.begin(), listing.inputs.end());
+    MixerListing all{std::move(listing.outputs), std::nullopt};
+    all.devices.insert(all.devices.end(), listing.inputs.begin(), listing.inputs.end());
     return all;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "SoundFault.h"
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -19,6 +21,12 @@ struct MixerDevice {
     bool operator==(const MixerDevice&) const = default;
 };
 
+// The devices as the server listed them, or why it could not list them.
+struct MixerListing {
+    std::vector<MixerDevice> devices;  // the outputs, then the inputs
+    std::optional<SoundFault> failure;
+};
+
 // A channel level of the volume word, 0 .. 65535, from the server's volume (0x10000 is 100 %): the
 // level u stands for the volume round(u x 0x10000 / 65535), and a volume above 100 % reads 65535.
 std::uint16_t LevelOfVolume(std::uint32_t volume);
@@ -31,8 +39,8 @@ class AudioMixer {
 public:
     virtual ~AudioMixer() = default;
 
-    // The outputs, then the inputs; empty when no server answers.
-    virtual std::vector<MixerDevice> devices() = 0;
+    // The outputs, then the inputs; none, and the failure, when no server answers.
+    virtual MixerListing devices() = 0;
     // Nothing when the device cannot be read.
     virtual std::optional<std::uint32_t> volume(const MixerDevice& device) = 0;
     // A device of one channel takes the left level; false when the server refused.
@@ -43,7 +51,7 @@ class PulseAudioMixer : public AudioMixer {
 public:
     explicit PulseAudioMixer(std::chrono::milliseconds deadline = std::chrono::seconds(3));
 
-    std::vector<MixerDevice> devices() override;
+    MixerListing devices() override;
     std::optional<std::uint32_t> volume(const MixerDevice& device) override;
     bool setVolume(const MixerDevice& device, std::uint32_t word) override;
 

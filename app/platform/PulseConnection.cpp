@@ -6,6 +6,10 @@
 #include <pulse/def.h>
 #include <pulse/error.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 PulseConnection::PulseConnection(const char* clientName)
     : loop_(pa_mainloop_new()), context_(pa_context_new(pa_mainloop_get_api(loop_.get()), clientName)) {}
 
@@ -36,7 +40,9 @@ int PulseConnection::runUntil(const std::function<bool()>& done, Deadline deadli
         if (left.count() <= 0) {
             return PA_ERR_TIMEOUT;
         }
-        if (pa_mainloop_prepare(loop_.get(), static_cast<int>(left.count())) < 0 || pa_mainloop_poll(loop_.get()) < 0 ||
+        const auto timeout =
+            static_cast<int>(std::min<std::int64_t>(left.count(), std::numeric_limits<int>::max()));
+        if (pa_mainloop_prepare(loop_.get(), timeout) < 0 || pa_mainloop_poll(loop_.get()) < 0 ||
             pa_mainloop_dispatch(loop_.get()) < 0) {
             return PA_ERR_INTERNAL;
         }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WaveAudio.h"
 
+#include "Durations.h"
 #include "PulseConnection.h"
 
 #include <QFile>
@@ -20,15 +21,27 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::chrono::seconds kPlaybackGrace{2};
 constexpr std::chrono::milliseconds kRecordFragment{50};
-
-QString ServerText(int code) {
-    return QString::fromUtf8(pa_strerror(code));
-}
 
 WaveAudioResult Failure(int code, const QString& text) {
     return {code != 0 ? code : PA_ERR_UNKNOWN, text};
+}
+
+// A failure of the sound server, told by the caller with what was going on.
+WaveAudioResult ServerFailure(SoundFault fault) {
+    if (fault.code == 0) {
+        fault.code = PA_ERR_UNKNOWN;
+    }
+    return {fault.code, {}, fault};
+}
+
+QString DeviceOf(pa_stream* stream) {
+    const char* name = stream != nullptr ? pa_stream_get_device_name(stream) : nullptr;
+    return name != nullptr ? QString::fromUtf8(name) : QString();
+}
+
+double SecondsOf(std::chrono::milliseconds time) {
+    return std::chrono::duration<double>(time).count();
 }
 
 // A stream on `pulse`, disconnected when it goes.
@@ -40,6 +53,26 @@ struct StreamHandle {
             pa_stream_unref(stream);
         }
     }
+};
+
+// Makes the running job's connection the one Stop wakes, for as long as it lives.
+class Registration {
+public:
+    Registration(std::mutex& mutex, PulseConnection*& running, PulseConnection& pulse)
+        : mutex_(mutex), running_(running) {
+        const std::lock_guard lock(mutex_);
+        running_ = &pulse;
+    }
+    ~Registration() {
+        const std::lock_guard lock(mutex_);
+        running_ = nullptr;
+    }
+    Registration(const Registration&) = delete;
+    Registration& operator=(const Registration&) = delete;
+
+private:
+    std::mutex& mutex_;
+    PulseConnection*& running_;
 };
 
 int WaitReady(PulseConnection& pulse, pa_stream* stream, PulseConnection::Deadline deadline,
@@ -84,10 +117,7 @@ std::variant<DecodedSound, WaveAudioResult> DecodeSoundFile(const QString& file)
 WaveAudio::WaveAudio(std::chrono::milliseconds serverDeadline) : serverDeadline_(serverDeadline) {}
 
 WaveAudio::~WaveAudio() {
-    Stop();
-    if (worker_.joinable()) {
-        worker_.join();
-    }
+    StopAndWait();
 }
 
 void WaveAudio::post(const QPointer<QObject>& context, std::function<void()> report) {
@@ -108,6 +138,10 @@ void WaveAudio::startJob(std::function<void()> job) {
         worker_.join();
     }
     stopping_ = false;
+    {
+        const std::lock_guard lock(mutex_);
+        begin_ = {};
+    }
     worker_ = std::thread(std::move(job));
 }
 
@@ -119,14 +153,22 @@ void WaveAudio::Stop() {
     }
 }
 
+void WaveAudio::StopAndWait() {
+    Stop();
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+}
+
 void WaveAudio::Play(const QString& file, QObject* context, PlayEvents events) {
     startJob([this, file, guard = QPointer<QObject>(context), events = std::move(events)] {
         playFile(file, guard, events);
     });
 }
 
-// On the worker: the whole file decoded, a playback stream opened, the audio written as the server
-// asks for it, and the stream drained, so the last sample has been played when `ended` is told.
+// On the worker: the whole file decoded, a playback stream opened, the interface asked when the audio
+// may begin (it keys the transmitter first), the audio written as the server asks for it from then on,
+// and the stream drained, so the last sample has been played when `ended` is told.
 void WaveAudio::playFile(const QString& file, const QPointer<QObject>& context, const PlayEvents& events) {
     const auto end = [&](const WaveAudioResult& result) {
         post(context, [events, result, stopped = stopping_.load()] { events.ended(result, stopped); });
@@ -148,29 +190,23 @@ void WaveAudio::playFile(const QString& file, const QPointer<QObject>& context, 
         return;
     }
     if (samples.empty()) {
-        end({});
+        end(Failure(PA_ERR_NODATA,
+                    QStringLiteral("%1 holds no sound: it has a WAV header and no frames.").arg(file)));
         return;
     }
 
     PulseConnection pulse("Tavik voice");
-    {
-        const std::lock_guard lock(mutex_);
-        pulse_ = &pulse;
-    }
-    const auto unregister = [this] {
-        const std::lock_guard lock(mutex_);
-        pulse_ = nullptr;
-    };
-    const auto fail = [&](int code) {
-        unregister();
-        end(Failure(code, QStringLiteral("%1 could not be played: %2").arg(file, ServerText(code))));
+    const Registration registered(mutex_, pulse_, pulse);
+    StreamHandle handle;
+    QString device;  // the sink, once the stream is ready: a stream that failed names none
+    const auto failed = [&](int code) {
+        return ServerFailure({code, false, device, SecondsOf(serverDeadline_)});
     };
     const PulseConnection::Deadline opening = Clock::now() + serverDeadline_;
     if (const int error = stopping_ ? 0 : pulse.connect(opening)) {
-        fail(error);
+        end(failed(error));
         return;
     }
-    StreamHandle handle;
     if (!stopping_) {
         handle.stream = pa_stream_new(pulse.context(), "Tavik message", &spec, nullptr);
         pa_buffer_attr attributes{};
@@ -182,29 +218,35 @@ void WaveAudio::playFile(const QString& file, const QPointer<QObject>& context, 
         if (handle.stream == nullptr ||
             pa_stream_connect_playback(handle.stream, nullptr, &attributes, PA_STREAM_ADJUST_LATENCY, nullptr,
                                        nullptr) < 0) {
-            fail(pulse.error());
+            end(failed(pulse.error()));
             return;
         }
         if (const int error = WaitReady(pulse, handle.stream, opening, stopping_)) {
-            fail(error);
+            end(failed(error));
             return;
         }
+        device = DeviceOf(handle.stream);
     }
     if (stopping_) {
-        unregister();
         end({});
         return;
     }
 
     const double seconds = static_cast<double>(samples.size()) / channels / rate;
-    post(context, [events, seconds] { events.started(seconds); });
+    post(context, [this, events, seconds] { beginAt(events.started(seconds)); });
+    int error = 0;
+    if (!waitForBegin(pulse, handle.stream, error)) {
+        end(error != 0 ? failed(error) : WaveAudioResult{});
+        return;
+    }
+    const std::chrono::milliseconds grace = CurrentDurations().soundGrace;
     const PulseConnection::Deadline playing =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)) +
-        kPlaybackGrace;
+        grace;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(samples.data());
     const std::size_t total = samples.size() * sizeof(std::int16_t);
     std::size_t written = 0;
-    int error = pulse.runUntil(
+    error = pulse.runUntil(
         [&] {
             const std::size_t writable = pa_stream_writable_size(handle.stream);
             if (writable != static_cast<std::size_t>(-1) && writable > 0 && written < total) {
@@ -231,20 +273,41 @@ void WaveAudio::playFile(const QString& file, const QPointer<QObject>& context, 
             pa_operation_unref(flush);
         }
         pulse.runPending();
-        unregister();
         end({});
-        return;
-    }
-    unregister();
-    if (error == PA_ERR_TIMEOUT) {
-        end(Failure(error, QStringLiteral("%1 did not finish playing within its length and 2 s: the sound server "
-                                          "stopped taking audio.")
-                               .arg(file)));
+    } else if (error == PA_ERR_TIMEOUT) {
+        end(ServerFailure({PA_ERR_NODATA, false, device, SecondsOf(grace)}));
     } else if (error != 0) {
-        end(Failure(error, QStringLiteral("%1 could not be played: %2").arg(file, ServerText(error))));
+        end(failed(error));
     } else {
         end({});
     }
+}
+
+void WaveAudio::beginAt(std::optional<TimePoint> at) {
+    const std::lock_guard lock(mutex_);
+    begin_ = {true, at};
+    if (pulse_ != nullptr) {
+        pulse_->wakeUp();
+    }
+}
+
+// The interface may take its time to answer (a box of its own); only Stop ends the wait early.
+bool WaveAudio::waitForBegin(PulseConnection& pulse, pa_stream* stream, int& error) {
+    const auto order = [this] {
+        const std::lock_guard lock(mutex_);
+        return begin_;
+    };
+    error =
+        pulse.runUntil([&] { return stopping_ || order().given; }, PulseConnection::Deadline::max(), stream);
+    const std::optional<TimePoint> at = order().at;
+    if (error != 0 || stopping_ || !at) {
+        return false;
+    }
+    error = pulse.runUntil([&] { return stopping_ || Clock::now() >= *at; }, *at, stream);
+    if (error == PA_ERR_TIMEOUT) {
+        error = 0;
+    }
+    return error == 0 && !stopping_;
 }
 
 WaveAudioResult WaveAudio::Open(const QString& file) {
@@ -286,20 +349,10 @@ void WaveAudio::recordFrames(int limitMs, const QPointer<QObject>& context,
                              const std::function<void(const WaveAudioResult&)>& completed) {
     const auto end = [&](const WaveAudioResult& result) { post(context, [completed, result] { completed(result); }); };
     PulseConnection pulse("Tavik recorder");
-    {
-        const std::lock_guard lock(mutex_);
-        pulse_ = &pulse;
-    }
-    const auto finish = [&](const WaveAudioResult& result) {
-        {
-            const std::lock_guard lock(mutex_);
-            pulse_ = nullptr;
-        }
-        end(result);
-    };
-    const auto fail = [&](int code) {
-        finish(Failure(code, QStringLiteral("The recording could not be made: %1").arg(ServerText(code))));
-    };
+    const Registration registered(mutex_, pulse_, pulse);
+    StreamHandle handle;
+    QString device;  // the source, once the stream is ready
+    const auto fail = [&](int code) { end(ServerFailure({code, true, device, SecondsOf(serverDeadline_)})); };
     const pa_sample_spec spec{PA_SAMPLE_S16NE, kRecordRate, 1};
     const PulseConnection::Deadline opening = Clock::now() + serverDeadline_;
     if (const int error = stopping_ ? 0 : pulse.connect(opening)) {
@@ -307,10 +360,9 @@ void WaveAudio::recordFrames(int limitMs, const QPointer<QObject>& context,
         return;
     }
     if (stopping_) {
-        finish({});
+        end({});
         return;
     }
-    StreamHandle handle;
     handle.stream = pa_stream_new(pulse.context(), "Tavik recording", &spec, nullptr);
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<std::uint32_t>(-1);
@@ -325,8 +377,11 @@ void WaveAudio::recordFrames(int limitMs, const QPointer<QObject>& context,
         fail(error);
         return;
     }
+    device = DeviceOf(handle.stream);
     const std::size_t limit = static_cast<std::size_t>(limitMs) * kRecordRate / 1000;
-    const PulseConnection::Deadline stalled = Clock::now() + std::chrono::milliseconds(limitMs) + kPlaybackGrace;
+    const std::chrono::milliseconds longest =
+        std::chrono::milliseconds(limitMs) + CurrentDurations().soundGrace;
+    const PulseConnection::Deadline stalled = Clock::now() + longest;
     const int error = pulse.runUntil(
         [&] {
             while (pa_stream_readable_size(handle.stream) > 0) {
@@ -347,12 +402,11 @@ void WaveAudio::recordFrames(int limitMs, const QPointer<QObject>& context,
         },
         stalled, handle.stream);
     if (error == PA_ERR_TIMEOUT) {
-        finish(Failure(error, QStringLiteral("The recording did not fill %1 s: no audio came from the sound server.")
-                                  .arg(limitMs / 1000.0)));
+        end(ServerFailure({PA_ERR_NODATA, true, device, SecondsOf(longest)}));
     } else if (error != 0) {
         fail(error);
     } else {
-        finish({});
+        end({});
     }
 }
 

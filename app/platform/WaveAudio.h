@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "SoundFault.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -10,16 +12,21 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <variant>
 #include <vector>
 
 class PulseConnection;
+struct pa_stream;
 
-// What a playback or a recording came to: code 0, or an error code and a text an operator can act on.
+// What a playback or a recording came to: code 0, or an error code with either a text an operator can
+// act on (a file that cannot be read or written) or a fault of the sound server, which the caller
+// tells with what was going on.
 struct WaveAudioResult {
     int code = 0;
     QString text;
+    std::optional<SoundFault> sound;
     // When it ended on the worker: for a playback, the moment the server had played the last sample.
     std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now();
 };
@@ -49,9 +56,13 @@ public:
     // A recording's format: 16-bit mono at 22050 Hz, plenty for speech.
     static constexpr int kRecordRate = 22050;
 
+    using TimePoint = std::chrono::steady_clock::time_point;
+
     struct PlayEvents {
-        // The file is decoded and the server takes its audio; `seconds` is its length.
-        std::function<void(double seconds)> started;
+        // The file is decoded and the server has taken the stream; `seconds` is its length. Nothing is
+        // written before this answers: with the moment the first sample may be written, or with nothing
+        // when the playback is not to begin after all (it then ends as stopped).
+        std::function<std::optional<TimePoint>(double seconds)> started;
         // The last sample has been played, or the playback failed or was stopped (`stopped`).
         std::function<void(const WaveAudioResult& result, bool stopped)> ended;
     };
@@ -72,6 +83,9 @@ public:
     void Record(int limitMs, QObject* context, std::function<void(const WaveAudioResult&)> completed);
     // Ends the playback or the recording at once.
     void Stop();
+    // Ends it and waits for its thread, for program end: its report is not waited for, and a recording
+    // can be saved at once.
+    void StopAndWait();
     // Writes what was recorded to the opened file, replacing it only once the new file is whole.
     // Nothing recorded is an error, and the old file stays.
     WaveAudioResult Save();
@@ -84,6 +98,11 @@ public:
 private:
     void startJob(std::function<void()> job);
     void playFile(const QString& file, const QPointer<QObject>& context, const PlayEvents& events);
+    // On the interface thread: the answer of `started`, handed to the waiting playback.
+    void beginAt(std::optional<TimePoint> at);
+    // On the worker: waits for that answer and then for its moment; false when the playback is not
+    // to begin (stopped, or told so).
+    bool waitForBegin(PulseConnection& pulse, pa_stream* stream, int& error);
     void recordFrames(int limitMs, const QPointer<QObject>& context,
                       const std::function<void(const WaveAudioResult&)>& completed);
     // Runs `report` on the interface thread unless `context` has gone.
@@ -94,6 +113,11 @@ private:
     std::atomic<bool> stopping_{false};
     std::mutex mutex_;
     PulseConnection* pulse_ = nullptr;  // the running job's, for Stop to wake it
+    struct BeginOrder {
+        bool given = false;
+        std::optional<TimePoint> at;  // none: not at all
+    };
+    BeginOrder begin_;  // the playback's, from `started`
     QString file_;
     mutable std::mutex recordedMutex_;
     std::vector<std::int16_t> recorded_;

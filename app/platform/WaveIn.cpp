@@ -65,8 +65,17 @@ SourceQuery QuerySources(std::chrono::milliseconds wait) {
     return query;
 }
 
-WaveInResult ErrorResult(int code) {
-    return {code, pa_strerror(code)};
+WaveInResult ErrorResult(int code, double waitedSeconds, const std::string& device = {}) {
+    return {code, pa_strerror(code), device, waitedSeconds};
+}
+
+double SecondsOf(std::chrono::milliseconds time) {
+    return std::chrono::duration<double>(time).count();
+}
+
+std::string DeviceOf(pa_stream* stream) {
+    const char* name = stream != nullptr ? pa_stream_get_device_name(stream) : nullptr;
+    return name != nullptr ? name : std::string();
 }
 
 using Deadline = PulseConnection::Deadline;
@@ -115,9 +124,14 @@ public:
         if (pa_stream_connect_record(stream_, nullptr, &attributes, PA_STREAM_ADJUST_LATENCY) < 0) {
             return pulse_.error();
         }
-        return pulse_.runUntil([this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; }, deadline,
-                               stream_);
+        const int error = pulse_.runUntil([this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; },
+                                          deadline, stream_);
+        device_ = DeviceOf(stream_);
+        return error;
     }
+
+    // The source, once the stream was ready: a stream that failed names none.
+    const std::string& device() const { return device_; }
 
     WaveInResult readBlock(std::size_t bytes, std::vector<std::uint8_t>& audio,
                            std::chrono::milliseconds deadline, Start start) override {
@@ -139,12 +153,14 @@ public:
             std::chrono::steady_clock::now() + deadline, stream_);
         if (error == PA_ERR_TIMEOUT) {
             audio.clear();
-            return {error, "The sound input did not answer within " + Seconds(deadline) +
-                               " s: no audio came from the sound server."};
+            return {PA_ERR_NODATA,
+                    "The sound input did not answer within " + Seconds(deadline) + " s: no audio came from " +
+                        device_ + ".",
+                    device_, SecondsOf(deadline)};
         }
         if (error != 0) {
             audio.clear();
-            return ErrorResult(error);
+            return ErrorResult(error, SecondsOf(deadline), device_);
         }
         return {};
     }
@@ -172,25 +188,27 @@ private:
     PulseConnection pulse_;
     pa_stream* stream_ = nullptr;
     std::vector<std::uint8_t> rest_;  // recorded after the last block, not yet read
+    std::string device_;
 };
 
 }  // namespace
 
 PulseWaveIn::PulseWaveIn(std::chrono::milliseconds deadline) : deadline_(deadline) {}
 
-int PulseWaveIn::deviceCount() {
+WaveInResult PulseWaveIn::deviceCount(int& count) {
     const SourceQuery query = QuerySources(deadline_);
-    return query.error != 0 ? 0 : static_cast<int>(query.sources.size());
+    count = query.error != 0 ? 0 : static_cast<int>(query.sources.size());
+    return query.error != 0 ? ErrorResult(query.error, SecondsOf(deadline_)) : WaveInResult{};
 }
 
 WaveInResult PulseWaveIn::capabilities(int device, WaveInCaps& caps) {
     const SourceQuery query = QuerySources(deadline_);
     if (query.error != 0) {
-        return ErrorResult(query.error);
+        return ErrorResult(query.error, SecondsOf(deadline_));
     }
     const std::vector<PulseSource> devices = InDeviceOrder(query.sources, query.defaultName);
     if (device < 0 || device >= static_cast<int>(devices.size())) {
-        return ErrorResult(PA_ERR_NOENTITY);
+        return ErrorResult(PA_ERR_NOENTITY, SecondsOf(deadline_));
     }
     caps = WaveInCaps{};
     caps.DeviceName = DeviceNameField(devices[device].description);
@@ -203,7 +221,7 @@ WaveInResult PulseWaveIn::openStream(const WaveFormat& format, std::size_t block
                                      std::unique_ptr<WaveInStream>& stream) {
     auto opened = std::make_unique<PulseStream>();
     if (const int error = opened->open(format, blockBytes, std::chrono::steady_clock::now() + deadline_)) {
-        return ErrorResult(error);
+        return ErrorResult(error, SecondsOf(deadline_), opened->device());
     }
     stream = std::move(opened);
     return {};

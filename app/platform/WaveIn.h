@@ -26,10 +26,14 @@ struct WaveInCaps {
 // 8 and 16 bits.
 inline constexpr std::uint32_t kAllPcmFormats = 0x0FFF;
 
-// What a wave-input call gave: code 0, or an error code and the sound system's text for it.
+// What a wave-input call gave: code 0, or an error code and the sound system's text for it, with the
+// source it concerns when known. PA_ERR_NODATA: a stream that was up passed no audio for `waitedSeconds`;
+// PA_ERR_TIMEOUT: the server did not answer for that long.
 struct WaveInResult {
     int code = 0;
     std::string text;
+    std::string device;
+    double waitedSeconds = 0;
 };
 
 // A record stream from device 0 in one PCM format. It may be used from any one thread at a time; every
@@ -54,8 +58,8 @@ class WaveIn {
 public:
     virtual ~WaveIn() = default;
 
-    // The number of sound-input devices; 0 when no sound system answers.
-    virtual int deviceCount() = 0;
+    // The number of sound-input devices into `count`, or the reason no sound system answered (`count` 0).
+    virtual WaveInResult deviceCount(int& count) = 0;
     // Fills `caps` with the capabilities of `device`; `caps` is left alone on an error.
     virtual WaveInResult capabilities(int device, WaveInCaps& caps) = 0;
     // Opens a record stream in `format` (8-bit unsigned or 16-bit signed samples, 1 or 2 channels) that
@@ -73,7 +77,7 @@ class PulseWaveIn : public WaveIn {
 public:
     explicit PulseWaveIn(std::chrono::milliseconds deadline = std::chrono::seconds(3));
 
-    int deviceCount() override;
+    WaveInResult deviceCount(int& count) override;
     WaveInResult capabilities(int device, WaveInCaps& caps) override;
     // The server's default source; the fragment size is the block, so a block takes about its own
     // length to arrive.

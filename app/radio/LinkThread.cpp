@@ -3,13 +3,8 @@
 
 #include "ProgramInfo.h"
 #include "RadioService.h"
+#include "platform/Durations.h"
 #include "platform/SerialPort.h"
-
-namespace {
-
-constexpr auto kReconnectInterval = std::chrono::seconds(2);
-
-}  // namespace
 
 // The link's events as the signals of the thread, queued to the windows. Readings carry the number of
 // the last request applied when they were taken.
@@ -200,8 +195,8 @@ LinkThread::Posted LinkThread::reconnection() {
     return {[](RadioLink& link) { link.Reconnect(); }, {}};
 }
 
-// The next job, in the order posted. While the line is lost, a reconnection comes every two seconds
-// that nothing else is posted.
+// The next job, in the order posted. While the line is lost, a reconnection comes every reconnect
+// interval (two seconds) that nothing else is posted.
 std::optional<LinkThread::Posted> LinkThread::next() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -216,7 +211,7 @@ std::optional<LinkThread::Posted> LinkThread::next() {
         if (!link_.lineLost()) {
             posted_.wait(lock);
         } else if (posted_.wait_until(lock, nextReconnect_) == std::cv_status::timeout && queue_.empty()) {
-            nextReconnect_ = std::chrono::steady_clock::now() + kReconnectInterval;
+            nextReconnect_ = std::chrono::steady_clock::now() + CurrentDurations().reconnectInterval;
             return reconnection();
         }
     }
@@ -233,7 +228,7 @@ void LinkThread::run() {
             // A job's failure ends that job alone; the link goes on with the next.
         }
         if (!wasLost && link_.lineLost()) {
-            nextReconnect_ = std::chrono::steady_clock::now() + kReconnectInterval;
+            nextReconnect_ = std::chrono::steady_clock::now() + CurrentDurations().reconnectInterval;
         }
         if (posted->then) {
             QMetaObject::invokeMethod(this, posted->then, Qt::QueuedConnection);

@@ -6,6 +6,7 @@
 #include "ProgramInfo.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/Durations.h"
 #include "platform/SerialPort.h"
 
 #include <chrono>
@@ -40,7 +41,8 @@ std::string RadioLink::ReadInput() {
 }
 
 int RadioLink::WaitReply(int count, std::string& reply) {
-    const double deadline = std::round(clock_.seconds()) + 1.0;
+    const double step = std::chrono::duration<double>(CurrentDurations().replyStep).count();
+    const double deadline = (std::round(clock_.seconds() / step) + 1.0) * step;
     for (;;) {
         throwIfStopped();
         const double now = clock_.seconds();

@@ -60,7 +60,8 @@ public:
     std::string ReadInput();
     // Waits until at least `count` characters are buffered, then moves all of them into `reply` and
     // returns how many there were. Returns 0 and leaves `reply` and the buffer alone when the clock
-    // passes the call's whole second plus one second first (0.5 to 1.5 s).
+    // passes the call's whole second plus one second first (0.5 to 1.5 s; the step of a second is
+    // Durations::replyStep).
     int WaitReply(int count, std::string& reply);
     // One exchange: empties the input, sends the query and waits for `count` characters. The whole
     // answer (all that was buffered), or an empty text when it did not come in time.

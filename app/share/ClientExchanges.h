@@ -24,7 +24,7 @@ struct ClientNeeds {
 
 // What the radio answered, and when; an answer that did not come is missing.
 struct ClientReadings {
-    bool linked = true;  // false: the radio is not linked, nothing was asked
+    bool linked = true;  // false: the radio is not linked or not answering, nothing was asked
     double at = 0;       // the program's clock once the exchanges were done
     std::optional<cat::StatusFields> status;
     std::optional<Frequency> vfoA;
@@ -32,9 +32,11 @@ struct ClientReadings {
     std::optional<int> sMeter;
 };
 
-// Holds the link and makes the exchanges asked for, in this order: status, VFO A, VFO B, S-meter.
+// Holds the link and makes the exchanges asked for, in this order: status, VFO A, VFO B, S-meter, up to
+// the first that goes unanswered. Nothing is asked while the radio is not linked or not answering.
 ClientReadings ReadForClient(RadioLink& link, const ClientNeeds& needs);
 
 // Sets a client's request into the radio state and serves it at once with a service pass, in the
-// pass's order. False, with nothing set, when the radio is not linked; false too when the line failed.
+// pass's order. False, with nothing set, when the radio is not linked or not answering; false too when
+// the line failed.
 bool ServeClientChange(RadioLink& link, const std::function<void(RadioState&)>& change);

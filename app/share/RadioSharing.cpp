@@ -6,13 +6,19 @@
 #include "ShareServer.h"
 #include "SharedRadio.h"
 #include "platform/Dialogs.h"
+#include "platform/SerialPort.h"
 #include "voice/VoiceKeyer.h"
 
+#include <functional>
+
 // Keys the transmitter for one client at a time, by DTR as the voice keyer does, when the settings
-// allow it and the client runs on this machine; never while a voice message plays.
+// allow it and the client runs on this machine; never while a voice message plays. A port that cannot
+// key refuses at once and says why through `cannotKey`: the client is answered without a box that only
+// the operator could close.
 class RadioSharing::Keying : public ClientKeying {
 public:
-    explicit Keying(Program& program) : program_(program) {}
+    Keying(Program& program, std::function<void(const QString&)> cannotKey)
+        : program_(program), cannotKey_(std::move(cannotKey)) {}
     ~Keying() override { releaseAll(); }
 
     int key(quint64 client, bool loopback) override {
@@ -28,11 +34,20 @@ public:
         if (holder_ || program_.keyer->playing()) {
             return rigctl::kRejected;
         }
-        if (!program_.link.KeyTransmitter()) {
-            return rigctl::kNotAvailable;
+        // On the port itself: the link's KeyTransmitter tells a port without DTR in a box.
+        const QString device = QString::fromStdString(program_.link.report().device);
+        switch (program_.port->setDtr(true)) {
+            case SerialPort::LineResult::Done:
+                holder_ = client;
+                return rigctl::kOk;
+            case SerialPort::LineResult::NoModemLines:
+                cannotKey_(QStringLiteral("%1 has no DTR line").arg(device));
+                break;
+            case SerialPort::LineResult::Failed:
+                cannotKey_(QStringLiteral("DTR could not be raised on %1").arg(device));
+                break;
         }
-        holder_ = client;
-        return rigctl::kOk;
+        return rigctl::kNotAvailable;
     }
 
     void release(quint64 client) override {
@@ -50,12 +65,13 @@ public:
 
 private:
     Program& program_;
+    std::function<void(const QString&)> cannotKey_;
     std::optional<quint64> holder_;
 };
 
 RadioSharing::RadioSharing(Program& program)
     : program_(program),
-      keying_(std::make_unique<Keying>(program)),
+      keying_(std::make_unique<Keying>(program, [this](const QString& why) { cannotKey(why); })),
       server_(std::make_unique<ShareServer>(program.link, program.clock, keying_.get())) {
     connect(server_.get(), &ShareServer::listening, this, &RadioSharing::listening);
     connect(server_.get(), &ShareServer::failed, this, &RadioSharing::failed);
@@ -71,9 +87,11 @@ RadioSharing::~RadioSharing() {
     keying_->releaseAll();
 }
 
+// The command line's address holds for this run only: the settings keep what the operator chose in
+// the program.
 void RadioSharing::StartSharing(const std::optional<ShareAddress>& commandLine) {
     if (commandLine) {
-        start(*commandLine);
+        listen(*commandLine, false);
         return;
     }
     QSettings& settings = program_.settings.values();
@@ -90,9 +108,15 @@ void RadioSharing::StartSharing(const std::optional<ShareAddress>& commandLine) 
 }
 
 void RadioSharing::start(const ShareAddress& address) {
+    listen(address, true);
+}
+
+void RadioSharing::listen(const ShareAddress& address, bool keepChoice) {
     address_ = address;
+    keepChoice_ = keepChoice;
     state_ = State::Starting;
     clients_ = 0;
+    cannotKey_.clear();
     server_->start(address);
     emit changed();
 }
@@ -106,7 +130,8 @@ void RadioSharing::stop() {
     emit changed();
 }
 
-// On again where it listened last, or on the loopback address and rigctld's port.
+// On again where the operator last shared in the program, or on the loopback address and rigctld's
+// port; an address from the command line is not taken over.
 void RadioSharing::toggle() {
     if (on()) {
         stop();
@@ -126,20 +151,40 @@ QString RadioSharing::statusText() const {
         case State::Listening:
             break;
     }
-    return clients_ == 1 ? QStringLiteral("Shared: 1 client")
-                         : QStringLiteral("Shared: %1 clients").arg(clients_);
+    const QString shared = clients_ == 1 ? QStringLiteral("Shared: 1 client")
+                                         : QStringLiteral("Shared: %1 clients").arg(clients_);
+    return cannotKey_.isEmpty() ? shared : shared + QStringLiteral(", cannot key");
 }
 
 QString RadioSharing::statusDetail() const {
-    return on() ? QStringLiteral("Sharing the radio on %1 (Hamlib NET rigctl)").arg(address_.text())
-                : QString();
+    if (!on()) {
+        return {};
+    }
+    QString detail = QStringLiteral("Sharing the radio on %1 (Hamlib NET rigctl)").arg(address_.text());
+    if (address_.openToNetwork()) {
+        detail += QStringLiteral(", open to the network: any program on it can change the radio");
+    }
+    if (!cannotKey_.isEmpty()) {
+        detail += QStringLiteral("\nA client asked to key the transmitter and could not: %1.").arg(cannotKey_);
+    }
+    return detail;
 }
 
 void RadioSharing::listening(const ShareAddress& address) {
     address_ = address;
     state_ = State::Listening;
-    keep(true);
+    if (keepChoice_) {
+        keep(true);
+    }
     emit changed();
+}
+
+// Told once, on the status line: the client has its answer already.
+void RadioSharing::cannotKey(const QString& why) {
+    if (cannotKey_.isEmpty()) {
+        cannotKey_ = why;
+        emit changed();
+    }
 }
 
 // Nothing else changes: the settings keep what they had.

@@ -13,8 +13,10 @@ struct Program;
 
 // Sharing the radio with other programs, as the operator turns it on and off: from the command line,
 // from the Radio menu, or as the settings kept it. It owns the server and the keying of the
-// transmitter for clients, keeps the choice in the settings file (group "share": enabled, address,
-// dtrForPtt), tells a failed start in a box and says what it is doing for the status line.
+// transmitter for clients, keeps the operator's choice in the settings file (group "share": enabled,
+// address, dtrForPtt) but never the command line's, tells a failed start in a box and says what it is
+// doing for the status line: how many clients, whether the network reaches it, and that a client
+// could not key the transmitter.
 class RadioSharing : public QObject {
     Q_OBJECT
 
@@ -27,9 +29,11 @@ public:
     explicit RadioSharing(Program& program);
     ~RadioSharing() override;
 
-    // At start-up: shares on the command line's address when it names one, or as the settings say.
+    // At start-up: shares on the command line's address when it names one, for this run only, or as
+    // the settings say.
     void StartSharing(const std::optional<ShareAddress>& commandLine);
-    // Listens on `address`; the choice is kept once the server listens.
+    // Listens on `address` as the operator asked in the program; the choice is kept once the server
+    // listens.
     void start(const ShareAddress& address);
     // Stops sharing and keeps the choice.
     void stop();
@@ -49,8 +53,10 @@ private:
     class Keying;
     enum class State { Off, Starting, Listening };
 
+    void listen(const ShareAddress& address, bool keepChoice);
     void listening(const ShareAddress& address);
     void failed(const QString& reason);
+    void cannotKey(const QString& why);
     void keep(bool enabled);
 
     Program& program_;
@@ -58,5 +64,7 @@ private:
     std::unique_ptr<ShareServer> server_;
     State state_ = State::Off;
     ShareAddress address_;
+    bool keepChoice_ = false;  // the settings keep the address once it listens
     int clients_ = 0;
+    QString cannotKey_;  // why a client's PTT could not key the transmitter, once it could not
 };

@@ -23,7 +23,6 @@ enum Code : int {
     kProtocolError = -8,
     kRejected = -9,
     kNotAvailable = -11,
-    kBusError = -13,
     kInvalidVfo = -16,
     kSecurity = -19,
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RigctlServer.h"
 
+#include "platform/Durations.h"
+
 #include <QPointer>
 #include <QTcpSocket>
 
@@ -9,6 +11,9 @@
 namespace {
 
 constexpr qint64 kReadChunk = 4096;
+// Connections the system may hold before the server takes them (it caps this at net.core.somaxconn):
+// a burst of clients beyond the usual 50 would otherwise wait a second or more to connect again.
+constexpr int kListenBacklog = 4096;
 
 // A client on this machine; an IPv4 client of a dual-stack socket comes as an IPv6-mapped address.
 bool IsLoopback(const QHostAddress& address) {
@@ -25,12 +30,13 @@ RigctlSession::RigctlSession(QTcpSocket* socket, SharedRadio& radio, quint64 id,
     socket_->setReadBufferSize(static_cast<qint64>(rigctl::kLongestLine) * 4);
     silence_.setSingleShot(true);
     silence_.setTimerType(Qt::PreciseTimer);
-    silence_.setInterval(kPttSilenceMs);
+    silence_.setInterval(CurrentDurations().pttSilence);
     connect(&silence_, &QTimer::timeout, this, [this] {
         holdsPtt_ = false;
         radio_.releasePtt(client_.id);
     });
     connect(socket_, &QTcpSocket::readyRead, this, &RigctlSession::readable);
+    connect(socket_, &QTcpSocket::bytesWritten, this, &RigctlSession::readable);
     connect(socket_, &QTcpSocket::disconnected, this, &RigctlSession::ended);
     connect(socket_, &QTcpSocket::errorOccurred, this, &RigctlSession::ended);
     readable();
@@ -48,10 +54,11 @@ void RigctlSession::readable() {
     }
 }
 
-// Takes lines until one waits for the radio; the socket is read only once every line taken is served.
+// Takes lines until one waits for the radio or the answers pile up unsent; the socket is read only once
+// every line taken is served. The answers' draining (bytesWritten) takes it up again.
 void RigctlSession::serveLines() {
     serving_ = true;
-    while (!waiting_ && !ended_) {
+    while (!waiting_ && !ended_ && socket_->bytesToWrite() <= kMostUnsent) {
         const std::optional<ClientLines::Line> line = lines_.next();
         if (!line) {
             if (socket_->bytesAvailable() <= 0) {
@@ -136,6 +143,7 @@ RigctlServer::~RigctlServer() {
 }
 
 std::optional<QString> RigctlServer::listen(const ShareAddress& address) {
+    server_.setListenBacklogSize(kListenBacklog);
     if (server_.listen(address.address, address.port)) {
         return std::nullopt;
     }

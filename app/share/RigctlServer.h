@@ -14,12 +14,14 @@
 class QTcpSocket;
 
 // One client of the server: reads its lines and answers them one at a time, in order, so a client that
-// sends several at once gets its answers in the same order. While the radio works on one, the rest
-// stays in the socket. A client holding the transmitter keyed that falls silent, or goes, lets it go.
+// sends several at once gets its answers in the same order. While the radio works on one, or while
+// more of its answers wait to be sent than kMostUnsent (a client that does not read them), the rest
+// stays in the socket, so what a client holds of the server's memory is bounded. A client holding the
+// transmitter keyed that falls silent, or goes, lets it go.
 class RigctlSession : public QObject {
 public:
-    // A client holding PTT must send something this often, or DTR drops.
-    static constexpr int kPttSilenceMs = 10000;
+    // Answers a client may leave unsent before it is read no further, in bytes.
+    static constexpr qint64 kMostUnsent = 64 * 1024;
 
     RigctlSession(QTcpSocket* socket, SharedRadio& radio, quint64 id, QObject* parent);
     ~RigctlSession() override;

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ShareAddress.h"
 
+#include <QRegularExpression>
+
+#include <optional>
+
 namespace {
 
 std::variant<ShareAddress, QString> withPort(ShareAddress share, const QString& port) {
@@ -13,6 +17,20 @@ std::variant<ShareAddress, QString> withPort(ShareAddress share, const QString& 
     return share;
 }
 
+bool IsNumber(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    return digits.match(text).hasMatch();
+}
+
+// Four decimal parts for IPv4: the system's reader also takes "10.1" or a single number (45882 is
+// 0.0.179.58), which no operator means as an address. IPv6 is told by its colons, and a link-local
+// one's interface (fe80::1%eth0) is a name.
+bool LooksLikeAddress(const QString& host) {
+    static const QRegularExpression ipv4(QStringLiteral("^[0-9]{1,3}(\\.[0-9]{1,3}){3}$"));
+    static const QRegularExpression ipv6(QStringLiteral("^[0-9A-Fa-f:.]+(%[A-Za-z][A-Za-z0-9_.-]*)?$"));
+    return ipv4.match(host).hasMatch() || (host.contains(QLatin1Char(':')) && ipv6.match(host).hasMatch());
+}
+
 }  // namespace
 
 QString ShareAddress::text() const {
@@ -22,16 +40,25 @@ QString ShareAddress::text() const {
     return QStringLiteral("%1:%2").arg(host).arg(port);
 }
 
+bool ShareAddress::openToNetwork() const {
+    return !address.isLoopback();
+}
+
 std::variant<ShareAddress, QString> ReadShareAddress(const QString& text) {
+    if (IsNumber(text)) {
+        return withPort(ShareAddress{}, text);
+    }
     QString host = text;
-    QString port;
+    std::optional<QString> port;
     if (text.startsWith(QLatin1Char('['))) {
         const qsizetype close = text.indexOf(QLatin1Char(']'));
         if (close < 0 || (close + 1 < text.size() && text.at(close + 1) != QLatin1Char(':'))) {
             return QStringLiteral("'%1' is not ADDRESS:PORT").arg(text);
         }
         host = text.mid(1, close - 1);
-        port = close + 1 < text.size() ? text.mid(close + 2) : QString();
+        if (close + 1 < text.size()) {
+            port = text.mid(close + 2);
+        }
     } else if (text.count(QLatin1Char(':')) == 1) {
         host = text.section(QLatin1Char(':'), 0, 0);
         port = text.section(QLatin1Char(':'), 1);
@@ -39,11 +66,8 @@ std::variant<ShareAddress, QString> ReadShareAddress(const QString& text) {
     ShareAddress share;
     if (host == QLatin1String("localhost")) {
         share.address = QHostAddress(QHostAddress::LocalHost);
-    } else if (!host.isEmpty() && !share.address.setAddress(host)) {
+    } else if (!host.isEmpty() && (!LooksLikeAddress(host) || !share.address.setAddress(host))) {
         return QStringLiteral("'%1' is not an IP address").arg(host);
     }
-    if (port.isNull() && !text.endsWith(QLatin1Char(':'))) {
-        return share;
-    }
-    return withPort(share, port);
+    return port ? withPort(share, *port) : share;
 }

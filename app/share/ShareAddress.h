@@ -16,8 +16,12 @@ struct ShareAddress {
     bool operator==(const ShareAddress&) const = default;
     // 127.0.0.1:4532, [::1]:4532
     QString text() const;
+    // Whether programs on other machines can reach it: any address but the loopback's.
+    bool openToNetwork() const;
 };
 
-// Reads ADDRESS, ADDRESS:PORT, [IPv6]:PORT or :PORT (the loopback address); "localhost" is 127.0.0.1.
-// What was wrong, in words for the operator, when it cannot be read.
+// Reads PORT (on the loopback address), ADDRESS, ADDRESS:PORT, [IPv6]:PORT or :PORT; "localhost" is
+// 127.0.0.1. A bare number is always a port, and an IPv4 address has its four parts, so nothing the
+// operator typed as a port can come out as an address. What was wrong, in words for the operator, when
+// it cannot be read.
 std::variant<ShareAddress, QString> ReadShareAddress(const QString& text);

@@ -18,6 +18,8 @@ namespace {
 constexpr double kFreshSeconds = 1.0;
 // Rounds of reading before an answer gives up: the status first, then a VFO it names.
 constexpr int kRounds = 3;
+// What rigctld answers when its radio does not: "Communication timed out".
+constexpr int kRadioSilent = rigctl::kTimedOut;
 
 Answer Values(std::vector<std::string> values) {
     return {rigctl::kOk, std::move(values)};
@@ -40,10 +42,17 @@ std::string Flag(bool on) {
     return on ? "1" : "0";
 }
 
+// Whether `given` holds everything `needs` holds.
+bool Covers(const ClientNeeds& given, const ClientNeeds& needs) {
+    return (!needs.status || given.status) && (!needs.vfoA || given.vfoA) && (!needs.vfoB || given.vfoB) &&
+           (!needs.sMeter || given.sMeter);
+}
+
 // Whether every reading asked for came.
 bool Complete(const ClientNeeds& needs, const ClientReadings& readings) {
-    return (!needs.status || readings.status) && (!needs.vfoA || readings.vfoA) &&
-           (!needs.vfoB || readings.vfoB) && (!needs.sMeter || readings.sMeter);
+    const ClientNeeds came{readings.status.has_value(), readings.vfoA.has_value(), readings.vfoB.has_value(),
+                           readings.sMeter.has_value()};
+    return readings.linked && Covers(came, needs);
 }
 
 }  // namespace
@@ -112,39 +121,51 @@ void SharedRadio::serve(const Request& request, const Client& client, Done done)
     attempt(request, client, std::move(done), 0);
 }
 
+// While the radio does not answer, what needs it is refused at once: waiting for its time-outs would
+// hold the client past its own, and a late answer would then be read as the next command's.
 void SharedRadio::attempt(const Request& request, const Client& client, Done done, int round) {
     const Step step = evaluate(request, client);
     if (step.answer) {
         done(*step.answer);
-    } else if (!TakesEdits(linkState_)) {
-        done(Refusal(rigctl::kBusError));
+    } else if (linkState_ != LinkState::Linked) {
+        done(Refusal(kRadioSilent));
     } else if (step.change) {
         change(step, std::move(done));
     } else if (round >= kRounds) {
-        done(Refusal(rigctl::kTimedOut));
+        done(Refusal(kRadioSilent));
     } else {
         fetch(request, client, std::move(done), step.needs, round);
     }
 }
 
+// Many clients asking at once while nothing is fresh (a burst of connections, loggers polling together)
+// wait on one read instead of queueing an exchange each at the line's pace.
 void SharedRadio::fetch(const Request& request, const Client& client, Done done, const ClientNeeds& needs,
                         int round) {
-    link_.post(
-        [this, inbox = inbox_, request, client, done = std::move(done), needs, round](RadioLink& link) {
-            const ClientReadings readings = ReadForClient(link, needs);
-            inbox->deliver([this, readings, request, client, done, needs, round] {
-                if (!readings.linked) {
-                    done(Refusal(rigctl::kBusError));
-                    return;
-                }
-                absorb(readings);
-                if (!Complete(needs, readings)) {
-                    done(Refusal(rigctl::kTimedOut));
-                    return;
-                }
-                attempt(request, client, done, round + 1);
-            });
+    auto then = [this, request, client, done = std::move(done), needs, round](const ClientReadings& readings) {
+        if (!Complete(needs, readings)) {
+            done(Refusal(kRadioSilent));
+            return;
+        }
+        attempt(request, client, done, round + 1);
+    };
+    const auto last = fetches_.find(lastFetch_);
+    if (last != fetches_.end() && Covers(last->second.needs, needs)) {
+        last->second.waiting.push_back(std::move(then));
+        return;
+    }
+    const quint64 number = ++lastFetch_;
+    fetches_[number] = Fetch{needs, {std::move(then)}};
+    link_.post([this, inbox = inbox_, needs, number](RadioLink& link) {
+        const ClientReadings readings = ReadForClient(link, needs);
+        inbox->deliver([this, readings, number] {
+            absorb(readings);
+            const Fetch landed = std::move(fetches_.extract(number).mapped());
+            for (const auto& waiting : landed.waiting) {
+                waiting(readings);
+            }
         });
+    });
 }
 
 // What the radio reported before the change was served no longer holds.
@@ -157,7 +178,7 @@ void SharedRadio::change(const Step& step, Done done) {
             if (served && changed) {
                 changed();
             }
-            done(Refusal(served ? rigctl::kOk : rigctl::kBusError));
+            done(Refusal(served ? rigctl::kOk : kRadioSilent));
         });
     });
 }

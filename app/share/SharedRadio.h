@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Clock;
 class LinkThread;
@@ -28,9 +29,11 @@ public:
 
 // The radio as the clients of the server see it, on the server's thread. A read is answered from what
 // the radio reported less than a second ago (the status poll, the panels' VFO and S-meter reads, the
-// clients' own reads), otherwise from one exchange on the link's thread; a change becomes the requests
-// the panels raise and is served by a pass at once. The answer comes through `done`, on this thread,
-// at once or once the link has served the request.
+// clients' own reads), otherwise from one exchange on the link's thread, which every read that needs
+// no more than it asks for waits on instead of asking again; a change becomes the requests
+// the panels raise and is served by a pass at once. While the radio is not linked or does not answer,
+// what needs it is refused at once. The answer comes through `done`, on this thread, at once or once
+// the link has served the request.
 class SharedRadio : public QObject {
 public:
     struct Client {
@@ -64,6 +67,11 @@ private:
         std::function<void()> changed;  // runs once the change was served
     };
     class Inbox;
+    // A read on the link's thread and the requests that wait on what it brings.
+    struct Fetch {
+        ClientNeeds needs;
+        std::vector<std::function<void(const ClientReadings&)>> waiting;
+    };
 
     void attempt(const rigctl::Request& request, const Client& client, Done done, int round);
     void fetch(const rigctl::Request& request, const Client& client, Done done, const ClientNeeds& needs,
@@ -94,6 +102,8 @@ private:
     const Clock& clock_;
     ClientKeying* keying_;
     std::shared_ptr<Inbox> inbox_;
+    std::map<quint64, Fetch> fetches_;  // in flight, by number
+    quint64 lastFetch_ = 0;
     LinkState linkState_;
     std::optional<Reading<cat::StatusFields>> status_;
     std::array<std::optional<Reading<Frequency>>, 2> vfo_;

@@ -2,10 +2,11 @@
 #include "AudioCapture.h"
 
 #include "AudioBusy.h"
-#include "ProgramInfo.h"
 #include "platform/Dialogs.h"
+#include "platform/Durations.h"
 
 #include <QMetaObject>
+#include <QWidget>
 
 #include <chrono>
 #include <cmath>
@@ -16,10 +17,11 @@ std::int16_t Word(const std::vector<std::uint8_t>& audio, std::size_t at) {
     return static_cast<std::int16_t>(audio[at] | (audio[at + 1] << 8));
 }
 
-// The time a block may take: its own length and two seconds more.
+// The time a block may take: its own length and two seconds more (Durations::soundGrace).
 std::chrono::milliseconds BlockDeadline(std::int32_t n, const WaveFormat& format) {
-    const double seconds = static_cast<double>(n) / std::max(format.SamplesPerSec, 1) + 2.0;
-    return std::chrono::milliseconds(static_cast<long>(std::ceil(seconds * 1000)));
+    const double seconds = static_cast<double>(n) / std::max(format.SamplesPerSec, 1);
+    return std::chrono::milliseconds(static_cast<long>(std::ceil(seconds * 1000))) +
+           CurrentDurations().soundGrace;
 }
 
 // The stream's fragment: one block, so a block takes about its own length; blocks that follow on need
@@ -31,6 +33,15 @@ std::size_t FragmentBytes(const WaveFormat& format, std::size_t blockBytes, Wave
     const std::size_t twentyMs = static_cast<std::size_t>(std::max<std::int16_t>(format.BlockAlign, 1)) *
                                  static_cast<std::size_t>(std::max(format.SamplesPerSec, 0)) / 50;
     return std::max(blockBytes, twentyMs);
+}
+
+// What was going on, as the window that asked for the block is called.
+QString CapturingFor(const QObject* context) {
+    const auto* widget = qobject_cast<const QWidget*>(context);
+    if (widget == nullptr || widget->window()->windowTitle().isEmpty()) {
+        return QStringLiteral("while a block was captured");
+    }
+    return QStringLiteral("while the %1 was capturing").arg(widget->window()->windowTitle());
 }
 
 }  // namespace
@@ -52,14 +63,14 @@ void ConvertBlock(const std::vector<std::uint8_t>& audio, std::int32_t n, const 
     }
 }
 
-void ShowWaveInError(Dialogs& dialogs, const WaveInResult& result) {
-    if (result.code != 0) {
-        dialogs.message(QString::fromStdString(result.text), QString::fromLatin1(kProgramTitle));
-    }
+SoundFault FaultOf(const WaveInResult& result) {
+    return {result.code, true, QString::fromStdString(result.device), result.waitedSeconds};
 }
 
-void GetWaveInCaps(WaveIn& waveIn, Dialogs& dialogs, WaveInCaps& caps) {
-    ShowWaveInError(dialogs, waveIn.capabilities(0, caps));
+void ShowWaveInError(Dialogs& dialogs, const WaveInResult& result, const QString& during) {
+    if (result.code != 0) {
+        TellSoundFault(dialogs, FaultOf(result), during);
+    }
 }
 
 AudioCapture::AudioCapture(WaveIn& waveIn, AudioBusy& busy, Dialogs& dialogs)
@@ -76,6 +87,27 @@ void AudioCapture::CaptureBlock(std::int32_t n, const WaveFormat& format,
                                 std::shared_ptr<std::vector<float>> samples, QObject* context, Done done) {
     Request request{n, format, std::move(samples), context, std::move(done)};
     busy_.AcquireAudio(AudioUse::Capture, this, [this, request = std::move(request)] { start(request); });
+}
+
+void AudioCapture::GetWaveInCaps(QObject* context, Answered answered) {
+    worker_.start([this, guard = QPointer<QObject>(context), answered = std::move(answered)] {
+        WaveInCaps caps;
+        const WaveInResult result = waveIn_.capabilities(0, caps);
+        QMetaObject::invokeMethod(
+            this,
+            [this, guard, answered, result, caps] {
+                if (result.code == 0) {
+                    knownCaps_ = caps;
+                } else {
+                    ShowWaveInError(dialogs_, result,
+                                    QStringLiteral("while Tavik asked the sound input for its formats"));
+                }
+                if (guard) {
+                    answered(knownCaps_);
+                }
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void AudioCapture::keepStreamOpen(bool keep, WaveInStream::Start start) {
@@ -131,7 +163,7 @@ void AudioCapture::finish(const Request& request, const WaveInResult& result, co
         stream_.reset();
     }
     busy_.ReleaseAudio();
-    ShowWaveInError(dialogs_, result);
+    ShowWaveInError(dialogs_, result, CapturingFor(request.context));
     if (request.context) {
         request.done(captured ? 0 : -1);
     }

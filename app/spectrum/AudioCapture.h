@@ -2,6 +2,7 @@
 #pragma once
 
 #include "WaveFormat.h"
+#include "platform/SoundFault.h"
 #include "platform/WaveIn.h"
 
 #include <QObject>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AudioBusy;
@@ -24,10 +26,11 @@ class Dialogs;
 void ConvertBlock(const std::vector<std::uint8_t>& audio, std::int32_t n, const WaveFormat& format,
                   float* samples);
 
-// A failed wave-input call told in a box with its text; nothing for code 0.
-void ShowWaveInError(Dialogs& dialogs, const WaveInResult& result);
-// The capabilities of device 0 into `caps`, a failure told.
-void GetWaveInCaps(WaveIn& waveIn, Dialogs& dialogs, WaveInCaps& caps);
+// A failed wave-input call as a fault of the sound server.
+SoundFault FaultOf(const WaveInResult& result);
+// A failed wave-input call told in one box titled "Sound" with what was going on (`during`, such as
+// "while the Spectrum Display was capturing"); nothing for code 0.
+void ShowWaveInError(Dialogs& dialogs, const WaveInResult& result, const QString& during);
 
 // Captures blocks from device 0 beside the interface thread: the interface asks and goes on, and hears
 // the outcome when the block is in. The sound device is held (AudioBusy) from the request to the result.
@@ -44,6 +47,15 @@ public:
     // answer. Nothing runs for a `context` destroyed meanwhile, but the device is released.
     void CaptureBlock(std::int32_t n, const WaveFormat& format, std::shared_ptr<std::vector<float>> samples,
                       QObject* context, Done done);
+
+    using Answered = std::function<void(std::optional<WaveInCaps> caps)>;
+
+    // Asks device 0 for its capabilities beside the interface. `answered` gets them, or, when the
+    // question fails (told first), the last capabilities the device gave in this run, or nothing when
+    // it never answered. Nothing runs for a `context` destroyed meanwhile.
+    void GetWaveInCaps(QObject* context, Answered answered);
+    // Capabilities the device gave elsewhere (at start-up), kept as the last known.
+    void rememberCaps(const WaveInCaps& caps) { knownCaps_ = caps; }
 
     // Keeps the record stream open between blocks of the same format, for captures that repeat; off
     // closes it after the block in hand. Each block is fresh audio, or with AfterLast follows the one
@@ -72,5 +84,6 @@ private:
     std::atomic<bool> keepStream_{false};
     std::atomic<WaveInStream::Start> blockStart_{WaveInStream::Start::Now};
     bool capturing_ = false;  // a block is being read
+    std::optional<WaveInCaps> knownCaps_;  // the interface thread's
     QThreadPool worker_;
 };

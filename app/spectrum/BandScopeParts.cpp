@@ -19,7 +19,7 @@ BandScopeParts PartsOf(Program& program) {
             program.audioBusy,
             *program.dialogs,
             program.settings.values(),
-            [&program] { return program.saveSettings(); },
+            [&program] { program.saveSettings(); },
             [&main](bool open) { main.enableOtherSpectrumItems(TavikWindow::kBandScopeItem, !open); }};
 }
 

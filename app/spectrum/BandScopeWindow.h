@@ -35,7 +35,7 @@ struct BandScopeParts {
     AudioBusy& busy;
     Dialogs& dialogs;
     QSettings& settings;
-    std::function<bool()> saveSettings;
+    std::function<void()> saveSettings;
     // Keeps the other capturing displays from opening beside it.
     std::function<void(bool open)> opened;
 };

@@ -2,6 +2,7 @@
 #include "ScopeCapture.h"
 
 #include "AudioBusy.h"
+#include "platform/Durations.h"
 #include "platform/WaveIn.h"
 
 #include <QMetaObject>
@@ -16,8 +17,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kFallbackRate = 44100;
 constexpr int kChunksPerSecond = 50;
 constexpr auto kReadDeadline = std::chrono::milliseconds(500);
-constexpr auto kSilenceTold = std::chrono::seconds(2);
-constexpr auto kRetryPause = std::chrono::seconds(2);
 constexpr int kAskedCheckMs = 100;
 
 WaveFormat Mono16(int rate) {
@@ -102,11 +101,13 @@ void ScopeCapture::granted() {
     launch();
 }
 
-// The worker opens the stream (again after a failure, every two seconds) and reads chunk after chunk
-// until it is told to stop; a problem is told when it first shows and again only when it changes.
+// The worker opens the stream (again after a failure, every sound grace of two seconds) and reads chunk
+// after chunk until it is told to stop; no audio for that long is a problem too. A problem is told when it
+// first shows and again only when it changes.
 void ScopeCapture::launch() {
     session_ = std::make_shared<Session>();
-    worker_ = std::thread([this, session = session_, wanted = wantedRate_] {
+    const auto grace = CurrentDurations().soundGrace;
+    worker_ = std::thread([this, session = session_, wanted = wantedRate_, grace] {
         const Session* id = session.get();
         std::unique_ptr<WaveInStream> stream;
         int rate = 0;
@@ -130,7 +131,7 @@ void ScopeCapture::launch() {
                 }
                 if (opened.code != 0) {
                     tell(QString::fromStdString(opened.text));
-                    session->rest(kRetryPause);
+                    session->rest(grace);
                     continue;
                 }
                 lastAudio = Clock::now();
@@ -144,8 +145,9 @@ void ScopeCapture::launch() {
                 QMetaObject::invokeMethod(
                     this, [this, id, samples = FullScale(audio), rate] { arrived(id, samples, rate); },
                     Qt::QueuedConnection);
-            } else if (Clock::now() - lastAudio >= kSilenceTold) {
-                tell(QStringLiteral("No audio has come from the sound input for 2 s: %1")
+            } else if (Clock::now() - lastAudio >= grace) {
+                tell(QStringLiteral("No audio has come from the sound input for %1 s: %2")
+                         .arg(std::chrono::duration<double>(grace).count())
                          .arg(QString::fromStdString(read.text)));
                 stream.reset();
             }

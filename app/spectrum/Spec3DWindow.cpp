@@ -39,7 +39,7 @@ constexpr int kPictureTop = 10;
 constexpr int kPictureSide = kRowLength * kDotWidth;
 
 QString Hertz(double hz) {
-    return QString::fromStdString(FormatNumber(hz, "####0")) + QStringLiteral(" Hz");
+    return QString::fromStdString(HertzText(hz));
 }
 
 QLabel* AddAxisLabel(QWidget* parent, const char* name, const QRect& geometry, Qt::Alignment alignment) {
@@ -111,13 +111,15 @@ void Spec3DWindow::createLegend() {
     }
 }
 
-// Tick lines under the picture's left edge, its middle (column 64) and its right edge (column 128).
+// Tick lines under the middle of the columns the labels name: at the picture's left edge, its middle
+// and its right edge.
 void Spec3DWindow::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     QPainter painter(this);
     const int bottom = kPictureTop + kPictureSide;
-    for (const int x : {0, kPictureSide / 2, kPictureSide}) {
-        painter.drawLine(kPictureLeft + x, bottom, kPictureLeft + x, bottom + 5);
+    for (const int column : kTickColumns) {
+        const int x = kPictureLeft + kDotWidth * column + kDotWidth / 2;
+        painter.drawLine(x, bottom, x, bottom + 5);
     }
 }
 
@@ -146,9 +148,11 @@ void Spec3DWindow::screenStart() {
     screenSize_ = Fft3DSize;
     const double rate = program_.wave.SamplesPerSec;
     TopFrequency = rate / (screenSize_ / 128.0);
-    Xaxis_[0]->setText(QStringLiteral("0 Hz"));
-    Xaxis_[1]->setText(Hertz(rate / (screenSize_ / 64.0)));
-    Xaxis_[2]->setText(Hertz(rate / (screenSize_ / 128.0)));
+    for (std::size_t k = 0; k < Xaxis_.size(); ++k) {
+        Xaxis_[k]->setText(QString::fromStdString(TickLabel(kTickColumns[k], TopFrequency)));
+    }
+    const int rows = (Spec3DData_->height() - 1) / kDotWidth + 1;
+    screenSeconds_ = rate > 0 ? rows * screenSize_ / rate : 0;
     setElapsed(Yaxis_[0]);
     for (std::size_t k = 1; k < Yaxis_.size(); ++k) {
         Yaxis_[k]->clear();
@@ -157,8 +161,7 @@ void Spec3DWindow::screenStart() {
 }
 
 void Spec3DWindow::setElapsed(QLabel* label) {
-    label->setText(QString::fromStdString(FormatNumber(static_cast<double>(started_.elapsed() / 1000), "####0")) +
-                   QStringLiteral(" Sec"));
+    label->setText(QString::fromStdString(ElapsedText(started_.elapsed() / 1000.0, screenSeconds_)));
 }
 
 void Spec3DWindow::nextRow() {
@@ -222,29 +225,38 @@ void Spec3DWindow::loopEnd() {
     program_.capture.keepStreamOpen(false);
 }
 
+// The always-black columns at the left show no frequency and retune nothing.
 void Spec3DWindow::pictureMouseDown(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
-    const double hz = frequencyAt(at.x());
+    const std::optional<double> hz = frequencyAt(at.x());
     if (event->button() == Qt::RightButton && !(event->modifiers() & Qt::ShiftModifier)) {
-        showFrequency(Spec3DData_->mapTo(this, at), hz);
+        showFrequency(at, hz);
     } else if (event->button() == Qt::RightButton) {
-        retune(hz);
+        if (hz) {
+            retune(*hz);
+        }
     } else if (event->button() == Qt::LeftButton) {
         showOptions(Spec3DData_->mapTo(this, at));
     }
 }
 
-double Spec3DWindow::frequencyAt(int x) const {
-    return (x / kDotWidth - 1) * TopFrequency / kRowLength;
+std::optional<double> Spec3DWindow::frequencyAt(int x) const {
+    return WaterfallFrequency(x, TopFrequency);
 }
 
-void Spec3DWindow::showFrequency(QPoint at, double hz) {
+// The box stands at the pointer, moved left or up as far as it takes to stay inside the picture.
+void Spec3DWindow::showFrequency(QPoint at, std::optional<double> hz) {
     if (InfoBox_->isVisible()) {
         InfoBox_->hide();
         return;
     }
-    InfoBox_->move(at);
-    InfoBox_->setText(QString::fromStdString(FormatNumber(hz, "#####0")) + QStringLiteral(" Hz"));
+    if (!hz) {
+        return;
+    }
+    const QPoint corner(std::clamp(at.x(), 0, std::max(Spec3DData_->width() - InfoBox_->width(), 0)),
+                        std::clamp(at.y(), 0, std::max(Spec3DData_->height() - InfoBox_->height(), 0)));
+    InfoBox_->move(Spec3DData_->mapTo(this, corner));
+    InfoBox_->setText(Hertz(*hz));
     InfoBox_->show();
     InfoBox_->raise();
 }
@@ -274,10 +286,9 @@ void Spec3DWindow::retune(double hz) {
 void Spec3DWindow::showOptions(QPoint at) {
     const double rate = program_.wave.SamplesPerSec;
     Options_->clear();
-    Options_->addItems({QString::fromStdString(FormatNumber(rate / 2, "#####0")) + QStringLiteral(" Hz"),
-                        QString::fromStdString(FormatNumber(rate / 4, "#####0")) + QStringLiteral(" Hz"),
-                        QStringLiteral("Print"), QStringLiteral("Clipboard"), QStringLiteral("VFOA"),
-                        QStringLiteral("VFOB"), QStringLiteral("Offset")});
+    Options_->addItems({Hertz(rate / 2), Hertz(rate / 4), QStringLiteral("Print"),
+                        QStringLiteral("Clipboard"), QStringLiteral("VFOA"), QStringLiteral("VFOB"),
+                        QStringLiteral("Offset")});
     Options_->move(std::min(at.x(), width() - Options_->width()), std::min(at.y(), height() - Options_->height()));
     Options_->show();
     Options_->raise();

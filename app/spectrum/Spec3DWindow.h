@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -57,13 +58,14 @@ private:
     void setElapsed(QLabel* label);
 
     void pictureMouseDown(QMouseEvent* event);
-    void showFrequency(QPoint at, double hz);
+    // `at` in picture pixels.
+    void showFrequency(QPoint at, std::optional<double> hz);
     void retune(double hz);
     void showOptions(QPoint at);
     void OptionsClick(int index);
     void chooseOffset();
-    // The frequency of the bin drawn at picture column X \ 3.
-    double frequencyAt(int x) const;
+    // The frequency of the bin drawn at picture column X \ 3, if it shows one.
+    std::optional<double> frequencyAt(int x) const;
 
     Program& program_;
     QCheckBox* Continue_ = nullptr;
@@ -83,6 +85,7 @@ private:
     int TuneVfo = 0;
     std::int16_t ReceiverOffset = 700;
     std::int32_t screenSize_ = 256;  // N of the screen being drawn
+    double screenSeconds_ = 0;       // how long its rows take to record
     int row_ = 1;
     QElapsedTimer started_;
     std::shared_ptr<std::vector<float>> samples_;

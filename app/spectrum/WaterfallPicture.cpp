@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WaterfallPicture.h"
 
+#include "NumberFormat.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -31,6 +33,38 @@ void PaintSpectrumRow(QImage& picture, const std::vector<float>& samples, int ga
         painter.fillRect(kDotWidth * k, row - 1, kDotWidth, kDotWidth,
                          PaletteColor(PaletteIndex(samples[static_cast<std::size_t>(k)], gain)));
     }
+}
+
+namespace {
+
+// The first column that shows a bin the spectrum keeps: bins 0 and 1 are cleared.
+constexpr int kFirstShownColumn = 3;
+constexpr double kTenthsBelowSeconds = 4;
+
+}  // namespace
+
+std::optional<double> WaterfallFrequency(int x, double topFrequency) {
+    const int column = x / kDotWidth;
+    if (x < 0 || column < kFirstShownColumn || column >= kRowLength) {
+        return std::nullopt;
+    }
+    return (column - 1) * topFrequency / kRowLength;
+}
+
+std::string TickLabel(int column, double topFrequency) {
+    return HertzText((column - 1) * topFrequency / kRowLength);
+}
+
+std::string HertzText(double hz) {
+    return FormatNumber(hz, "#####0") + " Hz";
+}
+
+// Whole seconds are cut, not rounded, as a clock's are; so are tenths.
+std::string ElapsedText(double seconds, double screenSeconds) {
+    if (screenSeconds < kTenthsBelowSeconds) {
+        return FormatNumber(std::floor(seconds * 10) / 10, "####0.0") + " Sec";
+    }
+    return FormatNumber(std::floor(seconds), "####0") + " Sec";
 }
 
 WaterfallPicture::WaterfallPicture(QWidget* parent) : QWidget(parent) {

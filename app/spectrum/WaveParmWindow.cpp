@@ -18,7 +18,26 @@ WaveParmWindow::WaveParmWindow(Program& program) : program_(program), opened_(pr
     SetUpToolWindow(*this, "WaveParm", "Wave Recorder Parameters", 2880, 2400, 4455, 2280);
     createControls();
     program_.windows.get<TavikWindow>().enableOtherSpectrumItems(TavikWindow::kParametersItem, false);
-    GetWaveInCaps(*program.waveIn, *program.dialogs, caps_);
+    enableChoices(false);
+    program.capture.GetWaveInCaps(this, [this](const std::optional<WaveInCaps>& caps) { answered(caps); });
+}
+
+void WaveParmWindow::enableChoices(bool enabled) {
+    for (QRadioButton* button : {rate44100_, rate22050_, rate11025_, bits16_, bits8_, stereo_, mono_}) {
+        button->setEnabled(enabled);
+    }
+    ok_->setEnabled(enabled);
+}
+
+// The opening selection runs the click handlers, so a saved format the device lacks steps down.
+void WaveParmWindow::answered(const std::optional<WaveInCaps>& caps) {
+    const WaveFormat& wave = program_.wave;
+    if (caps) {
+        caps_ = *caps;
+    } else {
+        caps_.FormatMask = FormatBit(wave.SamplesPerSec, wave.BitsPerSample, wave.Channels);
+    }
+    enableChoices(true);
     showFormat();
     limitToDevice();
 }
@@ -34,19 +53,18 @@ void WaveParmWindow::createControls() {
     QGroupBox* channels = AddFrame(this, "Channels", "Number of Channels", TwipsRect(2520, 120, 1815, 1215));
     stereo_ = AddOption(channels, "Stereo", "Stereo", TwipsRect(120, 240, 1095, 255));
     mono_ = AddOption(channels, "Mono", "Mono", TwipsRect(120, 540, 1095, 255));
-    QPushButton* ok = AddButton(this, "OK", "OK", TwipsRect(1680, 1560, 1095, 375));
+    ok_ = AddButton(this, "OK", "OK", TwipsRect(1680, 1560, 1095, 375));
     for (QRadioButton* button : {rate44100_, rate22050_, rate11025_, bits16_, bits8_, stereo_, mono_}) {
         connect(button, &QRadioButton::clicked, this, [this, button] { handle(button); });
     }
-    connect(ok, &QPushButton::clicked, this, &WaveParmWindow::OK);
+    connect(ok_, &QPushButton::clicked, this, &WaveParmWindow::OK);
 }
 
 void WaveParmWindow::showFormat() {
-    const WaveFormat& wave = program_.wave;
-    (wave.Channels == 1 ? mono_ : stereo_)->setChecked(true);
-    (wave.BitsPerSample == 8 ? bits8_ : bits16_)->setChecked(true);
-    (wave.SamplesPerSec == 11025 ? rate11025_ : wave.SamplesPerSec == 22050 ? rate22050_ : rate44100_)
-        ->setChecked(true);
+    const WaveFormat wave = program_.wave;
+    select(wave.Channels == 1 ? mono_ : stereo_);
+    select(wave.BitsPerSample == 8 ? bits8_ : bits16_);
+    select(wave.SamplesPerSec == 11025 ? rate11025_ : wave.SamplesPerSec == 22050 ? rate22050_ : rate44100_);
 }
 
 // What the device cannot take is disabled and the selection moved off it, in this order.
@@ -97,11 +115,15 @@ void WaveParmWindow::handle(QRadioButton* button) {
     }
 }
 
-std::uint32_t WaveParmWindow::selectedFormatBit(int rate) const {
+std::uint32_t FormatBit(int rate, int bits, int channels) {
     // Within a rate's four bits: mono 8-bit, stereo 8-bit, mono 16-bit, stereo 16-bit.
     const int shift = rate == 44100 ? 8 : rate == 22050 ? 4 : 0;
-    const int format = (stereo_->isChecked() ? 1 : 0) + (bits16_->isChecked() ? 2 : 0);
+    const int format = (channels == 2 ? 1 : 0) + (bits == 16 ? 2 : 0);
     return 1u << (shift + format);
+}
+
+std::uint32_t WaveParmWindow::selectedFormatBit(int rate) const {
+    return FormatBit(rate, bits16_->isChecked() ? 16 : 8, stereo_->isChecked() ? 2 : 1);
 }
 
 void WaveParmWindow::Rate11025() {

@@ -6,14 +6,19 @@
 
 #include <QWidget>
 
+#include <optional>
+
 struct Program;
+class QPushButton;
 class QRadioButton;
 
 // "Wave Recorder Parameters": the capture's rate, sample width and channel count, limited to the
-// formats the sound input reports. Each choice writes its field of the program's WaveFormat at once,
-// stepping the rate down where the device lacks the format; OK derives BlockAlign and AvgBytesPerSec.
-// While it is open the Spectrum menu's displays are disabled; closing it without OK restores the
-// format it opened with.
+// formats the sound input reports. The window opens at once with its choices disabled, and fills them
+// when the device has answered beside the interface; a device that does not answer leaves the formats it
+// gave before in this run, or, never heard, only the saved format. Each choice writes its field of the
+// program's WaveFormat at once, stepping the rate down where the device lacks the format; OK derives
+// BlockAlign and AvgBytesPerSec. While it is open the Spectrum menu's displays are disabled; closing it
+// without OK restores the format it opened with.
 class WaveParmWindow : public QWidget {
 public:
     explicit WaveParmWindow(Program& program);
@@ -29,7 +34,10 @@ protected:
 
 private:
     void createControls();
+    void enableChoices(bool enabled);
     void showFormat();
+    // The device's answer, or nothing when it was never heard.
+    void answered(const std::optional<WaveInCaps>& caps);
     void limitToDevice();
     // A rate the device has no format at: the selection moves off it to `lower`, and it is disabled.
     void withdrawRate(QRadioButton* rate, QRadioButton* lower);
@@ -63,4 +71,8 @@ private:
     QRadioButton* bits8_ = nullptr;
     QRadioButton* stereo_ = nullptr;
     QRadioButton* mono_ = nullptr;
+    QPushButton* ok_ = nullptr;
 };
+
+// The capability bit of a format (rate, width and channel count).
+std::uint32_t FormatBit(int rate, int bits, int channels);

@@ -7,6 +7,8 @@
 #include "VoiceKeyer.h"
 #include "WindowControls.h"
 #include "platform/Dialogs.h"
+#include "platform/Durations.h"
+#include "platform/SoundFault.h"
 #include "platform/WaveAudio.h"
 
 #include <QCloseEvent>
@@ -54,18 +56,23 @@ void StartRecording(Program& program) {
 }
 
 MessRecWindow::MessRecWindow(Program& program) : program_(program) {
-    SetUpToolWindow(*this, "MessRec", "", 3600, 3000, 3015, 975);
+    SetUpToolWindow(*this, "MessRec", "", 3600, 3000, 3015, 1275);
     QPushButton* record = AddButton(this, "RecStart", "Record", TwipsRect(120, 120, 1095, 375));
     QPushButton* stop = AddButton(this, "RecStop", "Stop", TwipsRect(1320, 120, 1095, 375));
     Shape1_ = Place(new Light(this), "Shape1", TwipsRect(2520, 120, 375, 375));
     FileBox_ = AddLabel(this, "FileBox", QString(), TwipsRect(120, 600, 2775, 255));
+    Note_ = AddLabel(this, "Note", QString(), TwipsRect(120, 900, 2775, 255));
+    RecStart_ = record;
     connect(record, &QPushButton::clicked, this, &MessRecWindow::RecStartClick);
     connect(stop, &QPushButton::clicked, this, &MessRecWindow::RecStopClick);
 }
 
 void MessRecWindow::openFor(const QString& file) {
     open_ = true;
+    stopPressed_ = false;
     FileBox_->setText(FileNamePart(file));
+    Note_->clear();
+    RecStart_->setEnabled(true);
     setLight(Qt::white);
     const WaveAudioResult opened = program_.waveAudio->Open(file);
     if (opened.code != 0) {
@@ -79,14 +86,14 @@ void MessRecWindow::RecStartClick() {
     }
     recording_ = true;
     setLight(Qt::red);
-    program_.waveAudio->Record(kLimitMs, this, [this](const WaveAudioResult& result) {
-        completed(result.code == 0, result.text);
-    });
+    const auto limit = static_cast<int>(CurrentDurations().recordLimit.count());
+    program_.waveAudio->Record(limit, this, [this](const WaveAudioResult& result) { completed(result); });
 }
 
 void MessRecWindow::RecStopClick() {
     setLight(Qt::black);
     if (recording_) {
+        stopPressed_ = true;
         program_.waveAudio->Stop();
     } else if (open_) {
         saveAndRelease(false);
@@ -94,26 +101,52 @@ void MessRecWindow::RecStopClick() {
     hide();
 }
 
-// After a Stop or the limit: the recording saved over the file, and the device free again.
-void MessRecWindow::completed(bool succeeded, const QString& text) {
+// After a Stop or the limit: the recording saved over the file, and the device free again. A recording
+// already saved at program end is not saved twice.
+void MessRecWindow::completed(const WaveAudioResult& result) {
+    if (!recording_) {
+        return;
+    }
     recording_ = false;
     setLight(Qt::black);
-    if (!succeeded) {
-        program_.dialogs->message(text, QString::fromLatin1(kProgramTitle));
+    if (result.sound) {
+        TellSoundFault(*program_.dialogs, *result.sound, QStringLiteral("while the recorder was recording"));
+    } else if (result.code != 0) {
+        program_.dialogs->message(result.text, QString::fromLatin1(kProgramTitle));
     }
-    saveAndRelease(succeeded);
+    const bool saved = saveAndRelease(result.code == 0);
+    if (saved && !stopPressed_) {
+        Note_->setText(QStringLiteral("Stopped at %1 s and saved.")
+                           .arg(std::chrono::duration<double>(CurrentDurations().recordLimit).count()));
+    }
 }
 
-void MessRecWindow::saveAndRelease(bool save) {
+bool MessRecWindow::saveAndRelease(bool save) {
+    bool saved = false;
     if (save) {
-        const WaveAudioResult saved = program_.waveAudio->Save();
-        if (saved.code != 0) {
-            program_.dialogs->message(saved.text, QString::fromLatin1(kProgramTitle));
+        const WaveAudioResult written = program_.waveAudio->Save();
+        saved = written.code == 0;
+        if (!saved) {
+            program_.dialogs->message(written.text, QString::fromLatin1(kProgramTitle));
         }
     }
     program_.waveAudio->Close();
     open_ = false;
+    RecStart_->setEnabled(false);
     program_.audioBusy.ReleaseAudio();
+    return saved;
+}
+
+// As Stop, but at once: the recording thread is ended and waited for, so the take is in the file
+// before the program goes.
+void MessRecWindow::EndOfProgram() {
+    if (recording_) {
+        recording_ = false;
+        program_.waveAudio->StopAndWait();
+        saveAndRelease(true);
+    } else if (open_) {
+        saveAndRelease(false);
+    }
 }
 
 void MessRecWindow::setLight(const QColor& colour) {

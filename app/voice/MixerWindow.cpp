@@ -5,6 +5,7 @@
 #include "Program.h"
 #include "Twips.h"
 #include "WindowControls.h"
+#include "platform/SoundFault.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -53,12 +54,17 @@ void MixerWindow::listDevices() {
     QPointer<MixerWindow> window(this);
     AudioMixer& mixer = *program_.mixer;
     server_.start([window, &mixer] {
-        std::vector<MixerDevice> devices = mixer.devices();
+        MixerListing listing = mixer.devices();
         QMetaObject::invokeMethod(
             window.data(),
-            [window, devices = std::move(devices)]() mutable {
-                if (window) {
-                    window->showDevices(std::move(devices));
+            [window, listing = std::move(listing)]() mutable {
+                if (!window) {
+                    return;
+                }
+                window->showDevices(std::move(listing.devices));
+                if (listing.failure) {
+                    TellSoundFault(*window->program_.dialogs, *listing.failure,
+                                   QStringLiteral("while the Mixer asked for the sound devices"));
                 }
             },
             Qt::QueuedConnection);

@@ -3,12 +3,19 @@
 
 #include "PlaybackWindow.h"
 #include "Program.h"
-#include "ProgramInfo.h"
 #include "config/ConfigRecord.h"
 #include "platform/Dialogs.h"
+#include "platform/SoundFault.h"
 #include "platform/WaveAudio.h"
 
 #include <QTime>
+
+namespace {
+
+// The title of the boxes about a message that cannot be played: the playing window's caption.
+const QString kMessageTitle = QStringLiteral("Voice Message");
+
+}  // namespace
 
 QString FileNamePart(const QString& path) {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -39,7 +46,15 @@ void VoiceKeyer::PlayWave(const QString& file, bool keyed, Failures failures, st
 
 void VoiceKeyer::PlayMessage(int number, const QString& file) {
     const MessageSlot& slot = program_.configuration.Record().MessageSlots[static_cast<std::size_t>(number)];
-    play({MessageSlotName(number), file, slot.KeyXmit == 1, Failures::Told, {}});
+    const QString name = MessageSlotName(number);
+    if (file.trimmed().isEmpty()) {
+        program_.dialogs->message(
+            QStringLiteral("%1 has no file; choose one in Voice... (a right click on its file box).")
+                .arg(name),
+            kMessageTitle);
+        return;
+    }
+    play({name, file, slot.KeyXmit == 1, Failures::Told, {}, true});
 }
 
 std::optional<QString> VoiceKeyer::deviceTaken() const {
@@ -47,7 +62,7 @@ std::optional<QString> VoiceKeyer::deviceTaken() const {
         return QStringLiteral("a message is playing");
     }
     if (program_.audioBusy.heldOrAwaitedBy(AudioUse::Recording)) {
-        return QStringLiteral("the recorder has the sound device");
+        return QStringLiteral("the recorder is open");
     }
     return std::nullopt;
 }
@@ -55,6 +70,7 @@ std::optional<QString> VoiceKeyer::deviceTaken() const {
 // A capture's block is waited for; anything longer refuses the message at once.
 void VoiceKeyer::play(Message message) {
     if (shutDown_) {
+        finish(message);
         return;
     }
     if (const std::optional<QString> reason = deviceTaken()) {
@@ -66,7 +82,7 @@ void VoiceKeyer::play(Message message) {
     waitTurn_ = std::make_unique<QObject>();
     program_.audioBusy.AcquireAudio(AudioUse::Playback, waitTurn_.get(), [this, current] { begin(current); });
     if (state_ == State::Waiting) {
-        program_.windows.show<PlaybackWindow>().showWaiting(current->name);
+        program_.windows.show<PlaybackWindow>().showWaiting(current->shown());
         current_ = current;
     }
 }
@@ -80,36 +96,41 @@ void VoiceKeyer::refuse(const Message& message, const QString& reason) {
     } else {
         emit notice(text);
     }
-    if (message.done) {
-        message.done();
-    }
+    finish(message);
 }
 
 void VoiceKeyer::begin(const std::shared_ptr<Message>& message) {
     current_ = message;
     waitTurn_.reset();
     state_ = State::Starting;
-    program_.windows.show<PlaybackWindow>().showStarting(message->name);
+    program_.windows.show<PlaybackWindow>().showStarting(message->shown());
     WaveAudio::PlayEvents events;
-    events.started = [this, message](double seconds) { started(*message, seconds); };
+    events.started = [this, message](double seconds) { return started(*message, seconds); };
     events.ended = [this, message](const WaveAudioResult& result, bool stopped) { ended(*message, result, stopped); };
     program_.waveAudio->Play(message->file, this, std::move(events));
 }
 
-// Keying may tell in a box that the port cannot key; a Stop meanwhile wins.
-void VoiceKeyer::started(const Message& message, double seconds) {
+// DTR first, the sound a lead time later, so the radio's transmit relay has switched before the first
+// syllable. Keying may tell in a box that the port cannot key; a Stop meanwhile wins.
+std::optional<std::chrono::steady_clock::time_point> VoiceKeyer::started(const Message& message,
+                                                                         double seconds) {
     if (state_ != State::Starting) {
-        return;
+        return std::nullopt;
     }
+    bool keyedNow = false;
     if (message.keyed) {
-        keyed_ = program_.link.KeyTransmitter();
+        // Lowered afterwards even when raising it failed, so no half-done line is left up.
+        keyed_ = true;
+        keyedNow = program_.link.KeyTransmitter();
         if (state_ != State::Starting) {
             unkey();
-            return;
+            return std::nullopt;
         }
     }
     state_ = State::Playing;
-    program_.windows.show<PlaybackWindow>().showPlaying(message.name, seconds);
+    const auto lead = keyedNow ? program_.settings.keyLead() : std::chrono::milliseconds(0);
+    program_.windows.show<PlaybackWindow>().showPlaying(message.shown(), seconds);
+    return std::chrono::steady_clock::now() + lead;
 }
 
 // DTR is down before anything is told.
@@ -123,7 +144,14 @@ void VoiceKeyer::ended(const Message& message, const WaveAudioResult& result, bo
     }
     program_.audioBusy.ReleaseAudio();
     if (result.code != 0 && !stopped && message.failures == Failures::Told) {
-        program_.dialogs->message(result.text, QString::fromLatin1(kProgramTitle));
+        if (result.sound) {
+            TellSoundFault(*program_.dialogs, *result.sound,
+                           QStringLiteral("while %1 was playing").arg(message.name));
+        } else {
+            program_.dialogs->message(
+                message.slot ? message.name + QStringLiteral(": ") + result.text : result.text,
+                kMessageTitle);
+        }
     }
     finish(message);
 }
@@ -196,9 +224,16 @@ void VoiceKeyer::IdTimerTick() {
     if (id.IdEnabled != 1 || asking_) {
         return;
     }
+    const auto skip = [this](const QString& reason) {
+        emit notice(QStringLiteral("ID skipped at %1: %2")
+                        .arg(QTime::currentTime().toString(QStringLiteral("HH:mm")), reason));
+    };
+    if (TrimmedText(id.FileName).empty()) {
+        skip(QStringLiteral("no ID file"));
+        return;
+    }
     if (const std::optional<QString> reason = deviceTaken()) {
-        emit notice(QStringLiteral("ID skipped at %1: %2").arg(QTime::currentTime().toString(QStringLiteral("HH:mm")),
-                                                              *reason));
+        skip(*reason);
         return;
     }
     asking_ = true;
@@ -209,5 +244,10 @@ void VoiceKeyer::IdTimerTick() {
         return;
     }
     const MessageSlot& slot = program_.configuration.Record().MessageSlots[1];
-    play({MessageSlotName(1), QString::fromStdString(TrimmedText(slot.FileName)), slot.KeyXmit == 1, Failures::Told, {}});
+    play({MessageSlotName(1),
+          QString::fromStdString(TrimmedText(slot.FileName)),
+          slot.KeyXmit == 1,
+          Failures::Told,
+          {},
+          true});
 }

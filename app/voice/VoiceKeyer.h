@@ -25,9 +25,10 @@ QString MessageSlotName(int number);
 // recorder holds the sound device is refused at once and said where the operator looks (the Voice
 // Message window, or the main window's status line). Only a capture's block, which ends by itself
 // within seconds, is waited for. A keyed message is a bracket that always closes: DTR goes up once
-// the file is decoded and the sound server takes it, and comes down when the last sample has been
-// played, when the playback fails or is stopped, or when it runs over the file's length by 2 s. While
-// a message waits or plays, the Voice Message window shows it with a Stop button.
+// the file is decoded and the sound server takes it, its first sample is written the key lead
+// (tavik.ini's [voice] keyLeadMs) later, and DTR comes down when the last sample has been played,
+// when the playback fails or is stopped, or when it runs over the file's length by 2 s. While a
+// message waits or plays, the Voice Message window shows it with a Stop button.
 class VoiceKeyer : public QObject {
     Q_OBJECT
 
@@ -73,6 +74,12 @@ private:
         bool keyed = false;
         Failures failures = Failures::Told;
         std::function<void()> done;
+        bool slot = false;  // one of the Voice window's, whose name a failure starts with
+
+        // As the Voice Message window shows it: a slot's message with its file's name.
+        QString shown() const {
+            return slot ? QStringLiteral("%1 (%2)").arg(name, FileNamePart(file)) : name;
+        }
     };
 
     // Why a message cannot start now, or nothing when it can.
@@ -80,7 +87,7 @@ private:
     void play(Message message);
     void refuse(const Message& message, const QString& reason);
     void begin(const std::shared_ptr<Message>& message);
-    void started(const Message& message, double seconds);
+    std::optional<std::chrono::steady_clock::time_point> started(const Message& message, double seconds);
     void ended(const Message& message, const WaveAudioResult& result, bool stopped);
     void finish(const Message& message);
     void unkey();

@@ -10,6 +10,7 @@
 #include "WindowControls.h"
 #include "config/ConfigRecord.h"
 #include "platform/Dialogs.h"
+#include "platform/Durations.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -20,8 +21,6 @@
 #include <limits>
 
 namespace {
-
-constexpr int kIdTimerMs = 60000;
 
 // What a slot's frame holds, in twips within the frame.
 struct SlotDesign {
@@ -106,7 +105,7 @@ void VoiceWindow::EnableClick() {
     slot(1).IdEnabled = Enableckb_->isChecked() ? 1 : 0;
     if (Enableckb_->isChecked()) {
         QTimer& timer = program_.windows.get<TavikWindow>().IDTimer();
-        timer.setInterval(kIdTimerMs);
+        timer.setInterval(CurrentDurations().idTick);
         timer.start();
     }
 }

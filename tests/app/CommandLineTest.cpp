@@ -70,9 +70,11 @@ TEST(CommandLineTest, WhatEachArgumentListAsksFor) {
     }
 }
 
-// --share takes ADDRESS:PORT, the port alone or the address alone; a bad one ends with what was wrong.
+// --share takes the port alone (on the loopback address), ADDRESS:PORT or the address alone; a bad one
+// ends with what was wrong. A bare number is a port: 0 is none, and never the address 0.0.0.0.
 TEST(CommandLineTest, ShareNamesWhereTheServerListens) {
     EXPECT_EQ(ParseCommandLine({"tavik"}).share, std::nullopt);
+    EXPECT_EQ(ParseCommandLine({"tavik", "--share", "45882"}).share->text(), "127.0.0.1:45882");
     EXPECT_EQ(ParseCommandLine({"tavik", "--share", "127.0.0.1:4600"}).share->text(), "127.0.0.1:4600");
     EXPECT_EQ(ParseCommandLine({"tavik", "--share=:4533"}).share->text(), "127.0.0.1:4533");
     EXPECT_EQ(ParseCommandLine({"tavik", "--share=0.0.0.0"}).share->text(), "0.0.0.0:4532");
@@ -80,6 +82,9 @@ TEST(CommandLineTest, ShareNamesWhereTheServerListens) {
     EXPECT_EQ(wrong.action, Action::Fail);
     EXPECT_EQ(wrong.text, "tavik: --share: '99999' is not a TCP port (1 to 65535)\n"
                           "Try 'tavik --help' for more information.\n");
+    EXPECT_EQ(ParseCommandLine({"tavik", "--share", "0"}).text,
+              "tavik: --share: '0' is not a TCP port (1 to 65535)\n"
+              "Try 'tavik --help' for more information.\n");
     EXPECT_EQ(ParseCommandLine({"tavik", "--share"}).action, Action::Fail);
 }
 
@@ -88,7 +93,7 @@ TEST(CommandLineTest, TheHelpListsEveryOptionInOneColumn) {
     const QStringList lines = ParseCommandLine({"tavik", "--help"}).text.split('\n');
     qsizetype column = -1;
     for (const char* option : {"  -h, --help  ", "      --version  ", "      --folder=DIR  ",
-                               "      --launcher  ", "      --trace=FILE  "}) {
+                               "      --launcher  ", "      --trace=FILE  ", "      --share=[ADDRESS:]PORT  "}) {
         const auto line = std::find_if(lines.begin(), lines.end(),
                                        [option](const QString& text) { return text.startsWith(option); });
         ASSERT_NE(line, lines.end()) << option;

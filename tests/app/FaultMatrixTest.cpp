@@ -3,6 +3,7 @@
 // each: the boxes and the status line the operator meets, that nothing goes to the radio that the
 // operator did not ask for, that the windows never wait on a device, and that once the fault is gone
 // the program follows the radio's front panel again.
+#include "DurationsForTest.h"
 #include "LinkStatusLine.h"
 #include "ProgramRig.h"
 #include "TavikWindow.h"
@@ -31,6 +32,7 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using Strings = std::vector<std::string>;
 using testing::Each;
 
@@ -62,6 +64,9 @@ struct Row {
     bool radioMenu = true;              // the Radio menu stays enabled
     std::string clear = "fault clear";  // the front-panel line that ends the fault
     bool acceptAgain = false;           // the operator accepts File > Comm... once it has ended
+    // The step of the reply time-out (an answer waits 0.5 to 1.5 steps), shortened from the program's
+    // second so that the rows' time-outs pass quickly.
+    std::chrono::milliseconds replyStep = 250ms;
 };
 
 void PrintTo(const Row& row, std::ostream* out) {
@@ -75,10 +80,15 @@ const std::string kOtherStatus = "IF00007050000     +012010007051010010;";
 // read, or spoil the next status answer: the next query is one or the other.
 const std::string kUnasked = "RM10999;";
 
-// An answer waits 0.5 to 1.5 s: 300 ms late is inside the shortest wait, 2 s past the longest.
+// An answer waits 0.5 to 1.5 steps: 0.3 steps late is inside the shortest wait (that row keeps the
+// program's own step of a second, so the 200 ms between them holds on a loaded machine), 2 steps past
+// the longest.
 const Row kRows[] = {
-    {.name = "LateInsideTheTimeOut", .fault = "fault late match=IF; amount=300", .words = kLinked},
-    {.name = "LatePastTheTimeOut", .fault = "fault late match=IF; amount=2000"},
+    {.name = "LateInsideTheTimeOut",
+     .fault = "fault late match=IF; amount=300",
+     .words = kLinked,
+     .replyStep = 1s},
+    {.name = "LatePastTheTimeOut", .fault = "fault late match=IF; amount=500"},
     {.name = "Dropped", .fault = "fault drop match=IF;"},
     {.name = "Cut", .fault = "fault cut match=IF; amount=20"},
     {.name = "Lengthened", .fault = "fault lengthen match=IF;"},
@@ -289,6 +299,7 @@ class FaultMatrixTest : public testing::TestWithParam<Row> {};
 
 TEST_P(FaultMatrixTest, WhatTheOperatorSeesAndHowTheProgramComesBack) {
     const Row& row = GetParam();
+    const DurationsForTest durations({.replyStep = row.replyStep, .reconnectInterval = 200ms});
     Matrix m;
     const std::string device = m.rig.sim.devicePath();
     const auto& shown = m.rig.dialogs->shown;

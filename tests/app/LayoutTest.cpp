@@ -26,10 +26,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +177,9 @@ TEST(LayoutTest, ASettingsFileThatCannotBeWrittenIsToldOnceAndTheListStillWorks)
     Save(vfo, "3573000");
     vfo.close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Every write has been tried, and each failure has reached the interface.
+    rig.program->settings.flush();
+    QCoreApplication::sendPostedEvents();
     const QStringList told = rig.dialogs->messages().filter("tavik.ini");
     ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
     EXPECT_EQ(told[0],
@@ -182,6 +188,73 @@ TEST(LayoutTest, ASettingsFileThatCannotBeWrittenIsToldOnceAndTheListStillWorks)
                              "last until Tavik ends.")
                   .arg(rig.path("tavik.ini")));
     EXPECT_EQ(ListOf(rig.program->windows.show<VfoAWindow>()), (QStringList{"3573000", "7074000"}));
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A tavik.ini Tavik cannot read, met at the start: the box says where it went, it stays there byte for
+// byte while the operator works and after Tavik ends, and the new tavik.ini keeps what the operator did.
+TEST(LayoutTest, AnUnreadableSettingsFileIsKeptAsideAndTheBoxSaysWhere) {
+    ProgramRig rig;
+    const QByteArray unreadable("[windows]\nVFOA\\position=@Point(400 300)\nsomething that is no setting\n");
+    rig.restart([&] { WriteFile(rig.path("tavik.ini"), unreadable); });
+    rig.startUp();
+    const QStringList told = rig.dialogs->messages().filter("tavik.ini");
+    ASSERT_EQ(told.size(), 1) << rig.dialogs->messages().join('\n').toStdString();
+    EXPECT_EQ(told[0],
+              QStringLiteral("Tavik cannot read its settings file %1: it is not a settings file Tavik can "
+                             "read. The file is kept as it was, renamed %1.unreadable; Tavik starts a new "
+                             "one with the usual window places and options.")
+                  .arg(rig.path("tavik.ini")));
+    VfoAWindow& vfo = rig.program->windows.show<VfoAWindow>();
+    vfo.move(120, 340);
+    vfo.close();
+    rig.restart();
+    rig.startUp();
+    EXPECT_EQ(ReadFile(rig.path("tavik.ini.unreadable")), unreadable);
+    EXPECT_EQ(rig.program->windows.show<VfoAWindow>().pos(), QPoint(120, 340));
+    EXPECT_TRUE(rig.dialogs->messages().filter("tavik.ini").isEmpty());
+}
+
+// A hand-made tavik.ini with more than Tavik keeps: a VFO list of 2000 frequencies, a size larger than any
+// screen, a size for a window that has none. Each is dropped or cut as its window reads it, and the file
+// written afterwards is small again.
+TEST(LayoutTest, WhatTavikDoesNotKeepIsDroppedFromTheSettingsWhenRead) {
+    ProgramRig rig;
+    QByteArray frequencies;
+    for (int k = 0; k < 2000; ++k) {
+        frequencies += QByteArray::number(7000000 + k) + ", ";
+    }
+    rig.restart([&] {
+        WriteFile(rig.path("tavik.ini"),
+                  "[VFOA]\nfrequencies=" + frequencies +
+                      "7074000\n[windows]\n"
+                      "SpecDisplay\\position=@Point(20 30)\nSpecDisplay\\size=@Size(90000 90000)\n"
+                      "VFOB\\position=@Point(20 30)\nVFOB\\size=@Size(300 300)\n");
+    });
+    rig.startUp();
+    EXPECT_EQ(ListOf(rig.program->windows.show<VfoAWindow>()),
+              (QStringList{"7000000", "7000001", "7000002", "7000003", "7000004"}));
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_TRUE(screen.expandedTo(rig.program->windows.show<SpecDisplayWindow>().size()) == screen);
+    rig.program->windows.show<VfoBWindow>();
+    rig.restart();
+
+    EXPECT_LT(QFileInfo(rig.path("tavik.ini")).size(), 2000);
+    const QSettings file(rig.path("tavik.ini"), QSettings::IniFormat);
+    EXPECT_EQ(file.value("VFOA/frequencies").toStringList().size(), 5);
+    const QSize kept = file.value("windows/SpecDisplay/size").toSize();
+    EXPECT_TRUE(kept.isValid() && screen.expandedTo(kept) == screen) << kept.width() << "x" << kept.height();
+    EXPECT_FALSE(file.contains("windows/VFOB/size"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The link's state as the operator meets it: the main window's status line, the boxes, and the panels,
 // with the program started as it starts and its poll timer running.
+#include "DurationsForTest.h"
 #include "LinkStatusLine.h"
 #include "ProgramRig.h"
 #include "SimSupport.h"
@@ -17,6 +18,8 @@
 #include <algorithm>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 using radiosim::FaultKind;
 using Strings = std::vector<std::string>;
@@ -58,6 +61,7 @@ TEST(LinkStatusTest, TheStatusLineNamesTheDeviceAndShowsTheRadiosModeAndTransmit
 }
 
 TEST(LinkStatusTest, ARadioThatFallsSilentIsShownUntilItAnswersAgain) {
+    const DurationsForTest durations({.replyStep = kShortReplyStep});
     ProgramRig rig;
     rig.startUp();
     rig.dialogs->shown.clear();
@@ -74,6 +78,7 @@ TEST(LinkStatusTest, ARadioThatFallsSilentIsShownUntilItAnswersAgain) {
 }
 
 TEST(LinkStatusTest, EachWayOfNotBeingLinkedHasItsWords) {
+    const DurationsForTest durations({.replyStep = kShortReplyStep});
     struct Case {
         const char* what;
         std::function<void(ProgramRig&)> before;  // before the start
@@ -134,6 +139,7 @@ void waitForReconnections(ProgramRig& rig, int count) {
 
 // The adapter unplugged and plugged in again with the radio still off, then the radio switched on.
 TEST(LinkStatusTest, AHangUpIsToldOnceAndTheRadioIsFoundAgainAtTheSamePathWithoutABox) {
+    const DurationsForTest durations({.replyStep = kShortReplyStep, .reconnectInterval = 200ms});
     QTemporaryDir folder;
     radiosim::Options options;
     options.linkPath = folder.filePath(QStringLiteral("radio")).toStdString();
@@ -187,6 +193,53 @@ TEST(LinkStatusTest, AHangUpIsToldOnceAndTheRadioIsFoundAgainAtTheSamePathWithou
     // Linked again, the panel's click is sent.
     lsb.click();
     EXPECT_TRUE(ProgramRig::waitFor([&] { return rig.sim.state().mode == 1; }));
+}
+
+// A cable that flaps: ten drops and relinks while the first box is open show in the status line alone, and
+// a drop after the box was closed is told again.
+TEST(LinkStatusTest, ALineThatFlapsShowsOneBoxAtATime) {
+    const DurationsForTest durations({.reconnectInterval = 200ms});
+    QTemporaryDir folder;
+    radiosim::Options options;
+    options.linkPath =
+        folder.filePath(QStringLiteral("radio")).toStdString();  // the same path after a replug
+    ProgramRig rig(options);
+    rig.startUp();
+    rig.dialogs->shown.clear();
+    std::vector<QString> drops;  // the status line at each drop while the first box was open
+    int boxes = 0;
+    const auto drop = [&rig] {
+        rig.sim.hangUp();
+        return ProgramRig::waitFor([&] { return stateStartsWith(rig, "Line lost at "); });
+    };
+    // Plugged in again, the device is found at its next try, without a box.
+    const auto relink = [&rig] {
+        rig.sim.replug();
+        return ProgramRig::waitFor([&] { return statusLine(rig).stateText() == "Linked"; });
+    };
+    rig.dialogs->whileOpen = [&](const QString&) {
+        if (++boxes > 1) {
+            return;  // a box over the first, or the one after it
+        }
+        for (int round = 0; round < 10; ++round) {
+            ASSERT_TRUE(relink());
+            ASSERT_TRUE(drop());
+            rig.drain();
+            drops.push_back(statusLine(rig).stateText());
+        }
+    };
+    ASSERT_TRUE(drop());
+    rig.drain();
+    EXPECT_EQ(rig.dialogs->titles(), QStringList{"Comms"});
+    ASSERT_EQ(drops.size(), 10u);
+    for (const QString& shown : drops) {
+        expectWordsAndTime(shown, "Line lost at ");
+    }
+
+    ASSERT_TRUE(relink());
+    ASSERT_TRUE(drop());
+    rig.drain();
+    EXPECT_EQ(rig.dialogs->titles(), (QStringList{"Comms", "Comms"}));
 }
 
 }  // namespace

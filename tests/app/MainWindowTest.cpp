@@ -108,6 +108,28 @@ TEST(MainWindowTest, ShortcutKeysInAnyPanelWindow) {
     }
 }
 
+// The main window's menus take each key as it is: a key with both Shift and Ctrl is none of theirs, and
+// does nothing there (in a panel it does both).
+TEST(MainWindowTest, InTheMainWindowEachKeyIsOneMenuItemsOwn) {
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        Strings triggered;
+    };
+    for (const Case& c :
+         {Case{Qt::Key_F3, Qt::NoModifier, {"Radio 1"}}, Case{Qt::Key_F3, Qt::ShiftModifier, {"Spectrum 1"}},
+          Case{Qt::Key_F5, Qt::ControlModifier, {"Voice 3"}},
+          Case{Qt::Key_F2, Qt::ControlModifier | Qt::ShiftModifier, {}},
+          Case{Qt::Key_Q, Qt::ControlModifier, {"File 6"}}}) {
+        MainRig m;
+        m.main().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m.main()));
+        QTest::keyClick(&m.main(), static_cast<Qt::Key>(c.key), c.modifiers);
+        EXPECT_EQ(m.triggered, c.triggered)
+            << QKeySequence(c.key | c.modifiers.toInt()).toString().toStdString();
+    }
+}
+
 TEST(MainWindowTest, ShiftActionsTestTheirOwnItem) {
     MainRig m;
     CommParmsWindow& panel = m.rig.program->windows.show<CommParmsWindow>();

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "DurationsForTest.h"
 #include "ProgramRig.h"
 #include "StartUp.h"
 #include "TavikWindow.h"
@@ -6,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QMenu>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -43,7 +47,10 @@ TEST(StartUpTest, ShowsTheBoxesInOrderAndPollsOnlyAfterThem) {
     // The first tick polls the radio at once, after the hidden FILTER window reads the filters: queries
     // only, nothing set on the radio.
     rig.clearLog();
-    ProgramRig::runEvents(400);
+    ASSERT_TRUE(ProgramRig::waitFor([&] {
+        const Strings commands = rig.sim.commands();
+        return std::find(commands.begin(), commands.end(), "IF;") != commands.end();
+    }));
     const Strings sent = rig.sent();
     ASSERT_GE(sent.size(), 5u);
     EXPECT_EQ(Strings(sent.begin(), sent.begin() + 5), (Strings{"FL;", "MX;", "SL;", "SH;", "IF;"}));
@@ -59,13 +66,16 @@ private:
     QByteArray saved_;
 };
 
-TEST(StartUpTest, WithoutASoundDeviceTheSpectrumAndVoiceMenusAreDisabled) {
+TEST(StartUpTest, WithoutASoundServerTheSpectrumAndVoiceMenusAreDisabled) {
     NoSoundServer noServer;
     ProgramRig rig;
     rig.startUp();
-    EXPECT_EQ(rig.dialogs->messages(),
-              (QStringList{"Radio Model Tavik Located!", "No wave audio device found!"}));
-    EXPECT_EQ(rig.dialogs->titles().back(), "ERROR");
+    ASSERT_EQ(rig.dialogs->messages().size(), 2);
+    EXPECT_EQ(
+        rig.dialogs->messages().back(),
+        "The sound server at unix:/nonexistent/tavik is not running (connection refused) at start-up, while "
+        "Tavik looked for a sound input. Start it (it comes with the desktop session) and try again.");
+    EXPECT_EQ(rig.dialogs->titles().back(), "Sound");
     TavikWindow& main = rig.program->windows.get<TavikWindow>();
     EXPECT_FALSE(main.menu(TavikWindow::Menu::Spectrum)->isEnabled());
     EXPECT_FALSE(main.menu(TavikWindow::Menu::Voice)->isEnabled());
@@ -75,6 +85,7 @@ TEST(StartUpTest, WithoutASoundDeviceTheSpectrumAndVoiceMenusAreDisabled) {
 }
 
 TEST(StartUpTest, ARadioThatIsNotFoundDisablesTheRadioMenuBeforeTheWindowShows) {
+    const DurationsForTest durations({.replyStep = kShortReplyStep});
     ProgramRig rig;
     rig.sim.addFault(radiosim::Fault{radiosim::FaultKind::Silence, "ID;", 0, -1, 0, {}});
     bool mainShown = true;
@@ -89,9 +100,13 @@ TEST(StartUpTest, ARadioThatIsNotFoundDisablesTheRadioMenuBeforeTheWindowShows) 
     TavikWindow& main = rig.program->windows.get<TavikWindow>();
     EXPECT_FALSE(main.menu(TavikWindow::Menu::Radio)->isEnabled());
     EXPECT_TRUE(main.PollTimer().isActive());
-    // Polling goes on ticking but sends nothing.
+    // Polling goes on ticking but sends nothing: two ticks, and the passes they asked for run.
     rig.clearLog();
-    ProgramRig::runEvents(600);
+    int ticks = 0;
+    const QObject receiver;
+    QObject::connect(&main.PollTimer(), &QTimer::timeout, &receiver, [&ticks] { ++ticks; });
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return ticks >= 2; }));
+    rig.drain();
     EXPECT_TRUE(rig.sent().empty());
 }
 

@@ -4,6 +4,7 @@
 // the boxes that cut a long value in the middle.
 
 #include "ElidedBoxes.h"
+#include "LinkStatusLine.h"
 #include "ProgramRig.h"
 #include "TavikWindow.h"
 #include "Twips.h"
@@ -37,6 +38,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOption>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -84,12 +86,16 @@ Caption frameCaption(const QGroupBox& frame) {
     return {frame.title(), frame.rect(), FrameTitleRect(frame)};
 }
 
-// A label's size hint is its text with its margins; a wrapped one is as high as its width makes it.
+// A label's size hint is its text with its margins. A wrapped one is drawn in lines broken at its width,
+// as many as its text needs, and a word longer than the width runs past it.
 Caption labelCaption(const QLabel& label) {
-    const QSize size = label.wordWrap()
-                           ? QSize(label.minimumSizeHint().width(), label.heightForWidth(label.width()))
-                           : label.sizeHint();
-    return placed(label.text(), size, label.rect(), label.alignment());
+    if (label.wordWrap()) {
+        const QRect room =
+            label.contentsRect().adjusted(label.margin(), label.margin(), -label.margin(), -label.margin());
+        return {label.text(), label.rect(),
+                label.fontMetrics().boundingRect(room, Qt::TextWordWrap | label.alignment(), label.text())};
+    }
+    return placed(label.text(), label.sizeHint(), label.rect(), label.alignment());
 }
 
 // QLineEdit keeps two pixels beside its text, inside the style's contents and the text margins.
@@ -242,12 +248,42 @@ void checkOverlaps(const std::vector<Drawn>& shown, const QWidget& window, Cuts&
     }
 }
 
+// The status line shows the device and its settings whole where they fit beside the sharing text, with a
+// few characters to spare; otherwise it cuts the device's path alone and keeps its settings whole.
+void checkStatusLine(const LinkStatusLine& line, Cuts& cut) {
+    const QString whole = line.deviceText();
+    const QString shown = line.findChild<QLabel*>(QStringLiteral("Device"))->text();
+    if (shown == whole) {
+        return;
+    }
+    const std::string what =
+        "the status line shows '" + shown.toStdString() + "' for '" + whole.toStdString() + "'";
+    const QFontMetrics metrics = line.fontMetrics();
+    const int needed = metrics.horizontalAdvance(whole) + metrics.horizontalAdvance(line.sharingText()) +
+                       4 * metrics.averageCharWidth();
+    if (needed <= line.width()) {
+        cut.push_back(what + ": the whole takes " + std::to_string(needed) + " px of its " +
+                      std::to_string(line.width()));
+    }
+    const qsizetype gap = whole.indexOf(QStringLiteral("  "));
+    const QString path = whole.left(gap);
+    const QString settings = whole.mid(gap);
+    if (!shown.endsWith(settings) || !shown.startsWith(path.left(4)) || !shown.contains(QChar(0x2026))) {
+        cut.push_back(what + ": only the path may be cut, in its middle");
+    }
+}
+
 // What is cut in the window: a control drawn beyond its own edges or over its frame's title or border, a
 // text larger than the room the style gives it, a text running out of a frame or the window, two shown
-// texts drawn over each other, a title the title bar cannot show.
+// texts drawn over each other, a title the title bar cannot show, a status line cut with room to spare.
 Cuts cutTexts(const QWidget& window) {
     Cuts cut;
     checkTitle(window, cut);
+    for (const QWidget* control : window.findChildren<QWidget*>(QStringLiteral("StatusLine"))) {
+        if (const auto* line = dynamic_cast<const LinkStatusLine*>(control)) {
+            checkStatusLine(*line, cut);
+        }
+    }
     std::vector<Drawn> shown;
     for (const QWidget* control : window.findChildren<QWidget*>()) {
         checkDrawing(*control, window, cut);
@@ -293,6 +329,8 @@ TEST(WindowTextsFitTest, EveryWindowShowsItsTextsWhole) {
     QTest::mouseClick(windows.get<MemoryWindow>().findChild<QPushButton*>("ReadButton"), Qt::LeftButton);
     windows.get<PlaybackWindow>().showPlaying(QStringLiteral("intro.wav"), 1.0);
     windows.get<PlaybackWindow>().showNote(QStringLiteral("Message 2 not played: a message is playing"));
+    windows.get<TavikWindow>().StatusLine().showNotice(
+        QStringLiteral("Message 2 not played: the recorder is open"));
     const auto* devices = windows.get<MixerWindow>().findChild<QComboBox*>("InputCbx");
     const auto* channelFrequency = windows.get<MemoryWindow>().findChild<QLineEdit*>("Frequency");
     ProgramRig::waitFor([&] { return devices->count() > 0 && !channelFrequency->text().isEmpty(); });
@@ -306,6 +344,42 @@ TEST(WindowTextsFitTest, EveryWindowShowsItsTextsWhole) {
         }
     }
     EXPECT_EQ(cut, Cuts{});
+}
+
+// A notice longer than the status line wraps, and the main window grows to show it whole; a short one
+// gives the height back.
+TEST(WindowTextsFitTest, ALongNoticeWrapsAndTheMainWindowGrowsToShowItWhole) {
+    ProgramRig rig;
+    rig.startUp();
+    TavikWindow& main = rig.program->windows.show<TavikWindow>();
+    const int height = main.height();
+    main.StatusLine().showNotice(QStringLiteral(
+        "ID skipped at 14:02: the recorder is open, and the station ID waits for its next interval"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_GT(main.height(), height);
+    EXPECT_EQ(cutTexts(main), Cuts{});
+    main.StatusLine().showNotice(QStringLiteral("Message 1 not played"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(main.height(), height);
+}
+
+// A device path too long for the main window: its middle is cut, and its settings stay whole beside the
+// sharing text.
+TEST(WindowTextsFitTest, TheStatusLineCutsALongDevicePathAloneBesideTheSharing) {
+    QTemporaryDir folder;
+    radiosim::Options options;
+    options.linkPath =
+        folder.filePath(QStringLiteral("usb-FTDI_FT232R_USB_UART_A600abcd-if00-port0")).toStdString();
+    ProgramRig rig(options);
+    rig.startUp();
+    TavikWindow& main = rig.program->windows.get<TavikWindow>();
+    for (const QString& sharing : {QString(), QStringLiteral("Shared: 2 clients")}) {
+        main.StatusLine().showSharing(sharing, {});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QString shown = main.findChild<QLabel*>(QStringLiteral("Device"))->text();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("  4800,N,8,1"))) << shown.toStdString();
+        EXPECT_EQ(cutTexts(main), Cuts{}) << sharing.toStdString();
+    }
 }
 
 struct Builder {

@@ -30,12 +30,12 @@ Usage: tavik [OPTION]...
 Control a Tavik HF transceiver over its serial CAT line, and show the radio's audio
 as a spectrum and a waterfall.
 
-      --folder=DIR          work in DIR: Tavik reads and writes its TAVIK.CFG there
-      --launcher            work in $XDG_CONFIG_HOME/tavik (~/.config/tavik), made when missing
-      --trace=FILE          write every exchange on the serial line to FILE, for a bug report
-      --share=ADDRESS:PORT  share the radio with other programs, as rigctld does, on ADDRESS:PORT
-  -h, --help                display this help and exit
-      --version             output version information and exit
+      --folder=DIR            work in DIR: Tavik reads and writes its TAVIK.CFG there
+      --launcher              work in $XDG_CONFIG_HOME/tavik (~/.config/tavik), made when missing
+      --trace=FILE            write every exchange on the serial line to FILE, for a bug report
+      --share=[ADDRESS:]PORT  share the radio as rigctld does: on PORT of 127.0.0.1, or on ADDRESS:PORT
+  -h, --help                  display this help and exit
+      --version               output version information and exit
 
 Without --folder or --launcher Tavik works in the folder it was started in. The desktop
 menu's entry starts it with --launcher.
@@ -60,6 +60,11 @@ run --frequency 7074000
 [ ! -s "$work/out" ] || fail "an unknown option wrote to standard output"
 [ "$(head -n 1 "$work/err")" = "tavik: Unknown option 'frequency'." ] || fail "unknown option: $(cat "$work/err")"
 [ "$(tail -n 1 "$work/err")" = "Try 'tavik --help' for more information." ] || fail "no hint at --help"
+
+# A bare number is a port, never an address: 0 is no port to listen on.
+run --share 0
+[ "$status" -eq 2 ] || fail "--share 0 ended with $status"
+[ "$(head -n 1 "$work/err")" = "tavik: --share: '0' is not a TCP port (1 to 65535)" ] || fail "--share 0: $(cat "$work/err")"
 
 run --folder "$work/absent"
 [ "$status" -eq 1 ] || fail "a missing folder ended with $status"

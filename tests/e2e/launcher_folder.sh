@@ -33,23 +33,26 @@ window() {
   done
   return 1
 }
-# Presses Return in every visible window but the main one until only the main window is left.
+# Answers the start-up's boxes with Return until the last of them, the sound input's ("Wave Device", or
+# "ERROR" when there is none), has been answered and only the main window is left. Until then every
+# window is answered, the main one too (Return does nothing there): a box about the port is titled
+# "Tavik" as the main window is, and comes before it.
 answer_boxes() {
-  local quiet=0 id name
+  local last=0 id name
   for _ in $(seq 1 300); do
     local answered=0
     for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null || true); do
       name=$(xdotool getwindowname "$id" 2>/dev/null || true)
-      if [ -n "$name" ] && [ "$name" != Tavik ]; then
+      if [ -n "$name" ] && { [ "$last" -eq 0 ] || [ "$name" != Tavik ]; }; then
+        case $name in "Wave Device" | ERROR) last=1 ;; esac
         xdotool windowfocus --sync "$id" key Return 2>/dev/null || true
-        answered=1
+        if [ "$name" != Tavik ]; then
+          answered=1
+        fi
       fi
     done
-    if [ "$answered" -eq 0 ] && xdotool search --onlyvisible --name '^Tavik$' >/dev/null 2>&1; then
-      quiet=$((quiet + 1))
-      [ "$quiet" -ge 10 ] && return 0
-    else
-      quiet=0
+    if [ "$last" -eq 1 ] && [ "$answered" -eq 0 ] && xdotool search --onlyvisible --name '^Tavik$' >/dev/null 2>&1; then
+      return 0
     fi
     sleep 0.1
   done

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The real tavik started with --share against the simulated radio, and Hamlib's rigctl (NET rigctl,
-# model 2) as its client: the frequency read and set through it, the choice kept in tavik.ini; then a
-# second tavik, in a folder of its own with a radio of its own, asked to share on the same port, which
-# tells the operator why it cannot and keeps nothing of it.
+# The real tavik started with --share PORT against the simulated radio, and Hamlib's rigctl (NET rigctl,
+# model 2) as its client on that port of 127.0.0.1: the frequency read and set through it, and nothing of
+# the command line kept in tavik.ini; then a second tavik, in a folder of its own with a radio of its
+# own, asked to share on 127.0.0.1:PORT, which tells the operator why it cannot and keeps nothing of it.
 # usage: share_rigctl.sh TAVIK RADIOSIM MAKECONFIG   (run under xvfb-run, with PULSE_SERVER set)
 set -euo pipefail
 tavik=$1 radiosim=$2 makeconfig=$3
@@ -27,9 +27,9 @@ fail() {
 }
 
 # In `folder`: a simulated radio, its front panel written through the descriptor kept in `panel`, a
-# TAVIK.CFG naming it, and tavik --share on the port, working there.
+# TAVIK.CFG naming it, and tavik --share `where`, working there.
 start_sharing() {
-  local folder=$1
+  local folder=$1 where=$2
   mkdir -p "$folder"
   mkfifo "$folder/panel"
   "$radiosim" --link "$folder/radio" <"$folder/panel" >>"$folder/radio.log" 2>&1 &
@@ -38,7 +38,7 @@ start_sharing() {
   for _ in $(seq 1 100); do [ -e "$folder/radio" ] && break; sleep 0.05; done
   cd "$folder"
   "$makeconfig" "$folder/radio"
-  "$tavik" --share "127.0.0.1:$port" >"$folder/tavik.log" 2>&1 &
+  "$tavik" --share "$where" >"$folder/tavik.log" 2>&1 &
   taviks+=($!)
 }
 
@@ -69,7 +69,7 @@ rigctl_at() {
   timeout 20 rigctl -m 2 -r "127.0.0.1:$port" "$@"
 }
 
-start_sharing "$work"
+start_sharing "$work" "$port"
 first_panel=$panel
 answer_boxes RADIO "Wave Device"
 
@@ -86,9 +86,11 @@ rigctl_at F 7074000 || fail "rigctl could not set the frequency"
 echo log >&"$first_panel"
 for _ in $(seq 1 50); do grep -q 'FA00007074000;' "$work/radio.log" && break; sleep 0.1; done
 grep -q 'FA00007074000;' "$work/radio.log" || fail "the radio did not get the frequency"
-grep -A3 '^\[share\]' "$work/tavik.ini" | grep '^enabled=true' >/dev/null || fail "tavik.ini does not keep the choice"
+if grep -q '^enabled=true' "$work/tavik.ini" 2>/dev/null; then
+  fail "tavik.ini kept the command line's --share"
+fi
 
-start_sharing "$work/second"
+start_sharing "$work/second" "127.0.0.1:$port"
 answer_boxes Share RADIO "Wave Device"
 [ "$(rigctl_at f)" = 7074000 ] || fail "the first tavik stopped sharing"
 
@@ -100,4 +102,4 @@ taviks=()
 if grep -q '^enabled=true' "$work/second/tavik.ini" 2>/dev/null; then
   fail "the second tavik kept a choice it could not carry out"
 fi
-echo "rigctl read and set the radio through tavik --share; a second tavik on the port was told why not"
+echo "rigctl read and set the radio through tavik --share PORT; a second tavik on the port was told why not"

@@ -293,6 +293,37 @@ TEST(HelpMenuTest, ClosingTheMainWindowClosesTheViewerEvenWhenNoHelpWasShown) {
     EXPECT_EQ(unused.window(), nullptr);
 }
 
+// The help window has keys of its own, and Ctrl+Q, which ends Tavik there as File > Exit does, from the
+// page and from the find box alike; Esc only closes the window.
+TEST(HelpMenuTest, CtrlQInTheHelpWindowEndsTavikAndEscClosesTheWindow) {
+    ProgramRig rig;
+    rig.startUp();
+    const auto open = [&rig]() -> QWidget& {
+        rig.program->help->help(HelpCommand::ShowTopic, TavikWindow::kContentsTopic);
+        QWidget& window = *static_cast<QtHelpViewer&>(*rig.program->help).window();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        return window;
+    };
+    QWidget& window = open();
+    QTest::keyClick(window.findChild<QWidget*>(QStringLiteral("Browser")), Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(rig.ended);
+
+    open();
+    QTest::keyClick(window.findChild<QWidget*>(QStringLiteral("Browser")), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(rig.ended);
+    EXPECT_FALSE(window.isVisible()) << "Exit closes the help";
+
+    rig.ended = false;
+    open();
+    QTest::keyClick(window.findChild<QWidget*>(QStringLiteral("Browser")), Qt::Key_F, Qt::ControlModifier);
+    auto* find = window.findChild<QWidget*>(QStringLiteral("Find"));
+    ASSERT_TRUE(find->hasFocus());
+    QTest::keyClick(find, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(rig.ended);
+}
+
 // Every number the program carries: the menus' and their entries', the windows', and those the Help
 // menu asks for.
 TEST(ShippedHelpTest, EveryContextNumberOfTheProgramHasATopic) {

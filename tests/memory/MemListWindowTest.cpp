@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "DurationsForTest.h"
 #include "MemoryRig.h"
 #include "NumberFormat.h"
 #include "QtPrinters.h"
@@ -82,6 +83,7 @@ TEST(MemListWindowTest, ReadsEveryChannelWhileItLoads) {
 }
 
 TEST(MemListWindowTest, AFailedReadKeepsTheRowsReadHidesTheListAndShowsItAgainWithoutReading) {
+    const DurationsForTest durations({.replyStep = kShortReplyStep});
     const std::string otherHalf = "MR1 300003000000020008 ;";
     struct Case {
         const char* what;

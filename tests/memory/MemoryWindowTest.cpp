@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "DurationsForTest.h"
 #include "MemoryRig.h"
 #include "QtPrinters.h"
 #include "TavikWindow.h"
@@ -221,6 +222,7 @@ TEST(MemoryWindowTest, TwoSpacesForTheToneNumberLeaveTheToneControls) {
 }
 
 TEST(MemoryWindowTest, AReadWithoutItsRecordReportsOnceAndHides) {
+    const DurationsForTest durations({.replyStep = kShortReplyStep});
     struct Case {
         const char* what;
         radiosim::Fault fault;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "DurationsForTest.h"
 #include "PanelRig.h"
 #include "panels/FilterWindow.h"
 
@@ -138,6 +139,7 @@ TEST(FilterWindowTest, AWindowCreatedAgainHiddenSendsNothing) {
 }
 
 TEST(FilterWindowTest, NoAnswerToTheFilterReadLeavesEverythingAsItWas) {
+    const DurationsForTest durations({.replyStep = kShortReplyStep});
     FilterRig rig;
     rig.sim().update([](RadioModel& radio) { radio.filter883 = 9; });
     rig.sim().addFault(NextAnswer(FaultKind::Drop, "FL;"));
@@ -148,6 +150,7 @@ TEST(FilterWindowTest, NoAnswerToTheFilterReadLeavesEverythingAsItWas) {
 }
 
 TEST(FilterWindowTest, NoAnswerToTheApiReadIsACommunicationErrorThatHidesTheWindow) {
+    const DurationsForTest durations({.replyStep = kShortReplyStep});
     FilterRig rig;
     rig.sim().update([](RadioModel& radio) { radio.filter883 = 10; });
     rig.sim().addFault(NextAnswer(FaultKind::Drop, "MX;"));

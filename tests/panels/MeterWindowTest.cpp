@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "DurationsForTest.h"
 #include "PanelRig.h"
 #include "panels/MeterWindow.h"
 
@@ -100,6 +101,7 @@ TEST(MeterWindowTest, TheTransmitMeterLightsCyanUpToItsLevel) {
 // Only an answer of exactly the right length is used: one that arrives with further characters, a cut
 // one, one with other letters, or "?;" leaves its bar alone.
 TEST(MeterWindowTest, AnAnswerOfAnyOtherLengthOrKindLeavesTheBar) {
+    const DurationsForTest durations({.replyStep = kShortReplyStep});
     using Fault = radiosim::Fault;
     for (const Fault& fault :
          {NextAnswer(FaultKind::Lengthen, "RM;"), NextAnswer(FaultKind::Cut, "RM;", 7),
@@ -186,6 +188,7 @@ TEST(MeterWindowTest, WithTheWindowClosedNoMeterCommandGoesOut) {
     ASSERT_EQ(rig.program().windows.find<MeterWindow>(), nullptr);
     rig.pass();
     rig.poll();
+    // Nothing is to happen: longer than the meter timer's second, so a timer left behind would have asked.
     ProgramRig::runEvents(1200);
     rig.pass();
     const Strings sent = rig.sent();

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "DurationsForTest.h"
 #include "NumberFormat.h"
 #include "PanelRig.h"
 #include "panels/VfoAWindow.h"
@@ -245,12 +246,13 @@ TYPED_TEST(VfoWindowTest, ADragSendsWhenTheThumbIsLetGo) {
 // status poll reads nothing.
 TYPED_TEST(VfoWindowTest, ShowingTheWindowAsksForARead) {
     VfoRig<TypeParam> rig;
-    ProgramRig::runEvents(100);  // the window system's notice that the window was shown
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&rig.window));  // the window system's notice, and its read
     rig.pass();
     rig.sim().update([](RadioModel& radio) { radio.*VfoOf<TypeParam>::radio = 7050000; });
     rig.poll();
-    ProgramRig::runEvents(100);
     EXPECT_EQ(rig.shown(), "7,050,000");
+    rig.window.repaint();
+    QCoreApplication::processEvents();
     EXPECT_EQ(rig.refreshRequest(), 0);
 
     rig.window.hide();
@@ -266,6 +268,7 @@ TYPED_TEST(VfoWindowTest, ShowingTheWindowAsksForARead) {
 }
 
 TYPED_TEST(VfoWindowTest, OffsetTuningRetunesOnlyFromAWellFormedAnswer) {
+    const DurationsForTest durations({.replyStep = kShortReplyStep});
     using Fault = radiosim::Fault;
     const std::string letters = VfoOf<TypeParam>::vfo == cat::Vfo::A ? "FA" : "FB";
     const std::string other = VfoOf<TypeParam>::vfo == cat::Vfo::A ? "FB" : "FA";

@@ -40,7 +40,11 @@ TEST(InterfaceWaitsTest, TheSerialLinesWaitCountsOnTheInterfaceThreadAlone) {
 TEST(InterfaceWaitsTest, AQuestionToTheSoundServerCountsOnTheInterfaceThreadAlone) {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("PULSE_SERVER"))
         << "the tests' private PulseAudio server is needed";
-    const auto ask = [] { EXPECT_GT(PulseWaveIn().deviceCount(), 0); };
+    const auto ask = [] {
+        int count = 0;
+        EXPECT_EQ(PulseWaveIn().deviceCount(count).code, 0);
+        EXPECT_GT(count, 0);
+    };
     EXPECT_GT(CountedWhile(DeviceWait::Sound, true, ask), 0);
     EXPECT_EQ(CountedWhile(DeviceWait::Sound, false, ask), 0);
     EXPECT_EQ(CountedWhile(DeviceWait::Serial, true, ask), 0);

@@ -25,20 +25,23 @@ std::string FieldText(const std::array<char, 32>& field) {
     return std::string(field.data(), strnlen(field.data(), 32));
 }
 
-// The tests' server is the private one of scripts/test, with one null sink "Tavik_Null_Output".
+// The tests' server is a private one of their own (tests/support/own-sound-server), with one null sink
+// "Tavik_Null_Output".
 class PrivateServer : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("PULSE_SERVER"))
-            << "PULSE_SERVER is not set: run the tests through scripts/test, which starts the private "
-               "PulseAudio server (or source scripts/pulse-server and call tavik_pulse_start)";
+            << "PULSE_SERVER is not set: run the tests through ctest, which starts a private PulseAudio "
+               "server for each (or source scripts/pulse-server and call tavik_pulse_start)";
     }
 
     PulseWaveIn waveIn;
 };
 
 TEST_F(PrivateServer, OneDeviceTheNullSinksMonitor) {
-    EXPECT_EQ(waveIn.deviceCount(), 1);
+    int count = 0;
+    EXPECT_EQ(waveIn.deviceCount(count).code, 0);
+    EXPECT_EQ(count, 1);
     WaveInCaps caps;
     const WaveInResult result = waveIn.capabilities(0, caps);
     ASSERT_EQ(result.code, 0) << result.text;
@@ -88,6 +91,7 @@ private:
 
 struct Unreachable {
     WaveInResult caps;
+    WaveInResult counted;
     int count = -1;
     std::chrono::steady_clock::duration took{};
 };
@@ -95,7 +99,7 @@ struct Unreachable {
 Unreachable AskUnreachable(PulseWaveIn& waveIn) {
     Unreachable answer;
     const auto start = std::chrono::steady_clock::now();
-    answer.count = waveIn.deviceCount();
+    answer.counted = waveIn.deviceCount(answer.count);
     WaveInCaps caps;
     answer.caps = waveIn.capabilities(0, caps);
     answer.took = std::chrono::steady_clock::now() - start;
@@ -107,6 +111,7 @@ TEST(NoServer, MissingSocketGivesNoDevices) {
     PulseWaveIn waveIn;
     const Unreachable answer = AskUnreachable(waveIn);
     EXPECT_EQ(answer.count, 0);
+    EXPECT_EQ(answer.counted.code, PA_ERR_CONNECTIONREFUSED) << answer.counted.text;
     EXPECT_NE(answer.caps.code, 0);
     EXPECT_FALSE(answer.caps.text.empty());
     EXPECT_LT(answer.took, kHangBound);
@@ -121,6 +126,7 @@ TEST(NoServer, SilentServerGivesNoDevicesAtTheDeadline) {
     PulseWaveIn waveIn(500ms);
     const Unreachable answer = AskUnreachable(waveIn);
     EXPECT_EQ(answer.count, 0);
+    EXPECT_EQ(answer.counted.code, PA_ERR_TIMEOUT) << answer.counted.text;
     EXPECT_EQ(answer.caps.code, PA_ERR_TIMEOUT) << answer.caps.text;
     EXPECT_LT(answer.took, kHangBound);
 }

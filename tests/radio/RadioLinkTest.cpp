@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "DurationsForTest.h"
 #include "LinkRig.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,7 @@ TEST(ConnectRadioTest, AnotherModelIsNotLinkedAndShowsNothing) {
 }
 
 TEST(ConnectRadioTest, AnAnswerOfTheWrongLengthIsNoRadio) {
+    const DurationsForTest durations({.replyStep = kShortReplyStep});
     struct Case {
         const char* name;
         Fault fault;
@@ -141,6 +143,7 @@ TEST(ConnectRadioTest, PortFailuresNameTheDeviceAndTheReason) {
 
 // A slope answer that does not come, or is not one, counts an error; the radio stays linked.
 TEST(ConnectRadioTest, NoSlopeAnswerCountsAnErrorAndKeepsTheLink) {
+    const DurationsForTest durations({.replyStep = kShortReplyStep});
     for (const Fault& fault : {EveryAnswer(FaultKind::Drop, "SL;"), NextAnswer(FaultKind::Noise, "SL;", 1),
                                NextAnswer(FaultKind::Replace, "SL;", 0, "SL25;")}) {
         LinkRig rig;
@@ -306,6 +309,7 @@ TEST(LostLineTest, ReconnectsSilentlyOnceTheDeviceIsBack) {
 // A device back but a radio that does not identify itself yet (still switched off): the port is given
 // up again and the next check tries once more.
 TEST(LostLineTest, ADeviceWithoutItsRadioIsTriedAgain) {
+    const DurationsForTest durations({.replyStep = kShortReplyStep});
     QTemporaryDir folder;
     radiosim::Options options;
     options.linkPath = folder.filePath("radio").toStdString();
@@ -326,6 +330,7 @@ TEST(LostLineTest, ADeviceWithoutItsRadioIsTriedAgain) {
 }
 
 TEST(LinkStateTest, TheStatusPollTellsWhetherTheRadioAnswers) {
+    const DurationsForTest durations({.replyStep = kShortReplyStep});
     LinkRig rig;
     rig.connectQuietly();
     rig.sim.addFault(EveryAnswer(FaultKind::Silence, ""));

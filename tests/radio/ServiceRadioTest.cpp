@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "DurationsForTest.h"
 #include "LinkRig.h"
 #include "radio/CatFormat.h"
 
@@ -190,6 +191,7 @@ TEST(ServiceRadioTest, TheStatusIsReportedAndTheShownPanelsAreRead) {
 // An answer that fails its check (length, letters, any field the program reads) is dropped whole and
 // silently: nothing of it is reported or stored, and for the status line it is no answer.
 TEST(ServiceRadioTest, BadStatusAnswersAreDroppedSilently) {
+    const DurationsForTest durations({.replyStep = kShortReplyStep});
     const std::string good = statusAnswer("+0000", '0', '0', "00", '0', '2', '0');
     for (const Fault& fault :
          {NextAnswer(FaultKind::Replace, "IF;", 0, "XY" + good.substr(2)), NextAnswer(FaultKind::Cut, "IF;", 37),
@@ -216,6 +218,7 @@ TEST(ServiceRadioTest, BadStatusAnswersAreDroppedSilently) {
 // What the panels read is taken only from well-formed answers. A filter, VFO or meter answer that fails
 // its check is dropped silently; a failed API answer is a communication error that hides the window.
 TEST(ServiceRadioTest, PanelReadsTakeOnlyWellFormedAnswers) {
+    const DurationsForTest durations({.replyStep = kShortReplyStep});
     struct Case {
         const char* name;
         Fault fault;

@@ -143,7 +143,7 @@ TEST(RigctlAnswerTest, WritesEachResponseMode) {
         {"|M USB 2400", {kOk, {}}, "set_mode: USB 2400|RPRT 0\n"},
         {"+s", {kOk, {"1", "VFOB"}}, "get_split_vfo:\nSplit: 1\nTX VFO: VFOB\nRPRT 0\n"},
         {"+T 1", {kNotAvailable, {}}, "set_ptt: 1\nRPRT -11\n"},
-        {"+f", {kBusError, {"14074000"}}, "get_freq:\nRPRT -13\n"},
+        {"+f", {kRejected, {"14074000"}}, "get_freq:\nRPRT -9\n"},
         {"+w x", {kNotImplemented, {}}, "w: x\nRPRT -4\n"},
     };
     for (const FormatRow& row : rows) {
@@ -223,14 +223,26 @@ struct AddressRow {
 
 TEST(ShareAddressTest, ReadsAddressAndPort) {
     const AddressRow rows[] = {
+        {"4600", "127.0.0.1:4600"},  // a bare number is a port of the loopback address
+        {"45882", "127.0.0.1:45882"},
+        {"0", nullptr},
         {"127.0.0.1:4532", "127.0.0.1:4532"},
         {"127.0.0.1", "127.0.0.1:4532"},
         {"localhost:4600", "127.0.0.1:4600"},
         {":4600", "127.0.0.1:4600"},
         {"", "127.0.0.1:4532"},
         {"0.0.0.0:4532", "0.0.0.0:4532"},
+        {"0.0.0.0", "0.0.0.0:4532"},
         {"[::1]:4533", "[::1]:4533"},
         {"::1", "[::1]:4532"},
+        {"::", "[::]:4532"},
+        {"[::]:4600", "[::]:4600"},
+        {"127.1", nullptr},  // the system reads these as 127.0.0.1 and 0.0.179.58; no operator does
+        {"0.45882", nullptr},
+        {"0x7f.0.0.1", nullptr},
+        {"256.0.0.1", nullptr},
+        {"[fe80::1%eth0]:4600", "[fe80::1%eth0]:4600"},
+        {"::%]", nullptr},
         {"127.0.0.1:0", nullptr},
         {"127.0.0.1:65536", nullptr},
         {"127.0.0.1:", nullptr},

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Sharing the radio: Hamlib's rigctl and raw clients against the whole program on the simulated
 // radio, what reaches the radio, what the open panels then show, and what is refused.
+#include "DurationsForTest.h"
 #include "LinkStatusLine.h"
 #include "ShareRig.h"
 #include "TavikWindow.h"
@@ -16,6 +17,8 @@
 #include <QTcpServer>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 bool Sent(const Strings& sent, const std::string& command) {
     return Count(sent, command) > 0;
@@ -280,14 +283,14 @@ TEST(SharingTest, PttKeysDtrWhenAllowedAndDropsItWhenTheClientGoes) {
 
 // Holding PTT and saying nothing for the silence limit drops DTR, and the client is told no more.
 TEST(SharingTest, AClientThatFallsSilentWhileKeyedLosesDtr) {
+    const DurationsForTest durations({.pttSilence = 300ms});
     ShareRig rig;
     rig.program().settings.values().setValue(RadioSharing::kDtrForPttKey, true);
     RawClient client(rig.port());
     const auto keyed = std::chrono::steady_clock::now();
     EXPECT_EQ(client.ask("T 1"), "RPRT 0\n");
     ProgramRig::waitFor([&rig] { return !rig.rig.port->dtr(); }, 30);
-    EXPECT_GE(std::chrono::steady_clock::now() - keyed,
-              std::chrono::milliseconds(RigctlSession::kPttSilenceMs));
+    EXPECT_GE(std::chrono::steady_clock::now() - keyed, CurrentDurations().pttSilence);
     EXPECT_EQ(client.ask("t"), "0\n");
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Blocks captured from the private PulseAudio server's null sink, with known signals played into it.
+#include "DurationsForTest.h"
 #include "ScriptedDialogs.h"
 #include "SoundSupport.h"
 #include "TonePlayer.h"
@@ -18,6 +19,8 @@
 #include <memory>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 // Runs events until `done` holds or a generous time passes.
 bool WaitFor(const std::function<bool()>& done, int seconds = 20) {
@@ -197,13 +200,15 @@ TEST(AudioCaptureTest, ACaptureAskedWhileTheDeviceIsHeldStartsWhenItIsReleased) 
     EXPECT_FALSE(rig.busy.isSet());
 }
 
+// The two seconds shortened; DurationsTest checks the program's own.
 TEST(AudioCaptureTest, ABlockThatNeverComesFailsAfterItsLengthAndTwoSecondsWithOneMessage) {
+    const DurationsForTest durations({.soundGrace = 300ms});
     const StalledSource stalled;
     ASSERT_TRUE(stalled.ready());
     CaptureRig rig;
     EXPECT_EQ(rig.captureBlock(512, PcmFormat(11025, 16, 1)), -1);
     ASSERT_EQ(rig.dialogs.messages().size(), 1);
-    EXPECT_TRUE(rig.dialogs.messages().front().startsWith("The sound input did not answer within 2.0 s"))
+    EXPECT_TRUE(rig.dialogs.messages().front().startsWith("The sound input did not answer within 0.3 s"))
         << rig.dialogs.messages().front().toStdString();
     EXPECT_FALSE(rig.busy.isSet());
     const std::vector<float> untouched(512, -7.0f);

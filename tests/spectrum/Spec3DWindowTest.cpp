@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The waterfall: its colours, rows captured from the private PulseAudio server's null sink with known
 // signals played into it, its labels, its options, and its retune on the simulated radio.
+#include "DurationsForTest.h"
 #include "ProgramRig.h"
 #include "SoundSupport.h"
 #include "TavikWindow.h"
@@ -18,10 +19,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr int kRate = 11025;
 
@@ -69,6 +73,57 @@ TEST(WaterfallPictureTest, ARowPaintsDotsThreePixelsSquareThatTouch) {
     }
     EXPECT_EQ(picture.pixelColor(15, 2), PaletteColor(0)) << "above the row";
     EXPECT_EQ(picture.pixelColor(15, 6), PaletteColor(0)) << "below the row";
+}
+
+// The readout and the tick labels from one formula, at both spans: a signal under a tick reads what the
+// tick says, and the black columns at the left (and anything right of the last) read nothing.
+TEST(WaterfallAxisTest, TheTickLabelsAreWhatTheReadoutTellsUnderThem) {
+    const struct {
+        double rate;
+        int n;
+        std::array<const char*, 3> labels;
+    } cases[] = {
+        {11025, 256, {"0 Hz", "2713 Hz", "5426 Hz"}},
+        {11025, 512, {"0 Hz", "1357 Hz", "2713 Hz"}},
+        {44100, 256, {"0 Hz", "10853 Hz", "21705 Hz"}},
+        {44100, 512, {"0 Hz", "5426 Hz", "10853 Hz"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.n) + " samples");
+        const double top = kRowLength * c.rate / c.n;
+        for (std::size_t tick = 0; tick < kTickColumns.size(); ++tick) {
+            const int column = kTickColumns[tick];
+            EXPECT_EQ(TickLabel(column, top), c.labels[tick]);
+            for (int x = kDotWidth * column; x < kDotWidth * (column + 1); ++x) {
+                const std::optional<double> hz = WaterfallFrequency(x, top);
+                if (tick == 0) {
+                    EXPECT_EQ(hz, std::nullopt) << "x " << x;  // bin 0, always black
+                } else {
+                    ASSERT_TRUE(hz.has_value()) << "x " << x;
+                    EXPECT_EQ(HertzText(*hz), c.labels[tick]) << "x " << x;
+                }
+            }
+        }
+        for (const int x : {-1, 0, 8, kDotWidth * kRowLength}) {
+            EXPECT_EQ(WaterfallFrequency(x, top), std::nullopt) << "x " << x;
+        }
+        EXPECT_EQ(WaterfallFrequency(9, top), 2 * c.rate / c.n);  // column 3 shows bin 2
+    }
+}
+
+TEST(WaterfallAxisTest, TheTimesShowTenthsWhileAScreenLastsUnderFourSeconds) {
+    const struct {
+        double seconds;
+        double screen;
+        const char* text;
+    } cases[] = {
+        {0, 2.97, "0.0 Sec"},  {1.26, 0.74, "1.2 Sec"}, {3.999, 3.99, "3.9 Sec"},
+        {2.99, 5.94, "2 Sec"}, {61.7, 4.0, "61 Sec"},   {0.4, 4.0, "0 Sec"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ElapsedText(c.seconds, c.screen), c.text)
+            << c.seconds << " s of a " << c.screen << " s screen";
+    }
 }
 
 struct WaterfallRig {
@@ -120,9 +175,9 @@ TEST(Spec3DWindowTest, AToneOnABinPaintsTheColumnAfterItInTheColourOfItsAmplitud
     EXPECT_TRUE(waterfall.window()->running());
     EXPECT_FALSE(waterfall.control<QPushButton>("StartSpec").isEnabled());
     EXPECT_EQ(waterfall.label("Xaxis0"), "0 Hz");
-    EXPECT_EQ(waterfall.label("Xaxis1"), "2756 Hz");
-    EXPECT_EQ(waterfall.label("Xaxis2"), "5513 Hz");
-    EXPECT_EQ(waterfall.label("Yaxis0"), "0 Sec");
+    EXPECT_EQ(waterfall.label("Xaxis1"), "2713 Hz");
+    EXPECT_EQ(waterfall.label("Xaxis2"), "5426 Hz");
+    EXPECT_EQ(waterfall.label("Yaxis0"), "0.0 Sec") << "a screen of 2.97 s";
     ASSERT_TRUE(waterfall.waitForEnd()) << waterfall.rig.dialogs->messages().join(' ').toStdString();
 
     // Without Loop one screen, every row with the tone in column k + 1.
@@ -141,14 +196,24 @@ TEST(Spec3DWindowTest, AToneOnABinPaintsTheColumnAfterItInTheColourOfItsAmplitud
     EXPECT_TRUE(waterfall.control<QPushButton>("StartSpec").isEnabled());
     EXPECT_FALSE(waterfall.control<QPushButton>("StopSpec").isEnabled());
     EXPECT_TRUE(waterfall.rig.dialogs->shown.empty());
+
+    // Under the middle and right ticks the readout says what their labels say.
+    auto& info = waterfall.control<QLineEdit>("InfoBox");
+    for (const auto& [column, name] :
+         {std::pair{kTickColumns[1], "Xaxis1"}, std::pair{kTickColumns[2], "Xaxis2"}}) {
+        waterfall.click(Qt::RightButton, kDotWidth * column + 1);
+        EXPECT_EQ(info.text(), waterfall.label(name));
+        waterfall.click(Qt::RightButton, kDotWidth * column + 1);
+    }
 }
 
 TEST(Spec3DWindowTest, SilenceIsBlackAndStopEndsTheLoopAfterTheRowInHand) {
     WaterfallRig waterfall;
     waterfall.choose(Spec3DWindow::kHalfSpan);
     waterfall.start();
-    EXPECT_EQ(waterfall.label("Xaxis1"), "1378 Hz");
-    EXPECT_EQ(waterfall.label("Xaxis2"), "2756 Hz");
+    EXPECT_EQ(waterfall.label("Xaxis1"), "1357 Hz");
+    EXPECT_EQ(waterfall.label("Xaxis2"), "2713 Hz");
+    EXPECT_EQ(waterfall.label("Yaxis0"), "0 Sec") << "a screen of 5.94 s";
     ASSERT_TRUE(ProgramRig::waitFor([&] { return waterfall.window()->row() > 30; }));
     waterfall.stop();
     ASSERT_TRUE(waterfall.waitForEnd());
@@ -167,9 +232,15 @@ TEST(Spec3DWindowTest, WithLoopANewScreenStartsWithFreshLabelsAndTimesFromTheFir
     WaterfallRig waterfall(PcmFormat(44100, 16, 1));  // a screen of 256-sample rows in 0.75 s
     QTest::mouseClick(&waterfall.control<QCheckBox>("Continue"), Qt::LeftButton, {}, QPoint(6, 8));
     waterfall.start();
-    ASSERT_TRUE(ProgramRig::waitFor([&] { return waterfall.label("Yaxis0") == "2 Sec"; }));
+    // The third screen starts about 1.5 s after START; its times are in tenths.
+    const QRegularExpression tenths(QStringLiteral("^\\d+\\.\\d Sec$"));
+    ASSERT_TRUE(ProgramRig::waitFor([&] {
+        return waterfall.label("Yaxis0").section(' ', 0, 0).toDouble() >= 1.4;
+    })) << waterfall.label("Yaxis0").toStdString();
+    EXPECT_TRUE(tenths.match(waterfall.label("Yaxis0")).hasMatch())
+        << waterfall.label("Yaxis0").toStdString();
     EXPECT_TRUE(waterfall.window()->running());
-    EXPECT_EQ(waterfall.label("Xaxis2"), "22050 Hz");
+    EXPECT_EQ(waterfall.label("Xaxis2"), "21705 Hz");
     waterfall.stop();
     ASSERT_TRUE(waterfall.waitForEnd());
 }
@@ -185,6 +256,7 @@ TEST(Spec3DWindowTest, ClosingWhileRunningEndsTheLoopAndFreesTheDevice) {
 }
 
 TEST(Spec3DWindowTest, ACaptureThatFailsStopsTheLoopAfterOneMessage) {
+    const DurationsForTest durations({.soundGrace = 300ms});
     const StalledSource stalled;
     ASSERT_TRUE(stalled.ready());
     WaterfallRig waterfall;
@@ -207,6 +279,21 @@ TEST(Spec3DWindowTest, ARightClickTellsTheFrequencyOfTheBinUnderThePointer) {
     EXPECT_EQ(waterfall.window()->childAt(info.pos() + QPoint(2, 2)), &waterfall.picture());
     waterfall.click(Qt::RightButton, 32);
     EXPECT_FALSE(info.isVisible());
+
+    // The black columns at the left tell nothing.
+    for (const int x : {0, 4, 8}) {
+        waterfall.click(Qt::RightButton, x);
+        EXPECT_FALSE(info.isVisible()) << "x " << x;
+    }
+    // Near the right and bottom edges the box stays inside the picture.
+    const QRect picture(waterfall.picture().mapTo(waterfall.window(), QPoint(0, 0)),
+                        waterfall.picture().size());
+    for (const QPoint at : {QPoint(383, 20), QPoint(300, 383), QPoint(383, 383)}) {
+        QTest::mouseClick(&waterfall.picture(), Qt::RightButton, {}, at);
+        ASSERT_TRUE(info.isVisible());
+        EXPECT_TRUE(picture.contains(info.geometry())) << at.x() << "," << at.y();
+        waterfall.click(Qt::RightButton, 100);
+    }
 }
 
 TEST(Spec3DWindowTest, TheOptionsChooseTheVfoAndAnOffsetKeptWithinTenKilohertz) {
@@ -276,12 +363,22 @@ TEST(Spec3DWindowTest, AShiftRightClickMovesTheChosenVfoSoTheSignalLandsOnTheOff
     waterfall.choose(Spec3DWindow::kOffset);
     waterfall.choose(Spec3DWindow::kVfoA);
     waterfall.rig.clearLog();
-    waterfall.click(Qt::RightButton, 3, Qt::ShiftModifier);  // bin 0: 700 Hz down
+    waterfall.click(Qt::RightButton, 9, Qt::ShiftModifier);  // bin 2, 86 Hz: 614 Hz down
     waterfall.rig.drain();
     EXPECT_EQ(waterfall.rig.sent(), Strings{"FA;"});
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(dialogs.messages().front(),
-              "Tuning VFO A to 99,400 Hz would leave the radio's range of 100,000 to 30,000,000 Hz; nothing was sent.");
+              "Tuning VFO A to 99,486 Hz would leave the radio's range of 100,000 to 30,000,000 Hz; nothing "
+              "was sent.");
+
+    // The black columns at the left retune nothing.
+    waterfall.rig.clearLog();
+    for (const int x : {0, 4, 8}) {
+        waterfall.click(Qt::RightButton, x, Qt::ShiftModifier);
+    }
+    waterfall.rig.drain();
+    EXPECT_EQ(waterfall.rig.sent(), Strings{});
+    EXPECT_EQ(dialogs.messages().size(), 1);
 }
 
 TEST(Spec3DWindowTest, ThePictureCopiesToTheClipboardAndTheWindowPrintsToAPdfFile) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The spectrum display in the whole program, capturing from the private PulseAudio server's null sink
 // with known signals played into it.
+#include "DurationsForTest.h"
 #include "NumberFormat.h"
 #include "ProgramRig.h"
 #include "SoundSupport.h"
@@ -26,6 +27,8 @@
 #include <cmath>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr int kRate = 11025;
 
@@ -227,6 +230,7 @@ TEST(SpecDisplayWindowTest, ABlockTakenForAnotherSizeOrAClosedWindowDrawsNothing
 }
 
 TEST(SpecDisplayWindowTest, ACaptureThatFailsWhileRecordingClearsRecordAfterOneMessage) {
+    const DurationsForTest durations({.soundGrace = 1s});
     const StalledSource stalled;
     ASSERT_TRUE(stalled.ready());
     // The interface's own timers run on while the block does not come.

@@ -39,6 +39,12 @@ SerialPort::LineResult ModemLineRecorder::change(LineChange::Line line, bool on)
     if (!open_) {
         return LineResult::Failed;
     }
+    if (realLines) {
+        const LineResult result = line == LineChange::Line::Dtr ? port_.setDtr(on) : port_.setRts(on);
+        if (result != LineResult::Done) {
+            return result;
+        }
+    }
     if (line == LineChange::Line::Dtr) {
         dtr_ = on;
     }

@@ -42,6 +42,9 @@ public:
     bool dtr() const { return dtr_; }
     std::vector<LineChange> changes() const;
 
+    // Set: the changes go to the real port underneath instead, so the pty refuses them as a port
+    // without modem lines does.
+    std::atomic<bool> realLines{false};
     // Tries to open the port, whatever their outcome.
     std::atomic<int> opens{0};
     // Characters written in all, and while DTR was raised.

@@ -41,10 +41,13 @@ void ProgramRig::build(std::unique_ptr<WaveIn> soundInput) {
     program->endProgram = [this] { ended = true; };
 }
 
-void ProgramRig::restart() {
+void ProgramRig::restart(const std::function<void()>& meanwhile) {
     program->windows.get<TavikWindow>().ExitProgram();
     clearLog();
     program.reset();
+    if (meanwhile) {
+        meanwhile();
+    }
     build(nullptr);
     writtenBeforeLog_ = 0;
 }

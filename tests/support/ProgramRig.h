@@ -29,8 +29,9 @@ public:
     // StartUp as the program runs it, until its last step; the scripted dialogs answer its boxes.
     void startUp();
     // Ends the program as File > Exit does and builds a new one in the same folder, on the same radio,
-    // with the real sound input; it is started with startUp() as before.
-    void restart();
+    // with the real sound input; it is started with startUp() as before. `meanwhile` runs between the two,
+    // as an operator's change to the folder while Tavik is not running.
+    void restart(const std::function<void()>& meanwhile = {});
     // Connects with the program's parameters and waits until the connection has ended.
     void connect();
     // Runs `job` on the link's thread and returns once it has run and everything it reported has reached

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -144,6 +145,7 @@ inline double PeakHz(const std::vector<float>& samples, int rate) {
 class MonitorRecording {
 public:
     static constexpr int kRate = 11025;
+    static constexpr std::size_t kBlock = 512;
 
     MonitorRecording() {
         const WaveFormat format = PcmFormat(kRate, 16, 1);
@@ -159,6 +161,7 @@ public:
                     ConvertBlock(audio, 512, format, block.data());
                     const std::lock_guard lock(mutex_);
                     samples_.insert(samples_.end(), block.begin() + 1, block.end());
+                    arrivals_.push_back(std::chrono::steady_clock::now());
                 }
             });
         }
@@ -177,6 +180,18 @@ public:
         const std::lock_guard lock(mutex_);
         return samples_;
     }
+    // When the first sample louder than `level` in a block that arrived after `after` reached the
+    // recording (its block's arrival; the sound was played before that, never after), or nothing.
+    std::optional<std::chrono::steady_clock::time_point> firstLouderThan(
+        float level, std::chrono::steady_clock::time_point after = {}) const {
+        const std::lock_guard lock(mutex_);
+        for (std::size_t k = 0; k < samples_.size(); ++k) {
+            if (arrivals_[k / kBlock] > after && std::abs(samples_[k]) > level) {
+                return arrivals_[k / kBlock];
+            }
+        }
+        return std::nullopt;
+    }
 
 private:
     PulseWaveIn waveIn_;
@@ -185,5 +200,6 @@ private:
     std::atomic<bool> stopping_{false};
     mutable std::mutex mutex_;
     std::vector<float> samples_;
+    std::vector<std::chrono::steady_clock::time_point> arrivals_;  // of each block of kBlock samples
     std::thread thread_;
 };

@@ -24,8 +24,8 @@ class ToneCli : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("PULSE_SERVER"))
-            << "PULSE_SERVER is not set: run the tests through scripts/test, which starts the private "
-               "PulseAudio server (or source scripts/pulse-server and call tavik_pulse_start)";
+            << "PULSE_SERVER is not set: run the tests through ctest, which starts a private PulseAudio "
+               "server for each (or source scripts/pulse-server and call tavik_pulse_start)";
     }
 
     // Starts it and waits for the word that it plays.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Messages recorded from the private PulseAudio server's null sink, with a tone played into it.
+#include "DurationsForTest.h"
 #include "ProgramRig.h"
 #include "SoundSupport.h"
 #include "TavikWindow.h"
@@ -15,6 +16,8 @@
 #include <QTest>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 struct RecorderRig {
     // Voice > Record... with the file the dialog answers.
@@ -71,15 +74,46 @@ TEST(MessRecWindowTest, ARecordingOfAToneIsSavedWhenStoppedAndTheDeviceHeldUntil
     EXPECT_TRUE(recorder.rig.dialogs->messages().isEmpty()) << recorder.rig.dialogs->messages().join(' ').toStdString();
 }
 
+// The limit shortened to a second; DurationsTest checks the program's own 10 s.
 TEST(MessRecWindowTest, TheTenSecondLimitEndsAndSavesTheRecording) {
+    const DurationsForTest durations({.recordLimit = 1s});
     RecorderRig recorder;
     const QString file = recorder.rig.path(QStringLiteral("limit.wav"));
     recorder.startRecording(file);
     recorder.click("RecStart");
     ASSERT_TRUE(recorder.waitForFree());
-    EXPECT_EQ(ReadWav(file).size(), static_cast<std::size_t>(WaveAudio::kRecordRate * 10));
+    EXPECT_EQ(ReadWav(file).size(), static_cast<std::size_t>(WaveAudio::kRecordRate * 1));
     EXPECT_TRUE(recorder.window()->isVisible()) << "only Stop hides the recorder";
+    EXPECT_EQ(recorder.window()->findChild<QLabel*>("Note")->text(), "Stopped at 1 s and saved.");
+    EXPECT_FALSE(recorder.window()->findChild<QPushButton*>("RecStart")->isEnabled())
+        << "Record would do nothing until the recorder is opened again";
     EXPECT_TRUE(recorder.rig.dialogs->messages().isEmpty());
+}
+
+// Ending the program while recording saves the take before the run ends, as Stop would.
+TEST(MessRecWindowTest, ExitOrCtrlQWhileRecordingSavesTheTakeFirst) {
+    for (const bool ctrlQ : {false, true}) {
+        SCOPED_TRACE(ctrlQ ? "Ctrl+Q in the recorder" : "File > Exit");
+        const TonePlayer tone(700, 44100, 8000, 8000);
+        RecorderRig recorder;
+        const QString file = recorder.rig.path(QStringLiteral("take.wav"));
+        recorder.startRecording(file);
+        recorder.click("RecStart");
+        ASSERT_TRUE(ProgramRig::waitFor([&] { return recorder.recorded() > WaveAudio::kRecordRate / 2; }));
+        std::vector<float> savedAtEnd;
+        recorder.rig.program->endProgram = [&] { savedAtEnd = ReadWav(file); };
+        if (ctrlQ) {
+            QTest::keyClick(recorder.window(), Qt::Key_Q, Qt::ControlModifier);
+        } else {
+            recorder.main().item(TavikWindow::Menu::File, TavikWindow::kExitItem)->trigger();
+        }
+        EXPECT_GE(savedAtEnd.size(), static_cast<std::size_t>(WaveAudio::kRecordRate / 2));
+        EXPECT_NEAR(PeakHz(savedAtEnd, WaveAudio::kRecordRate), 700, 6);
+        EXPECT_FALSE(recorder.busy());
+        ProgramRig::runEvents(100);  // the recording thread's own report, which must not save again
+        EXPECT_TRUE(recorder.rig.dialogs->messages().isEmpty())
+            << recorder.rig.dialogs->messages().join(' ').toStdString();
+    }
 }
 
 // An old file stays until a new recording has been saved over it.
@@ -113,6 +147,7 @@ TEST(MessRecWindowTest, ACancelledDialogOrAPatternTakesNothing) {
 }
 
 TEST(MessRecWindowTest, ARecordingWithNoAudioComingIsToldAndTheDeviceFreed) {
+    const DurationsForTest durations({.recordLimit = 1s, .soundGrace = 300ms});
     const StalledSource stalled;
     ASSERT_TRUE(stalled.ready());
     RecorderRig recorder;
@@ -121,8 +156,12 @@ TEST(MessRecWindowTest, ARecordingWithNoAudioComingIsToldAndTheDeviceFreed) {
     recorder.click("RecStart");
     ASSERT_TRUE(recorder.waitForFree());
     ASSERT_FALSE(recorder.rig.dialogs->messages().isEmpty());
-    EXPECT_TRUE(recorder.rig.dialogs->messages().front().contains("no audio came from the sound server"))
+    EXPECT_TRUE(
+        recorder.rig.dialogs->messages().front().startsWith("The sound input did not answer within 1.3 s: "
+                                                            "no audio came from "))
         << recorder.rig.dialogs->messages().front().toStdString();
+    EXPECT_TRUE(recorder.rig.dialogs->messages().front().contains("while the recorder was recording"));
+    EXPECT_EQ(recorder.rig.dialogs->titles().front(), "Sound");
     EXPECT_FALSE(QFile::exists(file));
 }
 

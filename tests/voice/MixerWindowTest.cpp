@@ -24,7 +24,7 @@ namespace {
 // The real mixer, with the volume words sent to it counted.
 class CountingMixer : public AudioMixer {
 public:
-    std::vector<MixerDevice> devices() override { return real_.devices(); }
+    MixerListing devices() override { return real_.devices(); }
     std::optional<std::uint32_t> volume(const MixerDevice& device) override { return real_.volume(device); }
     bool setVolume(const MixerDevice& device, std::uint32_t word) override {
         {
@@ -69,7 +69,7 @@ struct MixerRig {
         return *PulseAudioMixer().volume(selected());
     }
 
-    // The other sound tests hear the sink's monitor, after its volume.
+    // A later rig of the same test hears the sink's monitor, after its volume.
     ~MixerRig() { Pactl({"set-sink-volume", sink_, "100%"}); }
 
     ProgramRig rig;
@@ -166,7 +166,7 @@ public:
     explicit WatchingMixer(std::shared_ptr<std::optional<bool>> windowGoneFirst)
         : windowGoneFirst_(std::move(windowGoneFirst)) {}
     ~WatchingMixer() override { *windowGoneFirst_ = window.isNull(); }
-    std::vector<MixerDevice> devices() override { return {}; }
+    MixerListing devices() override { return {}; }
     std::optional<std::uint32_t> volume(const MixerDevice&) override { return std::nullopt; }
     bool setVolume(const MixerDevice&, std::uint32_t) override { return false; }
 

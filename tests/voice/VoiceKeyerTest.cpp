@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Voice messages played through the private PulseAudio server's null sink: what arrives, and how the
 // transmitter is keyed around it (DTR as the recording modem-line stand-in saw it: a pty has none).
+#include "DurationsForTest.h"
+#include "LinkStatusLine.h"
 #include "ProgramRig.h"
 #include "SoundSupport.h"
 #include "TavikWindow.h"
 #include "config/ConfigRecord.h"
 #include "platform/WaveAudio.h"
-#include "LinkStatusLine.h"
 #include "voice/MessRecWindow.h"
 #include "voice/PlaybackWindow.h"
 #include "voice/VoiceKeyer.h"
@@ -18,9 +19,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 using Line = ModemLineRecorder::LineChange::Line;
 
@@ -49,6 +53,7 @@ private:
 
 struct KeyerRig {
     KeyerRig() {
+        rig.program->windows.get<TavikWindow>();  // the status line, there for the whole run
         rig.connect();
         rig.dialogs->shown.clear();  // the connection's greeting
         mark = rig.port->changes().size();
@@ -130,6 +135,56 @@ TEST(VoiceKeyerTest, EachSlotKeysTheTransmitterAroundItsMessageOnlyWithKeyXmit) 
     }
 }
 
+// DTR first, the sound a lead later: on the server's monitor the tone arrives no sooner than keyLeadMs
+// after DTR rose (the monitor can only be late). The test's lead is long, so a message written before
+// DTR rose, or without the wait, could not pass on the monitor's own delay.
+TEST(VoiceKeyerTest, TheFirstSampleSoundsTheKeyLeadAfterDtrRose) {
+    constexpr int kLeadMs = 400;
+    constexpr double kSeconds = 0.5;
+    KeyerRig keyer;
+    keyer.rig.program->settings.values().setValue(QStringLiteral("voice/keyLeadMs"), kLeadMs);
+    MonitorRecording monitor;
+    ASSERT_TRUE(monitor.ready());
+    // An idle sink's first blocks come late; once they flow, the monitor lags the sound by a block or two.
+    ASSERT_TRUE(
+        ProgramRig::waitFor([&] { return monitor.samples().size() >= 8 * MonitorRecording::kBlock; }));
+    keyer.play(keyer.tone("lead.wav", kSeconds), true);
+    const auto changes = keyer.dtr();
+    ASSERT_EQ(changes.size(), 2u);
+    ASSERT_TRUE(changes[0].on);
+    const auto onset = monitor.firstLouderThan(2000);
+    ASSERT_TRUE(onset.has_value());
+    EXPECT_GE(*onset - changes[0].at, std::chrono::milliseconds(kLeadMs));
+    EXPECT_GE(std::chrono::duration<double>(changes[1].at - changes[0].at).count(),
+              kLeadMs / 1000.0 + kSeconds * 0.95)
+        << "DTR fell before the last sample had played";
+    EXPECT_TRUE(keyer.rig.dialogs->shown.empty());
+}
+
+TEST(KeyLeadTest, TavikIniSetsItWithin0To500MsAnd50WhenUnset) {
+    const struct {
+        const char* ini;
+        int ms;
+    } cases[] = {{"", 50},
+                 {"[voice]\nkeyLeadMs=0\n", 0},
+                 {"[voice]\nkeyLeadMs=120\n", 120},
+                 {"[voice]\nkeyLeadMs=500\n", 500},
+                 {"[voice]\nkeyLeadMs=501\n", 500},
+                 {"[voice]\nkeyLeadMs=-5\n", 0},
+                 {"[voice]\nkeyLeadMs=fifty\n", 50},
+                 {"[other]\nkeyLeadMs=200\n", 50}};
+    QTemporaryDir folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ini);
+        const QString file = folder.filePath(QStringLiteral("tavik-%1.ini").arg(&c - cases));
+        QFile ini(file);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(c.ini);
+        ini.close();
+        EXPECT_EQ(Settings(file).keyLead(), std::chrono::milliseconds(c.ms));
+    }
+}
+
 TEST(VoiceKeyerTest, VoicePlayPlaysTheChosenFileUnkeyedAndACancelPlaysNothing) {
     KeyerRig keyer;
     const QString file = keyer.tone("any.wav", 0.3);
@@ -156,6 +211,71 @@ TEST(VoiceKeyerTest, AMessageThatCannotBeOpenedNeverKeysAndIsToldWithItsName) {
         << keyer.rig.dialogs->messages().front().toStdString();
 }
 
+// A message with nothing to play says so with the slot and the file, keys nothing, and never shows a
+// box that starts with a blank name.
+TEST(VoiceKeyerTest, AnUnplayableMessageIsToldWithItsSlotAndFile) {
+    enum class Via { PlayButton, MenuPlay, IdDue };
+    const struct {
+        const char* what;
+        Via via;
+        const char* file;  // written with a header and no frames; empty: the slot holds no file
+        const char* box;   // %1: the file's path
+        const char* notice;
+    } cases[] = {
+        {"an empty slot", Via::PlayButton, "", "Message 1 has no file; choose one in Voice...", ""},
+        {"a header without frames in a slot", Via::PlayButton, "empty.wav",
+         "Message 1: %1 holds no sound: it has a WAV header and no frames.", ""},
+        {"a header without frames from Voice > Play...", Via::MenuPlay, "empty.wav",
+         "%1 holds no sound: it has a WAV header and no frames.", ""},
+        {"a header without frames as the ID", Via::IdDue, "empty.wav",
+         "ID message: %1 holds no sound: it has a WAV header and no frames.", ""},
+        {"the ID due with no file", Via::IdDue, "", "", "ID skipped at "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyerRig keyer;
+        const QString file = *c.file != 0 ? keyer.rig.path(QString::fromLatin1(c.file)) : QString();
+        if (!file.isEmpty()) {
+            ASSERT_TRUE(WriteToneWav(file, 1000, 0));
+        }
+        const int slot = c.via == Via::IdDue ? 1 : 2;
+        SetFixedText(keyer.slot(slot).FileName, file.toStdString());
+        keyer.slot(slot).KeyXmit = 1;
+        keyer.slot(1).IdEnabled = 1;
+        keyer.slot(1).IdInterval = 1;
+        keyer.rig.dialogs->answers = {Dialogs::Answer::Ok};
+        switch (c.via) {
+            case Via::PlayButton:
+                QTest::mouseClick(
+                    keyer.rig.program->windows.show<VoiceWindow>().findChild<QPushButton*>("Play1Button"),
+                    Qt::LeftButton);
+                break;
+            case Via::MenuPlay:
+                keyer.rig.dialogs->files = {file};
+                keyer.keyer().PlayFromMenu();
+                break;
+            case Via::IdDue:
+                keyer.keyer().IdTimerTick();
+                break;
+        }
+        ASSERT_TRUE(keyer.waitForEnd());
+        QStringList boxes = keyer.rig.dialogs->messages();
+        boxes.removeAll(QStringLiteral("Shall I ID ?"));
+        if (*c.box != 0) {
+            ASSERT_EQ(boxes.size(), 1) << boxes.join('|').toStdString();
+            EXPECT_TRUE(boxes.front().startsWith(QString::fromLatin1(c.box).arg(file)))
+                << boxes.front().toStdString();
+            EXPECT_EQ(keyer.rig.dialogs->titles().back(), "Voice Message");
+        } else {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+        }
+        const QString notice = keyer.rig.program->windows.get<TavikWindow>().StatusLine().noticeText();
+        EXPECT_TRUE(*c.notice != 0 ? notice.startsWith(QString::fromLatin1(c.notice)) : notice.isEmpty())
+            << notice.toStdString();
+        EXPECT_TRUE(keyer.dtr().empty());
+    }
+}
+
 TEST(VoiceKeyerTest, StopOrEscLowersDtrAtOnceAndEndsThePlayback) {
     for (const bool escape : {false, true}) {
         KeyerRig keyer;
@@ -175,7 +295,9 @@ TEST(VoiceKeyerTest, StopOrEscLowersDtrAtOnceAndEndsThePlayback) {
         ASSERT_TRUE(keyer.waitForEnd());
         EXPECT_TRUE(keyer.rig.dialogs->shown.empty());
         EXPECT_EQ(keyer.dtr().size(), 2u);
-        EXPECT_EQ(keyer.rig.program->windows.find<PlaybackWindow>(), nullptr);
+        // Closed, it is deleted once the events run.
+        EXPECT_TRUE(ProgramRig::waitFor(
+            [&] { return keyer.rig.program->windows.find<PlaybackWindow>() == nullptr; }));
     }
 }
 
@@ -206,9 +328,9 @@ TEST(VoiceKeyerTest, NoKeyingPathOutlivesTheOperatorsStop) {
         {"a second Play during a keyed message, then program end", Holder::KeyedMessage, Ask::Play,
          Stop::ProgramEnd, Said::VoiceMessageWindow, "Message 1 not played: a message is playing"},
         {"Play while the recorder is open, then the recorder's Stop", Holder::Recorder, Ask::Play,
-         Stop::RecorderStop, Said::StatusLine, "Message 1 not played: the recorder has the sound device"},
-        {"Play waiting for a capture's block, then Stop", Holder::Capture, Ask::Play, Stop::Button, Said::Waiting,
-         "Waiting for the sound device"},
+         Stop::RecorderStop, Said::StatusLine, "Message 1 not played: the recorder is open"},
+        {"Play waiting for a capture's block, then Stop", Holder::Capture, Ask::Play, Stop::Button,
+         Said::Waiting, "Waiting for the sound device"},
         {"Play waiting for a capture's block, then Esc", Holder::Capture, Ask::Play, Stop::Esc, Said::Waiting,
          "Waiting for the sound device"},
         {"Play waiting for a capture's block, then closing its window", Holder::Capture, Ask::Play,
@@ -219,8 +341,8 @@ TEST(VoiceKeyerTest, NoKeyingPathOutlivesTheOperatorsStop) {
          Said::StatusLine, "ID skipped at "},
         {"the ID due while the recorder is open, then the recorder's Stop", Holder::Recorder, Ask::IdDue,
          Stop::RecorderStop, Said::StatusLine, "ID skipped at "},
-        {"the ID confirmed while a capture's block is read, then Stop", Holder::Capture, Ask::IdDue, Stop::Button,
-         Said::Waiting, "Waiting for the sound device"},
+        {"the ID confirmed while a capture's block is read, then Stop", Holder::Capture, Ask::IdDue,
+         Stop::Button, Said::Waiting, "Waiting for the sound device"},
     };
     for (const auto& path : paths) {
         SCOPED_TRACE(path.name);
@@ -301,6 +423,7 @@ TEST(VoiceKeyerTest, NoKeyingPathOutlivesTheOperatorsStop) {
 }
 
 TEST(VoiceKeyerTest, APlaybackTheServerStopsTakingIsEndedUnkeyedAndTold) {
+    const DurationsForTest durations({.soundGrace = 300ms});
     KeyerRig keyer;
     const StalledSink stalled;
     ASSERT_TRUE(stalled.ready());
@@ -308,8 +431,10 @@ TEST(VoiceKeyerTest, APlaybackTheServerStopsTakingIsEndedUnkeyedAndTold) {
     EXPECT_FALSE(keyer.rig.port->dtr());
     ASSERT_EQ(keyer.dtr().size(), 2u);
     ASSERT_EQ(keyer.rig.dialogs->messages().size(), 1);
-    EXPECT_TRUE(keyer.rig.dialogs->messages().front().contains("did not finish playing within its length and 2 s"))
+    EXPECT_TRUE(keyer.rig.dialogs->messages().front().contains(
+        "stopped taking audio while stalls.wav was playing: it did not finish within its length and 0.3 s."))
         << keyer.rig.dialogs->messages().front().toStdString();
+    EXPECT_EQ(keyer.rig.dialogs->titles().front(), "Sound");
 }
 
 // The box shows the bare name of a file chosen in another folder, and Play plays the stored path; a
@@ -334,7 +459,8 @@ TEST(VoiceKeyerTest, PlayUsesTheStoredPathUnlessTheBoxWasTypedOver) {
     box->setText(QStringLiteral("typed.wav"));
     QTest::mouseClick(window.findChild<QPushButton*>("Play1Button"), Qt::LeftButton);
     ASSERT_TRUE(ProgramRig::waitFor([&] { return !keyer.rig.dialogs->messages().isEmpty(); }));
-    EXPECT_TRUE(keyer.rig.dialogs->messages().front().startsWith("typed.wav could not be opened"));
+    EXPECT_TRUE(keyer.rig.dialogs->messages().front().startsWith("Message 1: typed.wav could not be opened"))
+        << keyer.rig.dialogs->messages().front().toStdString();
 }
 
 TEST(VoiceKeyerTest, TheIdTimerAsksWhenTheIntervalHasPassedAndCancelSendsNothing) {

@@ -25,13 +25,15 @@ std::int16_t Sample(double value) {
 TonePlayer::TonePlayer(double hz, int rate, double leftAmplitude, double rightAmplitude,
                        const std::string& sink, const ToneNoise& noise) {
     const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(rate), 2};
-    // 20 ms a write keeps the sink fed; a short queue keeps the sink's own latency short too, so its
-    // monitor delivers a captured block about as fast as it plays.
+    // 20 ms a write, with 200 ms queued: the first 200 ms are written before the constructor returns,
+    // which starts the stream, and a player held up on a loaded machine for less than that leaves no
+    // gap in the sink. (The private server keeps the sink's own latency short whatever the queue.)
     const int frames = rate / 50;
+    constexpr int kQueuedPeriods = 10;
     const auto periodBytes = static_cast<std::uint32_t>(frames * 2 * sizeof(std::int16_t));
     pa_buffer_attr queue{};
     queue.maxlength = static_cast<std::uint32_t>(-1);
-    queue.tlength = 2 * periodBytes;
+    queue.tlength = kQueuedPeriods * periodBytes;
     queue.prebuf = static_cast<std::uint32_t>(-1);
     queue.minreq = static_cast<std::uint32_t>(-1);
     queue.fragsize = static_cast<std::uint32_t>(-1);
@@ -55,7 +57,11 @@ TonePlayer::TonePlayer(double hz, int rate, double leftAmplitude, double rightAm
         }
         return samples;
     };
-    std::vector<std::int16_t> first = period();
+    std::vector<std::int16_t> first;
+    for (int queued = 0; queued < kQueuedPeriods; ++queued) {
+        const std::vector<std::int16_t> samples = period();
+        first.insert(first.end(), samples.begin(), samples.end());
+    }
     if (pa_simple_write(stream, first.data(), first.size() * sizeof(std::int16_t), &code) < 0) {
         fail(pa_strerror(code));
         pa_simple_free(stream);

@@ -22,7 +22,7 @@ struct ToneNoise {
 // null sink, for as long as it lives, so a capture from the sink's monitor hears it. 16-bit stereo at
 // `rate`; each channel has its own amplitude in sample units (0 leaves it silent). A frequency of 0
 // is silence, so with noise it plays noise alone. Sums beyond the 16-bit range are clipped to it.
-// The first period of audio is written before the constructor returns.
+// The first 200 ms of audio are queued before the constructor returns, so the sink plays it by then.
 class TonePlayer {
 public:
     TonePlayer(double hz, int rate, double leftAmplitude, double rightAmplitude,
