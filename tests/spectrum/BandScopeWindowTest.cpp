@@ -103,7 +103,7 @@ TEST(BandScopeWindowTest, AClickOnAToneBetweenBinsTunesItToThePitchWithinTwoHert
         for (const double hz : {1234.56, 1873.2, 2410.9}) {
             const TonePlayer tone(hz, kToneRate, kAmplitude, kAmplitude);
             ASSERT_EQ(tone.error(), "");
-            ASSERT_TRUE(rig.rows(80));
+            ASSERT_TRUE(rig.rows(40));
             // Off the tone by more than a bin, as a hand clicks.
             const Strings sent = rig.click(hz + 1.5 * scope.scene().binHz);
             ASSERT_EQ(sent.size(), 2u) << c.name << " at " << hz << ": " << scope.notice().toStdString();
