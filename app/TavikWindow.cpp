@@ -19,6 +19,7 @@
 #include "platform/HelpViewer.h"
 #include "radio/CommParmsWindow.h"
 #include "share/RadioSharing.h"
+#include "spectrum/BandScopeWindow.h"
 #include "spectrum/Spec3DWindow.h"
 #include "spectrum/SpecDisplayWindow.h"
 #include "spectrum/WaveParmWindow.h"
@@ -30,6 +31,8 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -77,7 +80,8 @@ TavikWindow::TavikWindow(Program& program) : program_(program) {
     addMenu(Menu::Spectrum, "Spectrum", "&Spectrum", 400,
             {{"&Parameters...", QKeySequence(Qt::SHIFT | Qt::Key_F2), 401},
              {"&Display", QKeySequence(Qt::SHIFT | Qt::Key_F3), 402},
-             {"&3DDisplay", QKeySequence(Qt::SHIFT | Qt::Key_F4), 403}},
+             {"&3DDisplay", QKeySequence(Qt::SHIFT | Qt::Key_F4), 403},
+             {"&Band Scope", QKeySequence(Qt::SHIFT | Qt::Key_F5), 404}},
             &TavikWindow::DisplayItem);
     addMenu(Menu::Voice, "Voice", "&Voice", 500,
             {{"&Play...", QKeySequence(Qt::CTRL | Qt::Key_F2), 501},
@@ -207,10 +211,19 @@ void TavikWindow::RadioItem(int index) {
 }
 
 void TavikWindow::enableOtherSpectrumItems(int openItem, bool enabled) {
-    for (const int index : {kParametersItem, kDisplayItem, kDisplay3DItem}) {
-        if (index != openItem) {
-            item(Menu::Spectrum, index)->setEnabled(enabled);
-        }
+    std::erase(openSpectrumItems_, openItem);
+    if (!enabled) {
+        openSpectrumItems_.push_back(openItem);
+    }
+    const auto excludes = [](int open, int other) {
+        const bool scopeAndParameters = (open == kBandScopeItem && other == kParametersItem) ||
+                                        (open == kParametersItem && other == kBandScopeItem);
+        return open != other && !scopeAndParameters;
+    };
+    for (const int index : {kParametersItem, kDisplayItem, kDisplay3DItem, kBandScopeItem}) {
+        const bool kept = std::any_of(openSpectrumItems_.begin(), openSpectrumItems_.end(),
+                                      [&](int open) { return excludes(open, index); });
+        item(Menu::Spectrum, index)->setEnabled(!kept);
     }
 }
 
@@ -221,6 +234,8 @@ void TavikWindow::DisplayItem(int index) {
         program_.windows.show<SpecDisplayWindow>();
     } else if (index == kDisplay3DItem) {
         program_.windows.show<Spec3DWindow>();
+    } else if (index == kBandScopeItem) {
+        program_.windows.show<BandScopeWindow>();
     }
 }
 

@@ -31,6 +31,7 @@ public:
     static constexpr int kParametersItem = 0;
     static constexpr int kDisplayItem = 1;
     static constexpr int kDisplay3DItem = 2;
+    static constexpr int kBandScopeItem = 3;
     // In the Voice menu.
     static constexpr int kPlayItem = 0;
     static constexpr int kRecordItem = 1;
@@ -53,7 +54,8 @@ public:
     QAction* item(Menu menu, int index) const;
     void setMenuEnabled(Menu menu, bool enabled);
     // Enables or disables the Spectrum items other than `openItem`: while one of the analyser's windows
-    // is open, the others are kept from changing the format under it or capturing beside it.
+    // is open, the others are kept from changing the format under it or capturing beside it. The band
+    // scope records in a format of its own, so it and the parameters window leave each other alone.
     void enableOtherSpectrumItems(int openItem, bool enabled);
 
     QTimer& PollTimer() { return pollTimer_; }
@@ -92,5 +94,6 @@ private:
     QTimer pollTimer_;
     std::array<QMenu*, 5> menus_{};
     std::array<std::vector<QAction*>, 5> items_;
+    std::vector<int> openSpectrumItems_;  // the Spectrum items whose windows keep others closed
     LinkStatusLine* statusLine_ = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "platform/HelpViewer.h"
 #include "radio/CatFormat.h"
 #include "radio/CommParmsWindow.h"
+#include "spectrum/BandScopeWindow.h"
 #include "spectrum/Spec3DWindow.h"
 #include "spectrum/SpecDisplayWindow.h"
 #include "spectrum/WaveParmWindow.h"
@@ -155,7 +156,7 @@ TEST(LayoutTest, OnAFirstRunNoWindowCoversTheMainWindowAndEachIsOnTheScreen) {
           Open<MeterWindow>("METER"), Open<RitXitWindow>("RITXIT"), Open<ModesWindow>("Modes"),
           Open<RxTxWindow>("RXTX"), Open<MemoryWindow>("Memory"), Open<MemListWindow>("MemList"),
           Open<WaveParmWindow>("WaveParm"), Open<SpecDisplayWindow>("SpecDisplay"),
-          Open<Spec3DWindow>("Spec3D"), Open<VoiceWindow>("Voicefrm"), Open<MessRecWindow>("MessRec"),
+          Open<Spec3DWindow>("Spec3D"), Open<BandScopeWindow>("BandScope"), Open<VoiceWindow>("Voicefrm"), Open<MessRecWindow>("MessRec"),
           Open<MixerWindow>("Mixer"), Open<PlaybackWindow>("Voice Message"),
           Open<CommParmsWindow>("CommParms"), Open<AboutWindow>("About")}) {
         const QRect frame = open.show(l.windows()).frameGeometry();
