@@ -24,6 +24,8 @@
 #include "platform/WaveIn.h"
 #include "radio/CommParmsWindow.h"
 #include "share/RadioSharing.h"
+#include "spectrum/BandScopeWindow.h"
+#include "spectrum/ModelScopeRadio.h"
 #include "spectrum/Spec3DWindow.h"
 #include "spectrum/SpecDisplayWindow.h"
 #include "spectrum/WaveParmWindow.h"
@@ -45,14 +47,23 @@ constexpr int kMainTop = 720;
 constexpr int kPanelsTop = 1140;
 
 // The analyser's windows, by the Spectrum items that open them: while one is open, the others are kept
-// from changing the format under it or capturing beside it.
+// from changing the format under it or capturing beside it. The band scope captures in a format of its
+// own, so the Wave Parameters and the band scope keep each other out of nothing.
 struct SpectrumWindow {
     const char* name;
     int item;
 };
 constexpr SpectrumWindow kSpectrumWindows[] = {{WaveParmWindow::kName, TavikWindow::kParametersItem},
                                                {SpecDisplayWindow::kName, TavikWindow::kDisplayItem},
-                                               {Spec3DWindow::kName, TavikWindow::kDisplay3DItem}};
+                                               {Spec3DWindow::kName, TavikWindow::kDisplay3DItem},
+                                               {BandScopeWindow::kName, TavikWindow::kBandScopeItem}};
+
+bool KeepsOut(const SpectrumWindow& open, const SpectrumWindow& other) {
+    const auto is = [](const SpectrumWindow& window, int item) { return window.item == item; };
+    const bool scopeAndParameters = (is(open, TavikWindow::kBandScopeItem) && is(other, TavikWindow::kParametersItem)) ||
+                                    (is(open, TavikWindow::kParametersItem) && is(other, TavikWindow::kBandScopeItem));
+    return open.item != other.item && !scopeAndParameters;
+}
 
 // The name of our own item at the end of the Radio menu, after a separator, so the panels keep their
 // places.
@@ -161,6 +172,10 @@ void Program::defineWindows() {
     define(WaveParmWindow::kName, [this] { return new WaveParmWindow(wave, capture); });
     define(SpecDisplayWindow::kName, [this] { return new SpecDisplayWindow(wave, capture, *dialogs); });
     define(Spec3DWindow::kName, [this] { return new Spec3DWindow(wave, capture, *dialogs, model, link); });
+    define(BandScopeWindow::kName, [this] {
+        return new BandScopeWindow({std::make_unique<ModelScopeRadio>(model, link), *waveIn, audioBusy, *dialogs,
+                                    settings.values(), [this] { settings.save(); }});
+    });
     define(VoiceWindow::kName, [this] { return new VoiceWindow(configuration, *keyer, *dialogs); });
     define(MessRecWindow::kName, [this] { return new MessRecWindow(*waveAudio, audioBusy, *dialogs); });
     define(MixerWindow::kName, [this] { return new MixerWindow(*mixer, *dialogs); });
@@ -228,7 +243,8 @@ void Program::buildMain() {
          400,
          {{"&Parameters...", QKeySequence(Qt::SHIFT | Qt::Key_F2), 401, show(WaveParmWindow::kName)},
           {"&Display", QKeySequence(Qt::SHIFT | Qt::Key_F3), 402, show(SpecDisplayWindow::kName)},
-          {"&3DDisplay", QKeySequence(Qt::SHIFT | Qt::Key_F4), 403, show(Spec3DWindow::kName)}}},
+          {"&3DDisplay", QKeySequence(Qt::SHIFT | Qt::Key_F4), 403, show(Spec3DWindow::kName)},
+          {"&Band Scope", QKeySequence(Qt::SHIFT | Qt::Key_F5), 404, show(BandScopeWindow::kName)}}},
         {Menu::Voice,
          "Voice",
          "&Voice",
@@ -269,11 +285,11 @@ void Program::buildMain() {
 void Program::followSpectrumWindows() {
     const auto apply = [this] {
         for (const SpectrumWindow& item : kSpectrumWindows) {
-            bool otherOpen = false;
-            for (const SpectrumWindow& other : kSpectrumWindows) {
-                otherOpen = otherOpen || (other.name != item.name && windows.find(QString::fromLatin1(other.name)));
+            bool keptOut = false;
+            for (const SpectrumWindow& open : kSpectrumWindows) {
+                keptOut = keptOut || (KeepsOut(open, item) && windows.find(QString::fromLatin1(open.name)) != nullptr);
             }
-            main_->item(TavikWindow::Menu::Spectrum, item.item)->setEnabled(!otherOpen);
+            main_->item(TavikWindow::Menu::Spectrum, item.item)->setEnabled(!keptOut);
         }
     };
     QObject::connect(&windows, &WindowRegistry::opened, main_.get(), apply);

@@ -20,7 +20,7 @@ struct FunctionKey {
 
 constexpr FunctionKey kFunctionKeys[] = {
     {Qt::Key_F2, 0, 0, 0},         {Qt::Key_F3, 1, 1, 1},         {Qt::Key_F4, 2, 2, 2},
-    {Qt::Key_F5, 3, kNone, 3},     {Qt::Key_F6, 4, kNone, kNone}, {Qt::Key_F7, 5, kNone, kNone},
+    {Qt::Key_F5, 3, 3, 3},         {Qt::Key_F6, 4, kNone, kNone}, {Qt::Key_F7, 5, kNone, kNone},
     {Qt::Key_F8, 6, kNone, kNone}, {Qt::Key_F9, 7, kNone, kNone},
 };
 

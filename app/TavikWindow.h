@@ -31,6 +31,7 @@ public:
     static constexpr int kParametersItem = 0;
     static constexpr int kDisplayItem = 1;
     static constexpr int kDisplay3DItem = 2;
+    static constexpr int kBandScopeItem = 3;
     static constexpr int kPlayItem = 0;
     static constexpr int kRecordItem = 1;
     static constexpr int kVoiceItem = 2;

@@ -14,6 +14,7 @@
 #include "ProgramRig.h"
 #include "SimSupport.h"
 #include "TavikWindow.h"
+#include "Watchdog.h"
 #include "memory/MemListWindow.h"
 #include "memory/MemoryWindow.h"
 #include "panels/FilterWindow.h"
@@ -41,37 +42,6 @@
 #include <functional>
 
 namespace {
-
-constexpr int kWatchdogMs = 5;
-
-// A timer on the interface thread that should tick every kWatchdogMs; remembers how late the latest
-// tick came at most.
-class Watchdog {
-public:
-    Watchdog() {
-        timer_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const double ms = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
-            worst_ = std::max(worst_, ms - kWatchdogMs);
-            clock_.restart();
-        });
-    }
-    void start() {
-        worst_ = 0;
-        clock_.start();
-        timer_.start(kWatchdogMs);
-    }
-    // The stall up to now counts too: a scenario may block the thread until its very end.
-    double stop() {
-        timer_.stop();
-        return std::max(worst_, static_cast<double>(clock_.nsecsElapsed()) / 1e6 - kWatchdogMs);
-    }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    double worst_ = 0;
-};
 
 // Runs the event loop until `done` or `seconds` pass; a `done` of nothing runs for the whole time.
 void runUntil(const std::function<bool()>& done, double seconds) {

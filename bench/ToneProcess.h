@@ -3,13 +3,15 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 // tavik-tone in a process of its own, so that its work is not counted as the program's: a steady 1000 Hz
-// sine into the private server's null sink for as long as this lives. Empty error() once it plays.
+// sine (or what `arguments` ask of tavik-tone) into the private server's null sink for as long as this
+// lives. Empty error() once it plays.
 class ToneProcess {
 public:
-    ToneProcess() {
-        process_.start(QStringLiteral(TAVIK_TONE), {QStringLiteral("1000")});
+    explicit ToneProcess(const QStringList& arguments = {QStringLiteral("1000")}) {
+        process_.start(QStringLiteral(TAVIK_TONE), arguments);
         process_.setReadChannel(QProcess::StandardOutput);
         while (process_.waitForReadyRead(5000)) {
             if (process_.readAll().contains("playing")) {

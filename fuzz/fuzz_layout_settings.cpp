@@ -2,19 +2,22 @@
 // The layout's readers on any tavik.ini: every saved position and size, as the settings file gives them,
 // is either refused or places its window with the top left of its frame on a screen (its title bar
 // within reach), also on a first run beside a main window; the VFO windows' saved lists hold at most
-// five entries, each a frequency. The program's Settings on the same file either take its values where it
-// lies or rename it aside whole, taking nothing; the file itself is never changed.
+// five entries, each a frequency; the band scope's settings are each one it can use. The program's
+// Settings on the same file either take its values where it lies or rename it aside whole, taking
+// nothing; the file itself is never changed.
 #include "Check.h"
 #include "NumberFormat.h"
 #include "ScratchFile.h"
 #include "WindowPlacement.h"
 #include "config/Settings.h"
 #include "panels/VfoWindow.h"
+#include "spectrum/ScopeSettings.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QSettings>
 #include <QString>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -119,6 +122,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const QString& text : saved) {
             Check(ReadTypedFrequency(text.toStdString()).has_value());
         }
+    }
+    const ScopeSettings scope = ReadScopeSettings(values);
+    Check(std::has_single_bit(static_cast<unsigned>(scope.dsp.size)) && scope.dsp.size >= kSmallestScopeSize &&
+          scope.dsp.size <= kLargestScopeSize);
+    Check(scope.dsp.overlapPercent == 0 || scope.dsp.overlapPercent == 50 || scope.dsp.overlapPercent == 75);
+    Check(scope.dsp.hop() > 0 && scope.dsp.averageSeconds >= 0 && scope.rangeDb > 0);
+    Check(scope.rate >= 8000 && scope.span.low >= 0 && scope.span.high >= scope.span.low);
+    for (const double pitch : {scope.pitches.sideband, scope.pitches.cw, scope.pitches.fsk}) {
+        Check(pitch >= 0 && pitch <= 10000);
     }
     CheckSettings(path, contents);
     return 0;

@@ -26,7 +26,7 @@ struct pa_stream;
 struct WaveAudioResult {
     int code = 0;
     QString text;
-    std::optional<SoundFault> sound;
+    std::optional<SoundFault> sound{};
     // When it ended on the worker: for a playback, the moment the server had played the last sample.
     std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now();
 };

@@ -31,8 +31,8 @@ inline constexpr std::uint32_t kAllPcmFormats = 0x0FFF;
 // PA_ERR_TIMEOUT: the server did not answer for that long.
 struct WaveInResult {
     int code = 0;
-    std::string text;
-    std::string device;
+    std::string text{};
+    std::string device{};
     double waitedSeconds = 0;
 };
 

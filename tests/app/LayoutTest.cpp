@@ -10,10 +10,10 @@
 #include "panels/RitXitWindow.h"
 #include "panels/RxTxWindow.h"
 #include "panels/VfoWindow.h"
-#include "panels/VfoWindow.h"
 #include "platform/HelpViewer.h"
 #include "radio/CatReplies.h"
 #include "radio/CommParmsWindow.h"
+#include "spectrum/BandScopeWindow.h"
 #include "spectrum/Spec3DWindow.h"
 #include "spectrum/SpecDisplayWindow.h"
 #include "spectrum/WaveParmWindow.h"
@@ -144,7 +144,7 @@ TEST(LayoutTest, OnAFirstRunNoWindowCoversTheMainWindowAndEachIsOnTheScreen) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     for (const char* name :
          {"VFOA", "VFOB", "FILTER", "METER", "RITXIT", "Modes", "RXTX", "Memory", "MemList", "WaveParm",
-          "SpecDisplay", "Spec3D", "Voicefrm", "MessRec", "Mixer", "VoicePlayback", "CommParms"}) {
+          "SpecDisplay", "Spec3D", "BandScope", "Voicefrm", "MessRec", "Mixer", "VoicePlayback", "CommParms"}) {
         const QRect frame = l.windows().show(QString::fromLatin1(name)).frameGeometry();
         EXPECT_FALSE(frame.intersects(main)) << name;
         EXPECT_TRUE(screen.contains(frame)) << name;

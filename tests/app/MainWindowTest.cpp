@@ -70,6 +70,7 @@ TEST(MainWindowTest, MenusAsTheOperatorSeesThem) {
           Item{Menu::Radio, 0, "VFO&A", QKeySequence("F2")}, Item{Menu::Radio, 6, "RXTX", QKeySequence("F8")},
           Item{Menu::Radio, 7, "Memory...", QKeySequence("F9")},
           Item{Menu::Spectrum, 2, "&3DDisplay", QKeySequence("Shift+F4")},
+          Item{Menu::Spectrum, 3, "&Band Scope", QKeySequence("Shift+F5")},
           Item{Menu::Voice, 3, "&Mixer", QKeySequence("Ctrl+F5")}, Item{Menu::Help, 3, "&Keyboard", {}}}) {
         EXPECT_EQ(m.main().item(item.menu, item.index)->text(), item.caption);
         EXPECT_EQ(m.main().item(item.menu, item.index)->shortcut(), item.shortcut) << item.caption;
@@ -96,7 +97,7 @@ TEST(MainWindowTest, ShortcutKeysInAnyPanelWindow) {
     for (const Case& c :
          {Case{Qt::Key_F2, none, {"Radio 0"}}, Case{Qt::Key_F9, none, {"Radio 7"}},
           Case{Qt::Key_F5, none, {"Radio 3"}}, Case{Qt::Key_F3, Qt::ShiftModifier, {"Spectrum 1"}},
-          Case{Qt::Key_F5, Qt::ShiftModifier, {}}, Case{Qt::Key_F4, Qt::ControlModifier, {"Voice 2"}},
+          Case{Qt::Key_F5, Qt::ShiftModifier, {"Spectrum 3"}}, Case{Qt::Key_F6, Qt::ShiftModifier, {}}, Case{Qt::Key_F4, Qt::ControlModifier, {"Voice 2"}},
           Case{Qt::Key_F5, Qt::ControlModifier, {"Voice 3"}}, Case{Qt::Key_F6, Qt::ControlModifier, {}},
           Case{Qt::Key_F2, Qt::AltModifier, {}}, Case{Qt::Key_F2, ctrlShift, {"Spectrum 0", "Voice 0"}},
           Case{Qt::Key_O, Qt::ControlModifier, {"File 3"}}, Case{Qt::Key_S, Qt::ControlModifier, {"File 4"}},

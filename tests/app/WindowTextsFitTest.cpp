@@ -21,6 +21,7 @@
 #include "panels/VfoWindow.h"
 #include "platform/HelpViewer.h"
 #include "radio/CommParmsWindow.h"
+#include "spectrum/BandScopeWindow.h"
 #include "spectrum/Spec3DWindow.h"
 #include "spectrum/SpecDisplayWindow.h"
 #include "spectrum/WaveParmWindow.h"
@@ -319,7 +320,8 @@ TEST(WindowTextsFitTest, EveryWindowShowsItsTextsWhole) {
         &windows.show<VfoWindow>(VfoWindow::kVfoBName),        &windows.show<FilterWindow>(),    &windows.show<MeterWindow>(),
         &windows.show<RitXitWindow>(),      &windows.show<ModesWindow>(),     &windows.show<RxTxWindow>(),
         &windows.show<MemoryWindow>(),      &windows.show<MemListWindow>(),   &windows.show<WaveParmWindow>(),
-        &windows.show<SpecDisplayWindow>(), &windows.show<Spec3DWindow>(),    &windows.show<VoiceWindow>(),
+        &windows.show<SpecDisplayWindow>(), &windows.show<Spec3DWindow>(),    &windows.show<BandScopeWindow>(),
+        &windows.show<VoiceWindow>(),
         &windows.show<MixerWindow>(),       &windows.show<MessRecWindow>(),   &windows.show<PlaybackWindow>(),
         &about,                             &helpWindow(*rig.program)};
     about.show();

@@ -38,7 +38,7 @@ CASES
 
 # The pictures: every window the demo opens, and the screen with the main window and the panels.
 expected=(screen main vfo-a vfo-b filters meter rit-xit mode rx-tx memory memory-list comm about
-  wave-parameters recorder voice-message voice mixer help spectrum-display waterfall)
+  wave-parameters recorder voice-message voice mixer help spectrum-display waterfall band-scope)
 "$top/scripts/demo" --screenshots "$out/pictures" >"$out/log" 2>&1 </dev/null ||
   fail "scripts/demo --screenshots failed: $(cat "$out/log")"
 for name in "${expected[@]}"; do

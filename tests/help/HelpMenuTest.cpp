@@ -151,7 +151,7 @@ const std::map<QString, NumberedWindow> kNumberedWindows = {
     {"FILTER", {303, Menu::Radio, 2}},    {"METER", {304, Menu::Radio, 3}},
     {"RITXIT", {305, Menu::Radio, 4}},    {"Modes", {306, Menu::Radio, 5}},
     {"RXTX", {307, Menu::Radio, 6}},      {"SpecDisplay", {402, Menu::Spectrum, 1}},
-    {"Spec3D", {403, Menu::Spectrum, 2}}, {"MessRec", {502, Menu::Voice, 1}},
+    {"Spec3D", {403, Menu::Spectrum, 2}}, {"BandScope", {404, Menu::Spectrum, 3}}, {"MessRec", {502, Menu::Voice, 1}},
     {"Voicefrm", {503, Menu::Voice, 2}},  {"Mixer", {504, Menu::Voice, 3}},
 };
 

@@ -52,7 +52,7 @@ QByteArray WavFile(int rate, int samples, std::uint32_t claimed) {
     QByteArray bytes("RIFF");
     AppendLittle(bytes, 36 + claimed, 4);
     bytes.append("WAVEfmt ");
-    for (const auto [value, size] : {std::pair{16u, 4}, {1u, 2}, {1u, 2}, {static_cast<std::uint32_t>(rate), 4},
+    for (const auto& [value, size] : {std::pair{16u, 4}, {1u, 2}, {1u, 2}, {static_cast<std::uint32_t>(rate), 4},
                                      {static_cast<std::uint32_t>(rate * 2), 4}, {2u, 2}, {16u, 2}}) {
         AppendLittle(bytes, value, size);
     }

@@ -82,11 +82,11 @@ enum class FaultKind {
 // turn into text (a radio that answers set commands), so "FA;" rather than "FA" targets only the read.
 struct Fault {
     FaultKind kind = FaultKind::Drop;
-    std::string match;
+    std::string match{};
     int skip = 0;
     int count = -1;
     int amount = 0;
-    std::string text;
+    std::string text{};
 
     bool operator==(const Fault&) const = default;
 };
