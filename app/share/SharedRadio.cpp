@@ -232,73 +232,90 @@ void SharedRadio::releasePtt(quint64 client) {
     }
 }
 
+// The command table's rows: each verb a client may send, with what it comes to. PTT is keyed beside it,
+// on the interface thread.
 SharedRadio::Step SharedRadio::evaluate(const Request& request, const Client& client) {
-    switch (request.verb) {
-        case Verb::SetFreq:
-        case Verb::SetSplitFreq:
-        case Verb::SetMode:
-        case Verb::SetSplitMode:
-        case Verb::SetVfo:
-        case Verb::SetSplitVfo:
-        case Verb::SetRit:
-        case Verb::SetXit:
-            return evaluateChange(request, client);
-        default:
-            return evaluateRead(request, client);
+    static const std::map<Verb, Handler> kHandlers = {
+        {Verb::SetFreq, &SharedRadio::setFrequency},
+        {Verb::SetSplitFreq, &SharedRadio::setFrequency},
+        {Verb::SetMode, &SharedRadio::setMode},
+        {Verb::SetSplitMode, &SharedRadio::setMode},  // the radio has one mode for receiving and transmitting
+        {Verb::SetVfo, &SharedRadio::setVfo},
+        {Verb::SetSplitVfo, &SharedRadio::setSplitVfo},
+        {Verb::SetRit, &SharedRadio::setOffset},
+        {Verb::SetXit, &SharedRadio::setOffset},
+        {Verb::GetFreq, &SharedRadio::getFrequency},
+        {Verb::GetSplitFreq, &SharedRadio::getFrequency},
+        {Verb::GetMode, &SharedRadio::getMode},
+        {Verb::GetSplitMode, &SharedRadio::getMode},
+        {Verb::GetVfo, &SharedRadio::getVfo},
+        {Verb::GetSplitVfo, &SharedRadio::getSplitVfo},
+        {Verb::GetPtt, &SharedRadio::getPtt},
+        {Verb::GetRit, &SharedRadio::getOffset},
+        {Verb::GetXit, &SharedRadio::getOffset},
+        {Verb::GetLevel, &SharedRadio::getLevel},
+        {Verb::GetVfoInfo, &SharedRadio::getVfoInfo},
+        {Verb::GetPowerstat, &SharedRadio::getPowerstat},
+        {Verb::SetPowerstat, &SharedRadio::setPowerstat},
+        {Verb::ChkVfo, &SharedRadio::nothingLocked},
+        {Verb::GetLockMode, &SharedRadio::nothingLocked},  // asked before each mode change
+        {Verb::DumpState, &SharedRadio::dumpState},
+    };
+    const auto row = kHandlers.find(request.verb);
+    if (row == kHandlers.end()) {
+        Step step;
+        step.answer = Refusal(rigctl::kNotImplemented);
+        return step;
     }
+    return (this->*row->second)(request, client);
 }
 
-SharedRadio::Step SharedRadio::evaluateChange(const Request& request, const Client& client) {
-    Step step;
-    ClientNeeds& needs = step.needs;
-    switch (request.verb) {
-        case Verb::SetFreq:
-        case Verb::SetSplitFreq: {
-            const std::optional<Source> vfo =
-                request.verb == Verb::SetFreq ? currentVfo(client, needs) : transmitSource(needs);
-            if (!vfo) {
-                break;
-            }
-            if (*vfo == Source::Memory) {
-                step.answer = Refusal(rigctl::kNotAvailable);
-                break;
-            }
-            step.change =
-                request::SetFrequency{*vfo == Source::VfoA ? cat::Vfo::A : cat::Vfo::B, request.frequency};
-            break;
-        }
-        case Verb::SetMode:
-        case Verb::SetSplitMode:  // the radio has one mode for receiving and transmitting
-            step.change = request::SetMode{request.mode};
-            break;
-        case Verb::SetVfo:
-            if (!request.vfo) {
-                step.answer = Refusal(rigctl::kOk);
-                break;
-            }
-            return chooseVfo(*request.vfo, client);
-        case Verb::SetSplitVfo: {
-            const std::optional<Source> rx = receiveSource(needs);
-            if (!rx) {
-                break;
-            }
-            const Source transmit = request.on ? request.vfo.value_or(OtherVfo(*rx)) : *rx;
-            step.change = request::SelectTransmit{transmit};
-            step.changed = [this, transmit] { transmitting_ = transmit; };
-            break;
-        }
-        default:  // RIT and XIT share the radio's one offset, stepped from where it will stand
-            step.change = request::SetOffset{request.offset};
-            break;
+template <typename T, typename Make>
+SharedRadio::Step SharedRadio::Answered(Step step, const std::optional<T>& known, std::optional<int> refusal,
+                                        Make make) {
+    if (refusal) {
+        step.answer = Refusal(*refusal);
+    } else if (known) {
+        step.answer = make(*known);
     }
+    return step;
+}
+
+SharedRadio::Step SharedRadio::AnswerOf(rigctl::Answer answer) {
+    Step step;
+    step.answer = std::move(answer);
+    return step;
+}
+
+// A frequency goes to the VFO in use (or, for the split frequency, the transmit VFO); a memory takes none.
+SharedRadio::Step SharedRadio::setFrequency(const Request& request, const Client& client) {
+    Step step;
+    const std::optional<Source> vfo =
+        request.verb == Verb::SetFreq ? currentVfo(client, step.needs) : transmitSource(step.needs);
+    if (vfo == Source::Memory) {
+        step.answer = Refusal(rigctl::kNotAvailable);
+    } else if (vfo) {
+        step.change = request::SetFrequency{*vfo == Source::VfoA ? cat::Vfo::A : cat::Vfo::B, request.frequency};
+    }
+    return step;
+}
+
+SharedRadio::Step SharedRadio::setMode(const Request& request, const Client&) {
+    Step step;
+    step.change = request::SetMode{request.mode};
     return step;
 }
 
 // Simplex, the radio receives and transmits on the VFO chosen, as the RX/TX window's receive buttons
 // have it. In split the radio stays as it is: the client's frequency commands address the VFO it chose
 // (Hamlib clients choose the transmit VFO to read it, and then the receive VFO again).
-SharedRadio::Step SharedRadio::chooseVfo(Source vfo, const Client& client) {
+SharedRadio::Step SharedRadio::setVfo(const Request& request, const Client& client) {
     Step step;
+    if (!request.vfo) {
+        step.answer = Refusal(rigctl::kOk);
+        return step;
+    }
+    const Source vfo = *request.vfo;
     const std::optional<Source> rx = receiveSource(step.needs);
     const std::optional<Source> tx = transmitSource(step.needs);
     if (!rx || !tx) {
@@ -322,117 +339,143 @@ SharedRadio::Step SharedRadio::chooseVfo(Source vfo, const Client& client) {
     return step;
 }
 
-SharedRadio::Step SharedRadio::evaluateRead(const Request& request, const Client& client) {
+SharedRadio::Step SharedRadio::setSplitVfo(const Request& request, const Client&) {
     Step step;
-    ClientNeeds& needs = step.needs;
-    const auto answer = [&step](Answer given) {
-        step.answer = std::move(given);
+    const std::optional<Source> rx = receiveSource(step.needs);
+    if (!rx) {
         return step;
-    };
-    // A frequency that no reading can give (a memory that is not in use) is not available.
-    const auto frequency = [&](std::optional<Source> source) -> std::optional<std::string> {
-        if (!source) {
-            return std::nullopt;
-        }
-        const std::optional<Frequency> hz = frequencyOf(*source, needs);
-        if (!hz && !Any(needs)) {
-            step.answer = Refusal(rigctl::kNotAvailable);
-        }
-        return hz ? std::optional<std::string>(std::to_string(*hz)) : std::nullopt;
-    };
-    const auto mode = [&]() -> std::optional<std::string> {
-        const cat::StatusFields* status = this->status(needs);
-        if (status == nullptr) {
-            return std::nullopt;
-        }
-        if (!status->mode) {
-            step.answer = Refusal(rigctl::kProtocolError);
-            return std::nullopt;
-        }
-        return std::string(cat::EntryOf(*status->mode).network);
-    };
-    switch (request.verb) {
-        case Verb::GetFreq:
-            if (const auto hz = frequency(currentVfo(client, needs))) {
-                return answer(Values({*hz}));
-            }
-            break;
-        case Verb::GetSplitFreq:
-            if (const auto hz = frequency(transmitSource(needs))) {
-                return answer(Values({*hz}));
-            }
-            break;
-        case Verb::GetMode:
-        case Verb::GetSplitMode:
-            if (const auto token = mode()) {
-                return answer(Values({*token, "0"}));
-            }
-            break;
-        case Verb::GetVfo:
-            if (const auto vfo = currentVfo(client, needs)) {
-                return answer(Values({std::string(rigctl::SourceToken(*vfo))}));
-            }
-            break;
-        case Verb::GetSplitVfo: {
-            const std::optional<Source> rx = receiveSource(needs);
-            const std::optional<Source> tx = transmitSource(needs);
-            if (rx && tx) {
-                return answer(Values({Flag(*rx != *tx), std::string(rigctl::SourceToken(*tx))}));
-            }
-            break;
-        }
-        case Verb::GetPtt:
-            if (pttHolder_) {
-                return answer(Values({"1"}));
-            }
-            if (const cat::StatusFields* status = this->status(needs)) {
-                return answer(Values({Flag(status->transmitting == true)}));
-            }
-            break;
-        case Verb::GetRit:
-        case Verb::GetXit:
-            if (const cat::StatusFields* status = this->status(needs)) {
-                return answer(Values({std::to_string(status->offset)}));
-            }
-            break;
-        case Verb::GetLevel:
-            if (fresh(sMeter_)) {
-                return answer(Values({std::to_string(rigctl::StrengthFromSMeter(sMeter_->value))}));
-            }
-            needs.sMeter = true;
-            break;
-        case Verb::GetVfoInfo: {
-            const std::optional<Source> vfo = request.vfo ? request.vfo : currentVfo(client, needs);
-            const auto hz = frequency(vfo);
-            const auto token = mode();
-            const std::optional<Source> rx = receiveSource(needs);
-            const std::optional<Source> tx = transmitSource(needs);
-            if (hz && token && rx && tx) {
-                return answer(Values({*hz, *token, "0", Flag(*rx != *tx), "0"}));
-            }
-            break;
-        }
-        case Verb::GetPowerstat:
-            return answer(Values({Flag(linkState_ == LinkState::Linked)}));
-        case Verb::SetPowerstat:
-            return answer(Refusal(rigctl::kNotAvailable));
-        case Verb::ChkVfo:
-        case Verb::GetLockMode:  // asked before each mode change; clients may change the mode
-            return answer(Values({"0"}));
-        case Verb::DumpState: {
-            std::vector<std::string> lines;
-            const std::string text = rigctl::DumpState();
-            for (std::size_t at = 0; at < text.size();) {
-                const std::size_t end = text.find('\n', at);
-                lines.push_back(text.substr(at, end - at));
-                at = end + 1;
-            }
-            return answer(Values(std::move(lines)));
-        }
-        default:
-            return answer(Refusal(rigctl::kNotImplemented));
+    }
+    const Source transmit = request.on ? request.vfo.value_or(OtherVfo(*rx)) : *rx;
+    step.change = request::SelectTransmit{transmit};
+    step.changed = [this, transmit] { transmitting_ = transmit; };
+    return step;
+}
+
+// RIT and XIT share the radio's one offset, stepped from where it will stand.
+SharedRadio::Step SharedRadio::setOffset(const Request& request, const Client&) {
+    Step step;
+    step.change = request::SetOffset{request.offset};
+    return step;
+}
+
+SharedRadio::Step SharedRadio::getFrequency(const Request& request, const Client& client) {
+    Step step;
+    const std::optional<Source> source =
+        request.verb == Verb::GetFreq ? currentVfo(client, step.needs) : transmitSource(step.needs);
+    const Value<Frequency> hz = frequency(source, step.needs);
+    return Answered(step, hz.known, hz.refusal, [](Frequency value) { return Values({std::to_string(value)}); });
+}
+
+SharedRadio::Step SharedRadio::getMode(const Request&, const Client&) {
+    Step step;
+    const Value<std::string> word = modeWord(step.needs);
+    return Answered(step, word.known, word.refusal, [](const std::string& value) { return Values({value, "0"}); });
+}
+
+SharedRadio::Step SharedRadio::getVfo(const Request&, const Client& client) {
+    Step step;
+    return Answered(step, currentVfo(client, step.needs), std::nullopt,
+                    [](Source vfo) { return Values({std::string(rigctl::SourceToken(vfo))}); });
+}
+
+SharedRadio::Step SharedRadio::getSplitVfo(const Request&, const Client&) {
+    Step step;
+    const std::optional<Source> rx = receiveSource(step.needs);
+    const std::optional<Source> tx = transmitSource(step.needs);
+    if (rx && tx) {
+        step.answer = Values({Flag(*rx != *tx), std::string(rigctl::SourceToken(*tx))});
     }
     return step;
+}
+
+// A client's own PTT is known here; the radio's transmitting, from its status.
+SharedRadio::Step SharedRadio::getPtt(const Request&, const Client&) {
+    if (pttHolder_) {
+        return AnswerOf(Values({"1"}));
+    }
+    Step step;
+    if (const cat::StatusFields* status = this->status(step.needs)) {
+        step.answer = Values({Flag(status->transmitting == true)});
+    }
+    return step;
+}
+
+SharedRadio::Step SharedRadio::getOffset(const Request&, const Client&) {
+    Step step;
+    if (const cat::StatusFields* status = this->status(step.needs)) {
+        step.answer = Values({std::to_string(status->offset)});
+    }
+    return step;
+}
+
+SharedRadio::Step SharedRadio::getLevel(const Request&, const Client&) {
+    if (fresh(sMeter_)) {
+        return AnswerOf(Values({std::to_string(rigctl::StrengthFromSMeter(sMeter_->value))}));
+    }
+    Step step;
+    step.needs.sMeter = true;
+    return step;
+}
+
+SharedRadio::Step SharedRadio::getVfoInfo(const Request& request, const Client& client) {
+    Step step;
+    const std::optional<Source> vfo = request.vfo ? request.vfo : currentVfo(client, step.needs);
+    const Value<Frequency> hz = frequency(vfo, step.needs);
+    const Value<std::string> word = modeWord(step.needs);
+    const std::optional<Source> rx = receiveSource(step.needs);
+    const std::optional<Source> tx = transmitSource(step.needs);
+    if (hz.refusal || word.refusal) {
+        step.answer = Refusal(hz.refusal.value_or(*word.refusal));
+    } else if (hz.known && word.known && rx && tx) {
+        step.answer = Values({std::to_string(*hz.known), *word.known, "0", Flag(*rx != *tx), "0"});
+    }
+    return step;
+}
+
+SharedRadio::Step SharedRadio::getPowerstat(const Request&, const Client&) {
+    return AnswerOf(Values({Flag(linkState_ == LinkState::Linked)}));
+}
+
+SharedRadio::Step SharedRadio::setPowerstat(const Request&, const Client&) {
+    return AnswerOf(Refusal(rigctl::kNotAvailable));
+}
+
+// Nothing is locked: clients may change the VFO and the mode.
+SharedRadio::Step SharedRadio::nothingLocked(const Request&, const Client&) {
+    return AnswerOf(Values({"0"}));
+}
+
+SharedRadio::Step SharedRadio::dumpState(const Request&, const Client&) {
+    std::vector<std::string> lines;
+    const std::string text = rigctl::DumpState();
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return AnswerOf(Values(std::move(lines)));
+}
+
+SharedRadio::Value<Frequency> SharedRadio::frequency(std::optional<Source> source, ClientNeeds& needs) const {
+    if (!source) {
+        return {};
+    }
+    const std::optional<Frequency> hz = frequencyOf(*source, needs);
+    if (!hz && !Any(needs)) {
+        return {std::nullopt, rigctl::kNotAvailable};
+    }
+    return {hz, std::nullopt};
+}
+
+SharedRadio::Value<std::string> SharedRadio::modeWord(ClientNeeds& needs) const {
+    const cat::StatusFields* status = this->status(needs);
+    if (status == nullptr) {
+        return {};
+    }
+    if (!status->mode) {
+        return {std::nullopt, rigctl::kProtocolError};
+    }
+    return {std::string(cat::EntryOf(*status->mode).network), std::nullopt};
 }
 
 // The status names the source in use and its frequency: the receive source while receiving, the

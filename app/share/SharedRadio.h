@@ -81,10 +81,44 @@ private:
     void change(const Step& step, Done done);
     void keyPtt(const Client& client, Done done);
     void unkeyPtt(const Client& client, Done done);
+    // A value an answer needs: known, refused with a code, or not known yet (what is missing is then in
+    // the step's needs).
+    template <typename T>
+    struct Value {
+        std::optional<T> known;
+        std::optional<int> refusal;
+    };
+    using Handler = Step (SharedRadio::*)(const rigctl::Request& request, const Client& client);
+    // The step answered with `make(value)` once the value is known, or with its refusal.
+    template <typename T, typename Make>
+    static Step Answered(Step step, const std::optional<T>& known, std::optional<int> refusal, Make make);
+    static Step AnswerOf(rigctl::Answer answer);
+
+    // The answer or the change of a request, by its verb's row of the command table.
     Step evaluate(const rigctl::Request& request, const Client& client);
-    Step evaluateChange(const rigctl::Request& request, const Client& client);
-    Step evaluateRead(const rigctl::Request& request, const Client& client);
-    Step chooseVfo(rigctl::Source vfo, const Client& client);
+    // The changes.
+    Step setFrequency(const rigctl::Request& request, const Client& client);
+    Step setMode(const rigctl::Request& request, const Client& client);
+    Step setVfo(const rigctl::Request& request, const Client& client);
+    Step setSplitVfo(const rigctl::Request& request, const Client& client);
+    Step setOffset(const rigctl::Request& request, const Client& client);
+    // The reads.
+    Step getFrequency(const rigctl::Request& request, const Client& client);
+    Step getMode(const rigctl::Request& request, const Client& client);
+    Step getVfo(const rigctl::Request& request, const Client& client);
+    Step getSplitVfo(const rigctl::Request& request, const Client& client);
+    Step getPtt(const rigctl::Request& request, const Client& client);
+    Step getOffset(const rigctl::Request& request, const Client& client);
+    Step getLevel(const rigctl::Request& request, const Client& client);
+    Step getVfoInfo(const rigctl::Request& request, const Client& client);
+    Step getPowerstat(const rigctl::Request& request, const Client& client);
+    Step setPowerstat(const rigctl::Request& request, const Client& client);
+    Step nothingLocked(const rigctl::Request& request, const Client& client);
+    Step dumpState(const rigctl::Request& request, const Client& client);
+    // A frequency that no reading can give (a memory that is not in use) is not available.
+    Value<Frequency> frequency(std::optional<rigctl::Source> source, ClientNeeds& needs) const;
+    // The mode in the client's words; a status without one is a protocol error.
+    Value<std::string> modeWord(ClientNeeds& needs) const;
 
     void take(const RadioReading& taken);
     void statusRead(const cat::StatusFields& status, double at);
