@@ -266,7 +266,7 @@ TYPED_TEST(VfoWindowTest, ShowingTheWindowAsksForARead) {
     rig.clearLog();
     rig.window.show();
     ASSERT_TRUE(ProgramRig::waitFor([&rig] { return !rig.sim().commands().empty(); }));
-    ProgramRig::runEvents(100);  // long enough for a second read, were one asked for
+    rig.rig.drain();  // whatever else the showing asked for has been served too
     EXPECT_EQ(rig.sent(), Strings{rig.query()});
 }
 
