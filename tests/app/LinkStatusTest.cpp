@@ -179,9 +179,9 @@ TEST(LinkStatusTest, AHangUpIsToldOnceAndTheRadioIsFoundAgainAtTheSamePathWithou
     EXPECT_EQ(rig.dialogs->shown.size(), 1u);
     EXPECT_TRUE(rig.program->main().menu(TavikWindow::Menu::Radio)->isEnabled());
     EXPECT_TRUE(ProgramRig::waitFor([&] { return lsb.isEnabled(); }));
-    // The tries in between told nothing but their outcome.
-    ASSERT_FALSE(reported.empty());
-    EXPECT_EQ(reported.back(), LinkState::Linked);
+    // The tries in between told nothing but their outcome. The report reaches this test's receiver after
+    // the status line's, perhaps in a later turn of the event loop.
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return !reported.empty() && reported.back() == LinkState::Linked; }));
     EXPECT_TRUE(std::all_of(reported.begin(), reported.end() - 1,
                             [](LinkState state) { return state == LinkState::LineLost; }));
     const Strings reconnection = rig.sim.commands();
