@@ -26,6 +26,7 @@
 #include <QSplitter>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -61,17 +62,25 @@ struct ScopeRig {
         const std::uint64_t until = window()->rowsDrawn() + count;
         return ProgramRig::waitFor([&] { return window()->rowsDrawn() >= until; });
     }
-    // A left click on the spectrum at `audio`, and what the radio received once the retune ran.
+    // A left click on the spectrum at `audio`, and what the radio received once the retune ran. The
+    // window's own read of the filters every few seconds is served as it comes, so it may fall within
+    // the click's time (which waits for a double click first); it is not the click's.
     Strings click(double audio) {
         panels.clearLog();
-        const std::size_t before = panels.sim().commands().size();
         ScopeSpectrumView& spectrum = window()->spectrum();
         const QString notice = window()->notice();
         QTest::mouseClick(&spectrum, Qt::LeftButton, {},
                           QPoint(static_cast<int>(std::lround(spectrum.xOfAudio(audio))), spectrum.height() / 2));
-        ProgramRig::waitFor([&] { return panels.sim().commands().size() > before || window()->notice() != notice; });
+        ProgramRig::waitFor([&] { return !clickCommands(panels.sim().commands()).empty() || window()->notice() != notice; });
         panels.rig.drain();
-        return panels.sent();
+        return clickCommands(panels.sent());
+    }
+    static Strings clickCommands(Strings commands) {
+        const auto filterRead = [](const std::string& command) {
+            return command == "FL;" || command == "MX;" || command == "SL;" || command == "SH;";
+        };
+        commands.erase(std::remove_if(commands.begin(), commands.end(), filterRead), commands.end());
+        return commands;
     }
 
     PanelRig panels;
