@@ -22,44 +22,42 @@
 
 #include <cerrno>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 namespace {
 
 // Holds the link's thread in a job of its own until released, so nothing posted after it can run:
-// whatever a client is answered meanwhile was answered without the radio. It goes only once the job
-// has let go of it.
+// whatever a client is answered meanwhile was answered without the radio. The job shares the state
+// it waits on, as it may still be waking when the holder has gone.
 class HeldLinkThread {
 public:
-    explicit HeldLinkThread(LinkThread& link) {
-        link.post([this](RadioLink&) {
-            std::unique_lock lock(mutex_);
-            holding_ = true;
-            changed_.notify_all();
-            changed_.wait(lock, [this] { return released_; });
-            holding_ = false;
-            changed_.notify_all();
+    explicit HeldLinkThread(LinkThread& link) : state_(std::make_shared<State>()) {
+        link.post([state = state_](RadioLink&) {
+            std::unique_lock lock(state->mutex);
+            state->holding = true;
+            state->changed.notify_all();
+            state->changed.wait(lock, [&state] { return state->released; });
         });
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return holding_; });
+        std::unique_lock lock(state_->mutex);
+        state_->changed.wait(lock, [this] { return state_->holding; });
     }
-    ~HeldLinkThread() {
-        release();
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return !holding_; });
-    }
+    ~HeldLinkThread() { release(); }
 
     void release() {
-        const std::lock_guard lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
+        const std::lock_guard lock(state_->mutex);
+        state_->released = true;
+        state_->changed.notify_all();
     }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool holding_ = false;
-    bool released_ = false;
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool holding = false;
+        bool released = false;
+    };
+    std::shared_ptr<State> state_;
 };
 
 quint16 FreePort() {
@@ -68,7 +66,7 @@ quint16 FreePort() {
 }
 
 const QLabel& SharingLabel(PanelRig& rig) {
-    return control<QLabel>(rig.program().main().StatusLine(), "Sharing");
+    return control<QLabel>(rig.program().windows.get<TavikWindow>().StatusLine(), "Sharing");
 }
 
 bool StateIs(PanelRig& rig, LinkState state) {
