@@ -1,12 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ContextHelp.h"
 
-#include "Program.h"
-#include "platform/HelpViewer.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QVariant>
@@ -68,31 +64,4 @@ int HelpContextAt(const QWidget& widget) {
         window = window->parentWidget()->window();
     }
     return WindowContextNumber(window->objectName()).value_or(kContents);
-}
-
-ContextHelp::ContextHelp(Program& program) : program_(program) {
-    qApp->installEventFilter(this);
-}
-
-ContextHelp::~ContextHelp() {
-    qApp->removeEventFilter(this);
-}
-
-bool ContextHelp::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) {
-        return false;
-    }
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier) {
-        return false;
-    }
-    const int context = HelpContextAt(*static_cast<QWidget*>(watched));
-    // The menu the entry was picked in closes, as it does when an entry is chosen.
-    for (QWidget* popup = QApplication::activePopupWidget(); popup != nullptr;) {
-        popup->close();
-        QWidget* next = QApplication::activePopupWidget();
-        popup = next == popup ? nullptr : next;
-    }
-    program_.help->help(HelpCommand::ShowTopic, context);
-    return true;
 }

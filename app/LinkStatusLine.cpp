@@ -2,7 +2,7 @@
 #include "LinkStatusLine.h"
 
 #include "platform/Dialogs.h"
-#include "radio/LinkThread.h"
+#include "radio/RadioModel.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -75,7 +75,7 @@ QString LinkStateText(const LinkReport& report, const QTime& since) {
     return {};
 }
 
-LinkStatusLine::LinkStatusLine(LinkThread& link, Dialogs& dialogs, QWidget* parent)
+LinkStatusLine::LinkStatusLine(RadioModel& model, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs) {
     setObjectName(QStringLiteral("StatusLine"));
     lamp_ = new QLabel(QStringLiteral("TX"), this);
@@ -115,9 +115,9 @@ LinkStatusLine::LinkStatusLine(LinkThread& link, Dialogs& dialogs, QWidget* pare
     layout->setColumnStretch(2, 1);
 
     showTransmitting(false);
-    linkChanged(link.report());
-    connect(&link, &LinkThread::linkChanged, this, &LinkStatusLine::linkChanged);
-    connect(&link, &LinkThread::statusRead, this, &LinkStatusLine::statusRead);
+    linkChanged(model.link());
+    connect(&model, &RadioModel::linkChanged, this, [this, &model] { linkChanged(model.link()); });
+    connect(&model, &RadioModel::statusChanged, this, [this, &model] { statusRead(model.status()->value); });
 }
 
 QString LinkStatusLine::stateText() const {
@@ -195,7 +195,7 @@ void LinkStatusLine::tellLostLine(const LinkReport& report) {
 }
 
 void LinkStatusLine::statusRead(const cat::StatusFields& status) {
-    showTransmitting(status.transmitting == '1');
+    showTransmitting(status.transmitting == true);
     mode_->setText(QString::fromLatin1(cat::ModeName(status.mode)));
 }
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "radio/CatReplies.h"
-#include "radio/LinkEvents.h"
+#include "radio/RadioReading.h"
 
 #include <QTime>
 #include <QTimer>
@@ -10,8 +10,8 @@
 
 class DeviceLabel;
 class Dialogs;
-class LinkThread;
 class QFontMetrics;
+class RadioModel;
 class QLabel;
 
 // The main window's status line, under its menu bar: a transmit lamp and the mode from the radio's
@@ -22,7 +22,7 @@ class LinkStatusLine : public QWidget {
     Q_OBJECT
 
 public:
-    LinkStatusLine(LinkThread& link, Dialogs& dialogs, QWidget* parent);
+    LinkStatusLine(RadioModel& model, Dialogs& dialogs, QWidget* parent);
 
     QString stateText() const;
     QString deviceText() const;

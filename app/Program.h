@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "WindowPlaces.h"
 #include "WindowRegistry.h"
 #include "config/Configuration.h"
 #include "config/Settings.h"
 #include "platform/Clock.h"
 #include "radio/CommParams.h"
 #include "radio/LinkThread.h"
+#include "radio/RadioModel.h"
 #include "spectrum/AudioBusy.h"
 #include "spectrum/AudioCapture.h"
 #include "spectrum/WaveFormat.h"
@@ -14,21 +16,22 @@
 #include <functional>
 #include <memory>
 
-class ContextHelp;
+class AudioMixer;
 class Dialogs;
 class HelpViewer;
-class KeyPreview;
-class PanelHub;
+class KeyRouter;
 class RadioSharing;
 class SerialPort;
-class AudioMixer;
+class TavikWindow;
 class VoiceKeyer;
 class WaveAudio;
 
-// Everything the program shares for its whole run: the global records, the components the main window
-// owns (the serial port, the dialogs, the sound input), the configuration, the window registry, the
-// link on its own thread, and the hub that brings the link's reports to the panels. The real program
-// and the tests build one each, with real or test components.
+// The composition root: it builds the services the program shares for its whole run (the serial port,
+// the dialogs, the sound input and output, the configuration and the settings, the link on its own
+// thread and the model its readings keep, the voice keyer, the sharing server) and defines every window
+// with the narrow interfaces it uses, so no window reaches a service it does not use, nor another
+// window. It wires what one window asks of another, the main window's menus and their states, and the
+// program's end. The real program and the tests build one each, with real or test components.
 struct Program {
     Program(std::unique_ptr<SerialPort> serialPort, std::unique_ptr<Dialogs> dialogBoxes,
             std::unique_ptr<WaveIn> soundInput);
@@ -39,9 +42,16 @@ struct Program {
     // (Re)connects with the current serial parameters and the configured device; `then` runs on the
     // interface thread once the connection has ended, whatever its outcome.
     void connectRadio(std::function<void()> then = {});
-    // Hands tavik.ini's values to its writer and returns at once. The first failure of the run is told,
-    // with the file's name; what did not reach the file is kept and goes with the next save that succeeds.
-    void saveSettings();
+    // The main window, made the first time it is asked for: at start-up, once the configuration is
+    // loaded.
+    TavikWindow& main();
+    // Every way out of the program (File > Exit, Ctrl+X, the main window closed, a termination signal):
+    // saves the configuration, the windows' places and a recording in hand, closes the help viewer,
+    // stops the voice keyer, lowers DTR and ends the run at once.
+    void exit();
+    // Voice > Record...: asks for the file to record into, takes the sound device and opens the recorder.
+    // Cancelling, or a name with a wildcard, does nothing.
+    void startRecording();
 
     Clock clock;
     CommParams comm;  // the serial parameters, as the configuration and the Comm... window keep them
@@ -56,20 +66,31 @@ struct Program {
     Settings settings;  // tavik.ini in the working folder
     // Outlives the windows: the Mixer window's jobs beside the interface use it until the window ends.
     std::unique_ptr<AudioMixer> mixer;  // the sound devices' volumes
-    LinkThread link;  // outlives the windows, which tell it of their closing
+    LinkThread link;   // outlives the windows, which tell it of their closing
+    RadioModel model;  // the link's readings, as the windows show them
+    WindowPlaces places;
     WindowRegistry windows;
-    std::unique_ptr<PanelHub> panels;
-    std::unique_ptr<WaveAudio> waveAudio;  // the voice messages' playback and recording
-    std::unique_ptr<VoiceKeyer> keyer;     // plays them, keyed, and offers the station ID
+    std::unique_ptr<WaveAudio> waveAudio;   // the voice messages' playback and recording
+    std::unique_ptr<VoiceKeyer> keyer;      // plays them, keyed, and offers the station ID
     std::unique_ptr<RadioSharing> sharing;  // the server that shares the radio with other programs
     // Ends the run at once, after the configuration was saved; quits the event loop unless replaced.
     std::function<void()> endProgram;
 
 private:
-    std::unique_ptr<KeyPreview> keyPreview_;
+    class PlaybackShown;
+
+    void defineWindows();
+    void showAbout();
+    void buildMain();
+    void followSpectrumWindows();
+    void showMemoryList(QWidget& editor);
+    void goToChannel(int channel);
     void tellSettingsSetAside(const QString& movedTo, const QString& reason);
     void tellSettingsFailure(const QString& reason);
 
+    std::unique_ptr<PlaybackShown> playbackShown_;
+    std::unique_ptr<TavikWindow> main_;
+    std::unique_ptr<KeyRouter> keys_;
+    QObject recorderTurn_;  // the recorder's turn in the queue for the sound device
     bool settingsFailureTold_ = false;
-    std::unique_ptr<ContextHelp> contextHelp_;
 };

@@ -1,21 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ShortcutKeys.h"
 
-#include "Program.h"
 #include "TavikWindow.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
-#include <QWidget>
 
 namespace {
 
-constexpr char kKeyPreviewProperty[] = "tavikKeyPreview";
-constexpr char kQuitKeyProperty[] = "tavikQuitKey";
 constexpr int kNone = -1;
 
 // A function key's actions: the Radio item of the plain key, the Spectrum item of Shift and the
@@ -54,29 +45,6 @@ bool handleControlLetter(TavikWindow& main, int key) {
     return true;
 }
 
-bool IsEditingKey(const QKeyEvent& key) {
-    return key.modifiers() == Qt::ControlModifier &&
-           (key.key() == Qt::Key_X || key.key() == Qt::Key_C || key.key() == Qt::Key_V);
-}
-
-bool TakesText(const QWidget* widget) {
-    if (const auto* line = qobject_cast<const QLineEdit*>(widget)) {
-        return !line->isReadOnly();
-    }
-    if (const auto* text = qobject_cast<const QTextEdit*>(widget)) {
-        return !text->isReadOnly();
-    }
-    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget)) {
-        return !plain->isReadOnly();
-    }
-    return false;
-}
-
-int shiftStateOf(Qt::KeyboardModifiers modifiers) {
-    return (modifiers & Qt::ShiftModifier ? kShiftBit : 0) |
-           (modifiers & Qt::ControlModifier ? kCtrlBit : 0) | (modifiers & Qt::AltModifier ? kAltBit : 0);
-}
-
 }  // namespace
 
 bool HandleShortcutKey(TavikWindow& main, int key, int shiftState) {
@@ -98,42 +66,4 @@ bool HandleShortcutKey(TavikWindow& main, int key, int shiftState) {
         return true;
     }
     return letter;
-}
-
-void EnableKeyPreview(QWidget& window) {
-    window.setProperty(kKeyPreviewProperty, true);
-}
-
-void EnableQuitKey(QWidget& window) {
-    window.setProperty(kQuitKeyProperty, true);
-}
-
-KeyPreview::KeyPreview(Program& program) : program_(program) {
-    qApp->installEventFilter(this);
-}
-
-KeyPreview::~KeyPreview() {
-    qApp->removeEventFilter(this);
-}
-
-bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) {
-        return false;
-    }
-    const QWidget* window = static_cast<QWidget*>(watched)->window();
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (window->property(kQuitKeyProperty).toBool() && key->key() == Qt::Key_Q &&
-        key->modifiers() == Qt::ControlModifier) {
-        program_.windows.get<TavikWindow>().item(TavikWindow::Menu::File, TavikWindow::kExitItem)->trigger();
-        return true;
-    }
-    if (!window->property(kKeyPreviewProperty).toBool()) {
-        return false;
-    }
-    // Cut, copy and paste in a box that takes text are the box's own.
-    if (IsEditingKey(*key) && TakesText(static_cast<QWidget*>(watched))) {
-        return false;
-    }
-    // A key the table knows is taken here, so it is handled once and not passed up to the parents.
-    return HandleShortcutKey(program_.windows.get<TavikWindow>(), key->key(), shiftStateOf(key->modifiers()));
 }

@@ -19,13 +19,14 @@
 void StartUp(Program& program, std::function<void()> started) {
     program.configuration.LoadConfiguration();
     program.link.post([](RadioLink& link) { link.CalibrateDelay(); });
-    program.windows.get<TavikWindow>();
+    program.main();
+    program.keyer->ResumeStationId();
     program.connectRadio([&program, started = std::move(started)] {
-        TavikWindow& main = program.windows.get<TavikWindow>();
+        TavikWindow& main = program.main();
         main.show();
         // The poll starts once the box is closed and the sound has ended.
         const auto poll = [&program, started] {
-            program.windows.get<TavikWindow>().startPolling();
+            program.link.startPolling();
             if (started) {
                 started();
             }
@@ -50,7 +51,7 @@ void PlayIntro(Program& program, std::function<void()> then) {
 
 bool CheckWaveDevice(Program& program) {
     program.wave.FormatTag = 1;
-    TavikWindow& main = program.windows.get<TavikWindow>();
+    TavikWindow& main = program.main();
     const QString during = QStringLiteral("at start-up, while Tavik looked for a sound input");
     int devices = 0;
     const WaveInResult counted = program.waveIn->deviceCount(devices);

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowControls.h"
 
-#include "ShortcutKeys.h"
 #include "Twips.h"
-#include "radio/LinkThread.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -224,45 +222,10 @@ bool MirrorBar(QScrollBar* bar, int value) {
     return true;
 }
 
-std::function<void()> EnableWhileLinked(QWidget& window, LinkThread& link, std::vector<QWidget*> controls,
-                                        std::function<bool()> ready) {
-    auto apply = [&link, controls = std::move(controls), ready = std::move(ready)] {
-        const bool enabled = TakesEdits(link.report().state) && (!ready || ready());
-        for (QWidget* control : controls) {
-            control->setEnabled(enabled);
-        }
-    };
-    QObject::connect(&link, &LinkThread::linkChanged, &window, apply);
-    apply();
-    return apply;
+void EnableKeyPreview(QWidget& window) {
+    window.setProperty(kKeyPreviewProperty, true);
 }
 
-namespace {
-
-// Posts the window's shown state to the link whenever the window is shown or hidden.
-class ShownReporter : public QObject {
-public:
-    ShownReporter(QWidget& window, LinkThread& link, bool RadioState::*shown)
-        : QObject(&window), link_(link), shown_(shown) {
-        window.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
-            const bool shown = event->type() == QEvent::Show;
-            link_.request([field = shown_, shown](RadioState& state) { state.*field = shown; });
-        }
-        return false;
-    }
-
-private:
-    LinkThread& link_;
-    bool RadioState::*shown_;
-};
-
-}  // namespace
-
-void ReportShown(QWidget& window, LinkThread& link, bool RadioState::*shown) {
-    new ShownReporter(window, link, shown);
+void EnableQuitKey(QWidget& window) {
+    window.setProperty(kQuitKeyProperty, true);
 }

@@ -4,10 +4,6 @@
 #include <QRect>
 #include <QString>
 
-#include <functional>
-#include <vector>
-
-class LinkThread;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -15,12 +11,19 @@ class QPushButton;
 class QRadioButton;
 class QScrollBar;
 class QWidget;
-struct RadioState;
 
 // Builders shared by the tool windows. Each creates one named control in its parent at a geometry
 // already converted from twips, grown where its caption needs more room (FitCaption); a geometry of no size
 // makes the control its own size (its size hint). Calling them in the window's creation order gives its
 // tab order.
+
+// The properties the program's key router reads: a window whose keys go to the main menu's shortcut keys
+// before its controls see them, and one without them (the help window) where Ctrl+Q still ends the
+// program, as File > Exit does: the one key desktop programs take to end them from any of their windows.
+inline constexpr char kKeyPreviewProperty[] = "tavikKeyPreview";
+inline constexpr char kQuitKeyProperty[] = "tavikQuitKey";
+void EnableKeyPreview(QWidget& window);
+void EnableQuitKey(QWidget& window);
 
 // A modeless tool window with the main menu's shortcut keys, at its initial place (twips) with a fixed
 // client area (twips), in a font small enough for the narrow controls of the layouts. The window is widened
@@ -70,12 +73,3 @@ QScrollBar* AddBar(QWidget* parent, const char* name, const QRect& geometry, int
 // Sets the bar to a value the radio reported, without running its change handler: the radio already has
 // that value. A bar the operator holds, or a value outside its range, is left alone; false then.
 bool MirrorBar(QScrollBar* bar, int value);
-
-// The panels' controls take edits only while the radio is linked, so nothing done while the link is
-// down is sent minutes later. Applies now and whenever the link's state changes; `ready` adds a
-// condition of the window's own. Returns the function that applies it again, for when `ready` changes.
-std::function<void()> EnableWhileLinked(QWidget& window, LinkThread& link, std::vector<QWidget*> controls,
-                                        std::function<bool()> ready = {});
-
-// Tells the link whether the window is shown, in the field of RadioState that the service pass reads.
-void ReportShown(QWidget& window, LinkThread& link, bool RadioState::*shown);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowPlaces.h"
 
-#include "Program.h"
 #include "WindowPlacement.h"
+#include "config/Settings.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -54,7 +54,7 @@ QMargins FrameMargins(const QWidget& window) {
 
 }  // namespace
 
-WindowPlaces::WindowPlaces(Program& program) : program_(program) {}
+WindowPlaces::WindowPlaces(Settings& settings) : settings_(settings) {}
 
 void WindowPlaces::setMainWindow(QWidget& main, int room) {
     main_ = &main;
@@ -72,7 +72,7 @@ void WindowPlaces::watch(QWidget& window) {
 // larger than every screen is read as the largest, and so kept when the window hides; a size saved for a
 // window that keeps none is dropped.
 bool WindowPlaces::restore(QWidget& window) {
-    QSettings& values = program_.settings.values();
+    QSettings& values = settings_.values();
     if (!Resizable(window)) {
         values.remove(KeyOf(window, "size"));
     }
@@ -102,7 +102,7 @@ void WindowPlaces::placeFirst(QWidget& window) {
 }
 
 void WindowPlaces::keep(const QWidget& window) {
-    QSettings& values = program_.settings.values();
+    QSettings& values = settings_.values();
     values.setValue(KeyOf(window, "position"), window.pos());
     if (Resizable(window)) {
         values.setValue(KeyOf(window, "size"), window.size());
@@ -113,7 +113,7 @@ void WindowPlaces::keep(const QWidget& window) {
 bool WindowPlaces::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Hide && !event->spontaneous() && watched->isWidgetType()) {
         keep(*static_cast<QWidget*>(watched));
-        program_.saveSettings();
+        settings_.save();
     }
     return QObject::eventFilter(watched, event);
 }

@@ -5,7 +5,7 @@
 #include <QPointer>
 
 class QWidget;
-struct Program;
+class Settings;
 
 // Keeps every window's place in the settings file, under "windows/<window name>": the position of its
 // frame, and its size where the operator can resize it. A window opens at its saved place, kept on a
@@ -14,7 +14,7 @@ struct Program;
 // hidden or closed, and at exit for the windows still open; never while a window moves.
 class WindowPlaces : public QObject {
 public:
-    explicit WindowPlaces(Program& program);
+    explicit WindowPlaces(Settings& settings);
 
     // The window the others keep clear of on their first run. The built layout leaves it `room` pixels
     // from its top to the first row of windows under it.
@@ -31,7 +31,7 @@ private:
     bool restore(QWidget& window);
     void placeFirst(QWidget& window);
 
-    Program& program_;
+    Settings& settings_;
     QPointer<QWidget> main_;
     int room_ = 0;
 };

@@ -1,46 +1,70 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowRegistry.h"
 
-#include "Program.h"
+#include "WindowPlaces.h"
+#include "config/Settings.h"
 
-WindowRegistry::WindowRegistry(Program& program) : program_(program), places_(program) {}
+#include <stdexcept>
+
+WindowRegistry::WindowRegistry(WindowPlaces& places, Settings& settings)
+    : places_(places), settings_(settings) {}
 
 WindowRegistry::~WindowRegistry() {
     // Each deletion makes the window forget itself here, so delete from a copy. The places were kept at
     // exit; a window's hiding as it is deleted is no change of place.
     const auto windows = std::move(windows_);
     windows_.clear();
-    for (const auto& [type, window] : windows) {
+    for (const auto& [name, window] : windows) {
         if (window != nullptr) {
             window->removeEventFilter(&places_);
+            QObject::disconnect(window, nullptr, this, nullptr);
         }
         delete window.data();
     }
 }
 
-QWidget* WindowRegistry::lookup(std::type_index type) const {
-    const auto found = windows_.find(type);
+void WindowRegistry::define(const QString& name, Factory make) {
+    factories_[name] = std::move(make);
+}
+
+QWidget* WindowRegistry::find(const QString& name) const {
+    const auto found = windows_.find(name);
     return found == windows_.end() ? nullptr : found->second.data();
 }
 
-void WindowRegistry::remember(std::type_index type, QWidget* window) {
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    places_.watch(*window);
-    windows_[type] = window;
-    QObject::connect(window, &QObject::destroyed, window, [this, type] { windows_.erase(type); });
+bool WindowRegistry::isShown(const QString& name) const {
+    const QWidget* window = find(name);
+    return window != nullptr && window->isVisible();
 }
 
-void WindowRegistry::raise(QWidget& window) {
-    window.show();
-    window.raise();
-    window.activateWindow();
+QWidget& WindowRegistry::show(const QString& name) {
+    QWidget* window = find(name);
+    if (window == nullptr) {
+        const auto factory = factories_.find(name);
+        if (factory == factories_.end()) {
+            throw std::logic_error("no window is defined as " + name.toStdString());
+        }
+        window = factory->second();
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        places_.watch(*window);
+        windows_[name] = window;
+        connect(window, &QObject::destroyed, this, [this, name] {
+            windows_.erase(name);
+            emit closed(name);
+        });
+        emit opened(name);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return *window;
 }
 
 void WindowRegistry::keepPlaces() {
-    for (const auto& [type, window] : windows_) {
+    for (const auto& [name, window] : windows_) {
         if (window != nullptr && window->isVisible()) {
             places_.keep(*window);
         }
     }
-    program_.saveSettings();
+    settings_.save();
 }

@@ -1,65 +1,61 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "WindowPlaces.h"
-
+#include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
-#include <typeindex>
-#include <unordered_map>
+#include <functional>
+#include <map>
 
-struct Program;
+class Settings;
+class WindowPlaces;
 
-// Every window of the program exists at most once. Showing a window creates it when it is absent (its
-// constructor is its load behaviour) and shows or raises it; referring to one that is absent creates it
-// hidden; closing it discards it and the registry forgets it; hiding keeps it. Each window opens at its
-// remembered place (WindowPlaces). A window class W is constructed as W(Program&).
-class WindowRegistry {
+// Every window of the program exists at most once, under its name (its object name, such as "VFOA").
+// Showing a window makes it when it is absent, with the factory its name was defined with (the window's
+// construction is its load behaviour), and shows or raises it; closing it discards it and the registry
+// forgets it; hiding keeps it. Looking a window up never makes it: the radio's state lives in the model,
+// not in hidden windows. Each window opens at its remembered place (WindowPlaces). Whoever follows the
+// windows' lives hears of each window opened and closed.
+class WindowRegistry : public QObject {
+    Q_OBJECT
+
 public:
-    explicit WindowRegistry(Program& program);
-    ~WindowRegistry();
+    using Factory = std::function<QWidget*()>;
+
+    WindowRegistry(WindowPlaces& places, Settings& settings);
+    ~WindowRegistry() override;
     WindowRegistry(const WindowRegistry&) = delete;
     WindowRegistry& operator=(const WindowRegistry&) = delete;
 
-    WindowPlaces& places() { return places_; }
+    void define(const QString& name, Factory make);
+
+    // The window shown or raised, made first when absent.
+    QWidget& show(const QString& name);
+    // The window when it exists; never makes it.
+    QWidget* find(const QString& name) const;
+    bool isShown(const QString& name) const;
+
+    template <typename W>
+    W& show(const QString& name = QString::fromLatin1(W::kName)) {
+        return dynamic_cast<W&>(show(name));
+    }
+    template <typename W>
+    W* find(const QString& name = QString::fromLatin1(W::kName)) const {
+        return dynamic_cast<W*>(find(name));
+    }
+
     // Takes the places of the windows open now and saves them, as the program ends.
     void keepPlaces();
 
-    template <typename W>
-    W& get() {
-        if (W* window = find<W>()) {
-            return *window;
-        }
-        auto* window = new W(program_);
-        remember(typeid(W), window);
-        return *window;
-    }
-
-    template <typename W>
-    W& show() {
-        W& window = get<W>();
-        raise(window);
-        return window;
-    }
-
-    template <typename W>
-    bool isShown() {
-        return get<W>().isVisible();
-    }
-
-    // The window when it exists; never creates it.
-    template <typename W>
-    W* find() const {
-        return static_cast<W*>(lookup(typeid(W)));
-    }
+signals:
+    void opened(const QString& name);
+    void closed(const QString& name);
 
 private:
-    QWidget* lookup(std::type_index type) const;
-    void remember(std::type_index type, QWidget* window);
-    static void raise(QWidget& window);
-
-    Program& program_;
-    WindowPlaces places_;
-    std::unordered_map<std::type_index, QPointer<QWidget>> windows_;
+    WindowPlaces& places_;
+    Settings& settings_;
+    std::map<QString, Factory> factories_;
+    std::map<QString, QPointer<QWidget>> windows_;
 };

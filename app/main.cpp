@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     auto port = TraceSerialPort(std::make_unique<QtSerialPort>(), traceFile, *dialogs);
     Program program(std::move(port), std::move(dialogs), std::make_unique<PulseWaveIn>());
     // Ctrl+C in the terminal, a shutdown or a closed terminal end the run as Exit does.
-    const TerminationSignals termination([&program] { program.windows.get<TavikWindow>().ExitProgram(); });
+    const TerminationSignals termination([&program] { program.exit(); });
     StartUp(program);
     program.sharing->StartSharing(line.share);
     return QApplication::exec();

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's cost while it only keeps in step with the radio: the service pass every 250 ms on the
-// link's thread, with its status poll once a second into the real (hidden) panels, against a simulated
-// radio in a process of its own paced at 4800 baud. Prints the process's CPU time (both threads) as a
-// share of one core, next to the same process idling with no poll timer, measured in the same run.
+// link's thread, with its status poll once a second into the radio model (no window is open, so the
+// pass reads nothing else), against a simulated radio in a process of its own paced at 4800 baud.
+// Prints the process's CPU time (both threads) as a share of one core, next to the same process idling
+// with no poll timer, measured in the same run.
 //   usage: tavik-bench-idle [SECONDS]   (default 60)
 #include "CpuTime.h"
 #include "Program.h"
@@ -62,15 +63,11 @@ int main(int argc, char** argv) {
     }
 
     const double idle = cpuShareWhileRunning(seconds / 4);
-    QTimer pollTimer;
-    int passes = 0;
-    QObject::connect(&pollTimer, &QTimer::timeout, [&] {
-        program.link.Tick();
-        ++passes;
-    });
-    pollTimer.start(250);
+    const std::uint64_t ticksBefore = program.link.ticks();
+    program.link.startPolling();
     const double polling = cpuShareWhileRunning(seconds);
-    pollTimer.stop();
+    program.link.stopPolling();
+    const auto passes = static_cast<int>(program.link.ticks() - ticksBefore);
 
     std::printf("%-50s %16s\n", "run", "CPU of one core");
     std::printf("%-50s %14.3f %%\n", "event loop alone (no poll timer)", idle * 100);

@@ -22,8 +22,8 @@
 #include "panels/ModesWindow.h"
 #include "panels/RitXitWindow.h"
 #include "panels/RxTxWindow.h"
-#include "panels/VfoAWindow.h"
-#include "panels/VfoBWindow.h"
+#include "panels/VfoWindow.h"
+#include "panels/VfoWindow.h"
 #include "platform/WaveIn.h"
 #include "spectrum/WaveParmWindow.h"
 
@@ -66,8 +66,8 @@ struct Bench {
     Bench() : rig(paced()) {
         rig.startUp();
         WindowRegistry& windows = rig.program->windows;
-        windows.show<VfoAWindow>();
-        windows.show<VfoBWindow>();
+        windows.show<VfoWindow>(VfoWindow::kVfoAName);
+        windows.show<VfoWindow>(VfoWindow::kVfoBName);
         windows.show<FilterWindow>();
         windows.show<MeterWindow>();
         windows.show<RitXitWindow>();
@@ -91,7 +91,7 @@ struct Bench {
     }
 
     QString ritCaption() {
-        return rig.program->windows.get<RitXitWindow>().findChild<QLabel*>("RITXITFREQ")->text();
+        return rig.program->windows.show<RitXitWindow>().findChild<QLabel*>("RITXITFREQ")->text();
     }
 
     ProgramRig rig;
@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
 
     sim.update([](radiosim::RadioModel& radio) { radio.ritOffset = 9990; });
     runUntil([&] { return bench.ritCaption() == "+9990"; }, 10);
-    QPushButton* clear = windows.get<RitXitWindow>().findChild<QPushButton*>("ClearButton");
+    QPushButton* clear = windows.show<RitXitWindow>().findChild<QPushButton*>("ClearButton");
     row("RIT Clear from +9990 Hz",
         bench.stall([&] { clear->click(); }, [&] { return sim.state().ritOffset == 0; }, 30));
 
@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
             const WaveParmWindow* window = windows.find<WaveParmWindow>();
             return window != nullptr && window->findChild<QPushButton*>("OK")->isEnabled();
         };
-        TavikWindow& main = windows.get<TavikWindow>();
+        TavikWindow& main = bench.rig.program->main();
         row("sound server stopped: Wave Parameters opened",
             bench.stall(
                 [&] { main.item(TavikWindow::Menu::Spectrum, TavikWindow::kParametersItem)->trigger(); },

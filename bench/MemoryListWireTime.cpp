@@ -35,12 +35,12 @@ struct Figures {
 // Seconds one LIST click takes from the editor until the list has its last row; negative when the read
 // did not complete.
 double timeOneList(ProgramRig& rig) {
-    MemoryWindow& editor = rig.program->windows.get<MemoryWindow>();
+    MemoryWindow& editor = rig.program->windows.show<MemoryWindow>();
     QEventLoop reading;
     ListEnd end = ListEnd::Failed;
     // Queued to this thread, after the rows the link reported before its end.
     const QMetaObject::Connection ended =
-        QObject::connect(&rig.program->link, &LinkThread::memoryListEnded, &reading, [&](ListEnd how) {
+        QObject::connect(&rig.program->model, &RadioModel::memoryListEnded, &reading, [&](ListEnd how) {
             end = how;
             reading.quit();
         });

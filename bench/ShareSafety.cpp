@@ -272,7 +272,7 @@ int main(int argc, char** argv) {
     if (!linkIs(rig, LinkState::Linked)) {
         fail("no link to the simulated radio");
     }
-    rig.program->windows.get<TavikWindow>().startPolling();
+    rig.program->link.startPolling();
     RadioSharing& sharing = *rig.program->sharing;
     sharing.start({QHostAddress(QHostAddress::LocalHost), 0});
     ProgramRig::waitFor([&sharing] { return sharing.statusText().startsWith("Shared"); });

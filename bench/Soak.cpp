@@ -280,8 +280,9 @@ int main(int argc, char** argv) {
 
     Work work;
     QObject context;
-    QObject::connect(&program.link, &LinkThread::statusRead, &context, [&work] { ++work.statusPolls; });
-    QObject::connect(&program.link, &LinkThread::meterRead, &context, [&work] { ++work.meterReadings; });
+    QObject::connect(&program.model, &RadioModel::statusChanged, &context, [&work] { ++work.statusPolls; });
+    QObject::connect(&program.model, &RadioModel::transmitMeterChanged, &context,
+                     [&work] { ++work.meterReadings; });
     program.windows.show<MeterWindow>();
     auto& waterfall = program.windows.show<Spec3DWindow>();
     waterfall.findChild<QCheckBox*>("Continue")->setChecked(true);

@@ -37,21 +37,21 @@ inline void CheckRadio(const radiosim::RadioModel& model) {
     radiosim::RadioModel copy = model;
     const auto status = cat::ReadStatus(radiosim::Answer(copy, "IF;"));
     Check(status && status->offset == model.ritOffset && status->rit == model.rit && status->xit == model.xit);
-    Check(status->channel == model.channel && status->mode == model.mode);
+    Check(status->channel == model.channel && status->mode == cat::ModeOfDigit(model.mode));
     Check(cat::ReadFrequencyReply(radiosim::Answer(copy, "FA;"), cat::Vfo::A) == model.freqA);
     Check(cat::ReadFrequencyReply(radiosim::Answer(copy, "FB;"), cat::Vfo::B) == model.freqB);
     Check(cat::ReadModelNumber(radiosim::Answer(copy, "ID;")) == model.modelNumber);
     Check(cat::ReadSlopeReply(radiosim::Answer(copy, "SL;"), cat::Slope::Low) == model.slopeLow);
     Check(cat::ReadSlopeReply(radiosim::Answer(copy, "SH;"), cat::Slope::High) == model.slopeHigh);
-    Check(cat::ReadApiReply(radiosim::Answer(copy, "MX;")) == model.api);
+    Check(cat::ReadApiReply(radiosim::Answer(copy, "MX;")) == (model.api == 1));
     Check(cat::ReadFilterReply(radiosim::Answer(copy, "FL;")) == (cat::FilterCodes{model.filter883, model.filter455}));
-    Check(cat::ReadMeterReply(radiosim::Answer(copy, "RM;")) == (cat::MeterReading{model.meterSelection, model.meterLevel}));
+    Check(cat::ReadMeterReply(radiosim::Answer(copy, "RM;")) == (cat::MeterReading{cat::MeterOfDigit(model.meterSelection), model.meterLevel}));
     Check(cat::ReadSMeterReply(radiosim::Answer(copy, "SM;")) == model.sMeter);
     const std::string channel = (model.channel < 10 ? "0" : "") + std::to_string(model.channel);
     for (int half = 0; half < 2; ++half) {
         const auto memory = cat::ReadMemoryReply(radiosim::Answer(copy, "MR" + std::to_string(half) + " " + channel + ";"));
         const radiosim::MemoryHalf& stored = model.memory[static_cast<std::size_t>(model.channel)][static_cast<std::size_t>(half)];
-        Check(memory && memory->frequency == stored.frequency && memory->mode == stored.mode);
+        Check(memory && memory->frequency == stored.frequency && memory->mode == cat::ModeOfDigit(stored.mode));
         Check(memory->toneNumber == (stored.toneNumber == 0 ? std::nullopt : std::optional<int>(stored.toneNumber)));
     }
     Check(copy == model);

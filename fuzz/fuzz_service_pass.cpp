@@ -14,7 +14,6 @@
 #include "radio/RadioService.h"
 #include "radio/RadioState.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -74,21 +73,7 @@ public:
 
 class IgnoredEvents : public LinkEvents {
 public:
-    void linkChanged(const LinkReport&) override {}
-    void radioMenuEnabled(bool) override {}
-    void slopeRead(cat::Slope, int) override {}
-    void statusRead(const cat::StatusFields&) override {}
-    void channelSelected(int) override {}
-    void filtersRead(const FilterReading&) override {}
-    void filterReadFailed() override {}
-    void vfoRead(cat::Vfo, Frequency) override {}
-    void meterRead(const cat::MeterReading&) override {}
-    void sMeterRead(int) override {}
-    void memoryRead(const cat::MemoryReply&) override {}
-    void memoryReadFailed() override {}
-    void memoryWritten(const MemoryWrite&) override {}
-    void memoryListed(int, const cat::MemoryReply&) override {}
-    void memoryListEnded(ListEnd) override {}
+    void reading(const ReadingValue&) override {}
 };
 
 std::deque<std::string> Pieces(const std::uint8_t* data, std::size_t size) {
@@ -115,15 +100,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RadioLink link(state, port, dialogs, clock, events);
     link.RunGuarded([&] { link.ConnectRadio(CommParams{}, "/dev/scripted-radio"); });
     for (int pass = 0; pass < 3; ++pass) {
-        state.RefreshARequest = 1;
+        state.pending.RefreshARequest = true;
         state.VfoAShown = true;
         state.FilterShown = true;
         link.RunGuarded([&] { ServiceRadio(link); });
         clock.advance(1.0);
     }
     link.RunGuarded([&] { ReadMemoryChannel(link, cat::MemoryHalf::Receive, 5); });
-    const std::atomic<bool> stop{false};
-    link.RunGuarded([&] { ReadMemoryList(link, stop); });
+    link.RunGuarded([&] { ReadMemoryList(link, [] { return false; }); });
     if (state.LinkBusy != 0) {
         __builtin_trap();
     }

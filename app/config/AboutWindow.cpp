@@ -22,7 +22,7 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& text, const Q
 
 }  // namespace
 
-AboutWindow::AboutWindow(Program&) {
+AboutWindow::AboutWindow() {
     setObjectName(QStringLiteral("About"));
     setWindowTitle(QStringLiteral("About Tavik"));
     setModal(true);

@@ -3,13 +3,13 @@
 
 #include <QDialog>
 
-struct Program;
-
 // The About box "About Tavik": the program's name, icon, what it does and its version. Shown modally
 // from the File menu; OK hides and discards it.
 class AboutWindow : public QDialog {
     Q_OBJECT
 
 public:
-    explicit AboutWindow(Program& program);
+    static constexpr char kName[] = "About";
+
+    AboutWindow();
 };

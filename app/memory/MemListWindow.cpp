@@ -2,14 +2,12 @@
 #include "MemListWindow.h"
 
 #include "MemoryFormat.h"
-#include "MemoryWindow.h"
 #include "NumberFormat.h"
-#include "Program.h"
 #include "Twips.h"
 #include "WindowControls.h"
 #include "config/ConfigRecord.h"
-#include "panels/RxTxWindow.h"
-#include "radio/MemoryRoutines.h"
+#include "config/Configuration.h"
+#include "radio/RequestPort.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -61,7 +59,8 @@ private:
 
 }  // namespace
 
-MemListWindow::MemListWindow(Program& program) : program_(program) {
+MemListWindow::MemListWindow(RadioModel& model, RequestPort& port, const Configuration& configuration)
+    : model_(model), port_(port), configuration_(configuration) {
     SetUpToolWindow(*this, "MemList", "Memory List", 1944, 2592, 7260, 3840);
     memories_ = new QTableWidget(kRows, kColumns, this);
     memories_->setObjectName(QStringLiteral("Memories"));
@@ -88,16 +87,17 @@ MemListWindow::MemListWindow(Program& program) : program_(program) {
     memories_->setColumnWidth(kFrequencyColumn, std::max(Twips(1000), widestFrequency));
     memories_->setColumnWidth(kCommentColumn, Twips(10000));
 
-    LinkThread& link = program.link;
-    connect(&link, &LinkThread::memoryListed, this, &MemListWindow::channelListed);
-    connect(&link, &LinkThread::memoryListEnded, this, &MemListWindow::listEnded);
-    connect(&link, &LinkThread::memoryWritten, this, &MemListWindow::channelWritten);
-    link.post([stop = stop_](RadioLink& radio) { ReadMemoryList(radio, *stop); });
+    connect(&model, &RadioModel::memoryListed, this, &MemListWindow::channelListed);
+    connect(&model, &RadioModel::memoryListEnded, this, &MemListWindow::listEnded);
+    connect(&model, &RadioModel::memoryWritten, this, &MemListWindow::channelWritten);
+    port.submit(request::ListMemories{});
 }
 
 // A read still going on ends after the channel in hand.
 MemListWindow::~MemListWindow() {
-    *stop_ = true;
+    if (reading_) {
+        port_.submit(request::StopMemoryList{});
+    }
 }
 
 // The fixed row and column are shown as the table's headers, which do not scroll away; the cells
@@ -137,12 +137,12 @@ QString MemListWindow::cellText(int row, int column) const {
     return cell == nullptr ? QString() : cell->text();
 }
 
-void MemListWindow::showChannel(int channel, Frequency frequency, int mode) {
+void MemListWindow::showChannel(int channel, Frequency frequency, std::optional<cat::Mode> mode) {
     const int row = channel + 1;
     setCell(row, kFrequencyColumn,
             QString::fromStdString(FormatNumber(static_cast<double>(frequency), kChannelFrequencyFormat)));
     setCell(row, kModeColumn, QString::fromLatin1(cat::ModeName(mode)));
-    setCell(row, kCommentColumn, ChannelComment(program_.configuration.Record(), channel));
+    setCell(row, kCommentColumn, ChannelComment(configuration_.Record(), channel));
 }
 
 void MemListWindow::channelListed(int channel, const cat::MemoryReply& memory) {
@@ -166,18 +166,18 @@ void MemListWindow::listEnded(ListEnd end) {
 }
 
 // The receive half is what the list shows; the comment is the channel's whatever half was written.
-void MemListWindow::channelWritten(const MemoryWrite& write) {
+void MemListWindow::channelWritten(const request::WriteMemory& write) {
     const cat::MemoryData& data = write.data;
     if (write.receiveHalf) {
         showChannel(data.channel, data.frequency, data.mode);
     } else {
-        setCell(data.channel + 1, kCommentColumn, ChannelComment(program_.configuration.Record(), data.channel));
+        setCell(data.channel + 1, kCommentColumn, ChannelComment(configuration_.Record(), data.channel));
     }
 }
 
 void MemListWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && reading_) {
-        *stop_ = true;
+        port_.submit(request::StopMemoryList{});
         progress_->setFormat(QStringLiteral("Stopping after channel %v"));
         return;
     }
@@ -190,7 +190,10 @@ void MemListWindow::GoToChannel() {
         return;
     }
     const int channel = row - 1;
-    program_.windows.get<MemoryWindow>().GoToChannel(channel);
-    // The RX/TX panel raises its channel request when its bar moves; the next pass sends "MC-nn;".
-    program_.windows.get<RxTxWindow>().ChooseChannel(channel);
+    emit channelPicked(channel);
+    // The radio moves to the channel unless it stands there already.
+    const auto& status = model_.status();
+    if (!status || status->value.channel != channel) {
+        port_.submit(request::SelectChannel{channel});
+    }
 }

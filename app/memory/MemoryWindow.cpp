@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MemoryWindow.h"
 
-#include "MemListWindow.h"
 #include "MemoryFormat.h"
 #include "NumberFormat.h"
-#include "Program.h"
+#include "RadioControls.h"
 #include "Twips.h"
 #include "WindowControls.h"
 #include "config/ConfigRecord.h"
-#include "radio/MemoryRoutines.h"
+#include "config/Configuration.h"
+#include "platform/Dialogs.h"
+#include "radio/RadioModel.h"
+#include "radio/RequestPort.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -25,18 +27,23 @@ constexpr const char* kTones[] = {"67.0",  "71.9",  "74.4",  "77.0",  "79.7",  "
                                   "118.8", "123.0", "127.3", "131.8", "136.5", "141.3", "146.2", "151.4",
                                   "156.7", "162.2", "167.9", "173.8", "179.9", "186.2", "192.8", "203.5",
                                   "210.7", "218.1", "225.7", "233.6", "241.8", "250.3"};
-constexpr int kTuneCode = 8;
-constexpr int kCwCode = 3;
+// The mode the radio is given for the mode list's entry, in digit order; none for no entry. The radio
+// stores TUNE as CW.
+std::optional<cat::Mode> WrittenMode(int listIndex) {
+    const std::optional<cat::Mode> mode = cat::ModeOfDigit(listIndex + 1);
+    return mode == cat::Mode::Tune ? cat::Mode::Cw : mode;
+}
 
-// The mode digit the radio is given for the mode list's entry; the radio stores TUNE as CW.
-int WrittenModeCode(int listIndex) {
-    const int code = listIndex + 1;
-    return code == kTuneCode ? kCwCode : code;
+// The mode list's entry of a mode, -1 for none.
+int ModeIndex(std::optional<cat::Mode> mode) {
+    return mode ? cat::Digit(*mode) - 1 : -1;
 }
 
 }  // namespace
 
-MemoryWindow::MemoryWindow(Program& program) : program_(program) {
+MemoryWindow::MemoryWindow(RadioModel& model, RequestPort& port, Configuration& configuration,
+                           Dialogs& dialogs)
+    : model_(model), port_(port), configuration_(configuration), dialogs_(dialogs) {
     SetUpToolWindow(*this, "Memory", "Memory", 3396, 2484, 4188, 2748);
     createControls();
 
@@ -44,10 +51,9 @@ MemoryWindow::MemoryWindow(Program& program) : program_(program) {
     memNum_->setNum(memScroll_->value());
     ssRx_->setChecked(true);
 
-    LinkThread& link = program.link;
-    connect(&link, &LinkThread::memoryRead, this, &MemoryWindow::showChannel);
-    connect(&link, &LinkThread::memoryReadFailed, this, &QWidget::hide);
-    connect(&link, &LinkThread::memoryListEnded, this, &MemoryWindow::listEnded);
+    connect(&model, &RadioModel::memoryRead, this, [this] { showChannel(*model_.memory()); });
+    connect(&model, &RadioModel::memoryReadFailed, this, &QWidget::hide);
+    connect(&model, &RadioModel::memoryListEnded, this, &MemoryWindow::listEnded);
 }
 
 void MemoryWindow::createControls() {
@@ -93,13 +99,13 @@ void MemoryWindow::createControls() {
     label("Label1", "FREQUENCY", TwipsRect(1560, 120, 1215, 255));
     memNum_ = label("MEMNUM", "", TwipsRect(120, 360, 1095, 255));
     label("Label2", "Memory #", TwipsRect(240, 120, 975, 255));
-    EnableWhileLinked(*this, program_.link, exchanges);
+    EnableWhileLinked(*this, model_, exchanges);
 }
 
 // The mode names in mode-code order and the sub-tones in tone-number order, nothing chosen.
 void MemoryWindow::fillLists() {
     mode_->clear();
-    for (const cat::ModeEntry& entry : cat::kModeTable) {
+    for (const cat::ModeEntry& entry : cat::kModes) {
         mode_->addItem(QString::fromLatin1(entry.name));
     }
     mode_->setCurrentIndex(-1);
@@ -116,8 +122,7 @@ void MemoryWindow::ReadButton() {
         ssRx_->setChecked(true);
     }
     const cat::MemoryHalf half = ssRx_->isChecked() ? cat::MemoryHalf::Receive : cat::MemoryHalf::Transmit;
-    program_.link.post(
-        [half, channel = memScroll_->value()](RadioLink& link) { ReadMemoryChannel(link, half, channel); });
+    port_.submit(request::ReadMemory{half, memScroll_->value()});
 }
 
 void MemoryWindow::GoToChannel(int channel) {
@@ -130,42 +135,39 @@ void MemoryWindow::showChannel(const cat::MemoryReply& memory) {
     memScroll_->setValue(memory.channel);
     frequency_->setText(
         QString::fromStdString(FormatNumber(static_cast<double>(memory.frequency), kChannelFrequencyFormat)));
-    (memory.lockout == '1' ? memLock_ : memUnlock_)->setChecked(true);
-    mode_->setCurrentIndex(memory.mode - 1);
+    (memory.locked ? memLock_ : memUnlock_)->setChecked(true);
+    mode_->setCurrentIndex(ModeIndex(memory.mode));
     // Two spaces for the tone number leave the tone controls as they are.
     if (memory.toneNumber) {
         tones_->setCurrentIndex(*memory.toneNumber - 1);
-        (memory.tone == '0' ? toneOff_ : toneOn_)->setChecked(true);
+        (memory.toneOn ? toneOn_ : toneOff_)->setChecked(true);
     }
-    memComment_->setText(ChannelComment(program_.configuration.Record(), memory.channel));
+    memComment_->setText(ChannelComment(configuration_.Record(), memory.channel));
 }
 
 void MemoryWindow::WriteButton() {
     // A frequency the write command cannot carry would reach the radio as a malformed command.
     const std::optional<Frequency> frequency = ReadTypedFrequency(frequency_->text().toStdString());
     if (!frequency) {
-        program_.dialogs->message(
-            QStringLiteral("The frequency must be a number of Hz with at most 11 digits."),
-            QStringLiteral("Memory"));
+        dialogs_.message(QStringLiteral("The frequency must be a number of Hz with at most 11 digits."),
+                         QStringLiteral("Memory"));
         return;
     }
-    MemoryWrite write;
-    write.data = channelData(*frequency);
-    write.receiveHalf = ssRx_->isChecked() || ssBoth_->isChecked();
-    write.transmitHalf = ssTx_->isChecked() || ssBoth_->isChecked();
-    SetChannelComment(program_.configuration.Record(), write.data.channel, memComment_->text());
+    const request::WriteMemory write{channelData(*frequency), ssRx_->isChecked() || ssBoth_->isChecked(),
+                                     ssTx_->isChecked() || ssBoth_->isChecked()};
+    SetChannelComment(configuration_.Record(), write.data.channel, memComment_->text());
     // The comment is kept at once, so a program that is killed or loses its terminal keeps it.
-    program_.configuration.SaveConfiguration();
-    program_.link.post([write](RadioLink& link) { WriteMemoryChannel(link, write); });
+    configuration_.SaveConfiguration();
+    port_.submit(write);
 }
 
 cat::MemoryData MemoryWindow::channelData(Frequency frequency) const {
     cat::MemoryData data;
     data.channel = memScroll_->value();
     data.frequency = frequency;
-    data.mode = WrittenModeCode(mode_->currentIndex());
-    data.lockout = memLock_->isChecked() ? 1 : 0;
-    data.tone = toneOn_->isChecked() ? 1 : 0;
+    data.mode = WrittenMode(mode_->currentIndex());
+    data.locked = memLock_->isChecked();
+    data.toneOn = toneOn_->isChecked();
     data.toneNumber = tones_->currentIndex() + 1;
     return data;
 }
@@ -174,14 +176,12 @@ void MemoryWindow::CancelButton() {
     hide();
 }
 
-// A list hidden by a failed read is shown again as it is; a new one reads every channel while it is
-// shown, with the hourglass on this window until the read ends.
 void MemoryWindow::ListButton() {
-    WindowRegistry& windows = program_.windows;
-    if (windows.find<MemListWindow>() == nullptr) {
-        setCursor(Qt::WaitCursor);
-    }
-    windows.show<MemListWindow>();
+    emit listRequested();
+}
+
+void MemoryWindow::ShowListReading() {
+    setCursor(Qt::WaitCursor);
 }
 
 void MemoryWindow::listEnded() {

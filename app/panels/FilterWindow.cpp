@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FilterWindow.h"
 
-#include "PanelHub.h"
-#include "Program.h"
+#include "RadioControls.h"
 #include "Twips.h"
 #include "WindowControls.h"
+#include "radio/RadioModel.h"
+#include "radio/RequestPort.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -42,7 +43,7 @@ const std::vector<FilterOption> kFilters883 = {
 
 }  // namespace
 
-FilterWindow::FilterWindow(Program& program) : program_(program) {
+FilterWindow::FilterWindow(RadioModel& model, RequestPort& port) : model_(model), port_(port) {
     SetUpToolWindow(*this, "FILTER", "FILTERS", 3048, 3312, 4536, 1512);
 
     // SH runs from 20 at its left end to 0 at its right end: its value is kSlopeMax minus the bar's.
@@ -61,15 +62,15 @@ FilterWindow::FilterWindow(Program& program) : program_(program) {
         connect(slope, &QScrollBar::valueChanged, this, &FilterWindow::Changed);
     }
     connect(api_, &QCheckBox::clicked, this, &FilterWindow::Changed);
-    connect(&program.link, &LinkThread::filtersRead, this, &FilterWindow::ShowFilters);
-    connect(&program.link, &LinkThread::filterReadFailed, this, &QWidget::hide);
+    connect(&model, &RadioModel::filtersChanged, this, [this] { ShowFilters(model_.filters()); });
+    connect(&model, &RadioModel::filterReadFailed, this, &QWidget::hide);
     updateEnabled_ =
-        EnableWhileLinked(*this, program.link, {sh_, sl_, frame455, api_, frame883}, [this] { return read_; });
-    ReportShown(*this, program.link, &RadioState::FilterShown);
+        EnableWhileLinked(*this, model, {sh_, sl_, frame455, api_, frame883}, [this] { return read_; });
+    ReportShown(*this, port, request::Panel::Filter);
 
-    ShowSlope(cat::Slope::High, program.panels->SlopeHigh());
-    ShowSlope(cat::Slope::Low, program.panels->SlopeLow());
-    program.link.request([](RadioState& state) { state.FilterReadRequest = 1; });
+    ShowSlope(cat::Slope::High, model_.filters().slopeHigh);
+    ShowSlope(cat::Slope::Low, model_.filters().slopeLow);
+    port.submit(request::ReadFilters{});
 }
 
 std::vector<FilterWindow::FilterButton> FilterWindow::addFilters(QWidget* frame,
@@ -106,39 +107,27 @@ bool FilterWindow::ShowSlope(cat::Slope slope, int value) {
 
 // Any change of the operator sends the whole setting as the window shows it now.
 void FilterWindow::Changed() {
-    const auto code883 = static_cast<std::int16_t>(code883_);
-    const auto code455 = static_cast<std::int16_t>(code455_);
-    const auto api = static_cast<std::int16_t>(api_->isChecked() ? 1 : 0);
-    const auto slopeLow = static_cast<std::int16_t>(Slope(cat::Slope::Low));
-    const auto slopeHigh = static_cast<std::int16_t>(Slope(cat::Slope::High));
-    lastRequest_ = program_.link.request([=](RadioState& state) {
-        state.FilterCode883 = code883;
-        state.FilterCode455 = code455;
-        state.ApiSetting = api;
-        state.SlopeLowSetting = slopeLow;
-        state.SlopeHighSetting = slopeHigh;
-        state.FilterSendRequest = 1;
-    });
+    const FilterSetting setting{code883_, code455_, api_->isChecked(), Slope(cat::Slope::Low),
+                                Slope(cat::Slope::High)};
+    lastRequest_ = port_.submit(request::SendFilters{setting});
 }
 
-void FilterWindow::ShowFilters(const FilterReading& reading, quint64 appliedThrough) {
-    if (appliedThrough < lastRequest_) {
+void FilterWindow::ShowFilters(const RadioModel::Filters& filters) {
+    if (filters.applied < lastRequest_) {
         return;  // read before the operator's last change was sent
     }
-    code883_ = reading.codes.code883;
-    code455_ = reading.codes.code455;
-    select(filters883_, code883_);
-    select(filters455_, code455_);
-    if (reading.api) {
-        api_->setChecked(*reading.api == 1);
+    if (filters.codes) {
+        code883_ = filters.codes->code883;
+        code455_ = filters.codes->code455;
+        select(filters883_, code883_);
+        select(filters455_, code455_);
     }
-    if (reading.slopeLow) {
-        ShowSlope(cat::Slope::Low, *reading.slopeLow);
+    if (filters.api) {
+        api_->setChecked(*filters.api);
     }
-    if (reading.slopeHigh) {
-        ShowSlope(cat::Slope::High, *reading.slopeHigh);
-    }
-    read_ = read_ || reading.api.has_value();
+    ShowSlope(cat::Slope::Low, filters.slopeLow);
+    ShowSlope(cat::Slope::High, filters.slopeHigh);
+    read_ = read_ || filters.api.has_value();
     updateEnabled_();
 }
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "radio/CatFormat.h"
-#include "radio/LinkEvents.h"
+#include "radio/RadioModel.h"
 
 #include <QWidget>
 
@@ -13,7 +13,8 @@
 class QCheckBox;
 class QRadioButton;
 class QScrollBar;
-struct Program;
+class RadioModel;
+class RequestPort;
 
 // The "FILTERS" window: the IF filter of each IF, the API switch and the two slope-tune values. Every
 // change of the operator asks the service pass for FilterSend, which sends the whole setting and reads
@@ -24,7 +25,9 @@ public:
     // One filter option button: name, caption, filter code and place in its frame.
     struct FilterOption;
 
-    explicit FilterWindow(Program& program);
+    static constexpr char kName[] = "FILTER";
+
+    FilterWindow(RadioModel& model, RequestPort& port);
 
     // The slope-tune value of the SL or SH bar, 0..20.
     int Slope(cat::Slope slope) const;
@@ -42,9 +45,10 @@ private:
     QScrollBar* bar(cat::Slope slope) const;
     static void select(const std::vector<FilterButton>& buttons, int code);
     void Changed();
-    void ShowFilters(const FilterReading& reading, quint64 appliedThrough);
+    void ShowFilters(const RadioModel::Filters& filters);
 
-    Program& program_;
+    RadioModel& model_;
+    RequestPort& port_;
     QScrollBar* sh_ = nullptr;
     QScrollBar* sl_ = nullptr;
     std::vector<FilterButton> filters455_;

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MeterWindow.h"
 
-#include "Program.h"
+#include "RadioControls.h"
 #include "Twips.h"
 #include "WindowControls.h"
+#include "radio/RadioModel.h"
+#include "radio/RequestPort.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -15,6 +17,7 @@
 namespace {
 
 constexpr int kMeterInterval = 1000;
+constexpr cat::Meter kMeters[] = {cat::Meter::None, cat::Meter::Swr, cat::Meter::Comp, cat::Meter::Alc};
 constexpr int kLampLeft = 720;
 constexpr int kLampPitch = 120;
 constexpr int kLampWidth = 135;
@@ -111,7 +114,7 @@ void MeterLamp::paintEvent(QPaintEvent*) {
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-MeterWindow::MeterWindow(Program& program) : program_(program) {
+MeterWindow::MeterWindow(RadioModel& model, RequestPort& port) : model_(model), port_(port) {
     SetUpToolWindow(*this, "METER", "METER", 2700, 3168, 5400, 1908);
     meterTimer_.setObjectName(QStringLiteral("MeterTimer"));
     addChoices();
@@ -123,28 +126,25 @@ MeterWindow::MeterWindow(Program& program) : program_(program) {
     for (QRadioButton* choice : choices_) {
         choice->raise();
     }
-    EnableWhileLinked(*this, program.link, {choices_.begin(), choices_.end()});
+    EnableWhileLinked(*this, model, {choices_.begin(), choices_.end()});
 
-    LinkThread& link = program.link;
-    connect(&link, &LinkThread::meterRead, this, &MeterWindow::ShowMeter);
-    connect(&link, &LinkThread::sMeterRead, this, &MeterWindow::ShowSMeter);
-    connect(&meterTimer_, &QTimer::timeout, this,
-            [&link] { link.request([](RadioState& state) { state.MeterReadRequest = 1; }); });
+    connect(&model, &RadioModel::transmitMeterChanged, this,
+            [this] { ShowMeter(model_.transmitMeter()->value, model_.transmitMeter()->applied); });
+    connect(&model, &RadioModel::sMeterChanged, this, [this] { ShowSMeter(*model_.sMeter()); });
+    connect(&meterTimer_, &QTimer::timeout, this, [this] { port_.submit(request::ReadMeters{}); });
     meterTimer_.setInterval(kMeterInterval);
     meterTimer_.start();
-    link.request([](RadioState& state) {
-        state.MeterOpen = true;
-        state.MeterReadRequest = 1;
-    });
+    port.submit(request::PanelShown{request::Panel::Meter, true});
+    port.submit(request::ReadMeters{});
 }
 
 void MeterWindow::addChoices() {
-    choices_[AlcMeter] = AddOption(this, "ALC", "ALC", TwipsRect(4560, 1440, 972, 252));
-    choices_[CompMeter] = AddOption(this, "COMP", "COMP", TwipsRect(4560, 1080, 972, 252));
-    choices_[SwrMeter] = AddOption(this, "SWR", "SWR", TwipsRect(4560, 720, 972, 252));
-    choices_[NoMeter] = AddOption(this, "None", "None", TwipsRect(4560, 360, 972, 192));
-    for (int choice = NoMeter; choice < kChoices; ++choice) {
-        connect(choices_[choice], &QRadioButton::clicked, this, [this, choice] { Chosen(static_cast<Choice>(choice)); });
+    choice(cat::Meter::Alc) = AddOption(this, "ALC", "ALC", TwipsRect(4560, 1440, 972, 252));
+    choice(cat::Meter::Comp) = AddOption(this, "COMP", "COMP", TwipsRect(4560, 1080, 972, 252));
+    choice(cat::Meter::Swr) = AddOption(this, "SWR", "SWR", TwipsRect(4560, 720, 972, 252));
+    choice(cat::Meter::None) = AddOption(this, "None", "None", TwipsRect(4560, 360, 972, 192));
+    for (const cat::Meter meter : kMeters) {
+        connect(choice(meter), &QRadioButton::clicked, this, [this, meter] { Chosen(meter); });
     }
 }
 
@@ -171,35 +171,32 @@ void MeterWindow::addSBar() {
 
 // The scales of the transmit meters, hidden until their meter is chosen.
 void MeterWindow::addTransmitScales() {
-    scales_[AlcMeter] =
+    scale(cat::Meter::Alc) =
         addScale(this, "ALClabel", "-------------- ALC --------------", TwipsRect(720, 1320, 2175, 255));
-    QPalette red = scales_[AlcMeter]->palette();
+    QPalette red = scale(cat::Meter::Alc)->palette();
     red.setColor(QPalette::WindowText, kRed);
-    scales_[AlcMeter]->setPalette(red);
-    scales_[SwrMeter] =
+    scale(cat::Meter::Alc)->setPalette(red);
+    scale(cat::Meter::Swr) =
         addScale(this, "SWRlabel", "SWR 1        1.5        2          3                                 INF",
                  TwipsRect(240, 1680, 4332, 252));
-    scales_[CompMeter] = addScale(
+    scale(cat::Meter::Comp) = addScale(
         this, "COMPlabel", "COMP 1                    10                      20                      dB",
         TwipsRect(120, 1680, 4575, 255));
-    for (QLabel* scale : {scales_[AlcMeter], scales_[SwrMeter], scales_[CompMeter]}) {
-        scale->hide();
+    for (const cat::Meter meter : {cat::Meter::Alc, cat::Meter::Swr, cat::Meter::Comp}) {
+        scale(meter)->hide();
     }
 }
 
 // The scale of the chosen meter is shown at once; the radio hears of the choice with the next read.
-void MeterWindow::Chosen(Choice choice) {
-    showScale(choice);
-    lastChoice_ = program_.link.request([choice](RadioState& state) {
-        state.MeterSelectRequest = 1;
-        state.MeterSelection = static_cast<std::int16_t>(choice);
-    });
+void MeterWindow::Chosen(cat::Meter meter) {
+    showScale(meter);
+    lastChoice_ = port_.submit(request::SelectMeter{meter});
 }
 
-void MeterWindow::showScale(int choice) {
-    for (int other = NoMeter; other < kChoices; ++other) {
-        if (scales_[other] != nullptr) {
-            scales_[other]->setVisible(other == choice);
+void MeterWindow::showScale(cat::Meter meter) {
+    for (const cat::Meter other : kMeters) {
+        if (scale(other) != nullptr) {
+            scale(other)->setVisible(other == meter);
         }
     }
 }
@@ -207,9 +204,9 @@ void MeterWindow::showScale(int choice) {
 // The radio's meter choice is shown with its scale; a reading taken before the operator's last choice
 // went out does not undo it.
 void MeterWindow::ShowMeter(const cat::MeterReading& reading, quint64 appliedThrough) {
-    if (appliedThrough >= lastChoice_ && reading.selection >= NoMeter && reading.selection < kChoices) {
-        choices_[reading.selection]->setChecked(true);
-        showScale(reading.selection);
+    if (appliedThrough >= lastChoice_ && reading.selection) {
+        choice(*reading.selection)->setChecked(true);
+        showScale(*reading.selection);
     }
     lightUpTo(meter_, reading.level, [](int) { return kCyan; });
 }
@@ -221,9 +218,6 @@ void MeterWindow::ShowSMeter(int level) {
 // Closing stops the meter traffic: no read is asked for until the window is opened again.
 void MeterWindow::closeEvent(QCloseEvent* event) {
     meterTimer_.stop();
-    program_.link.request([](RadioState& state) {
-        state.MeterOpen = false;
-        state.MeterReadRequest = 0;
-    });
+    port_.submit(request::PanelShown{request::Panel::Meter, false});
     QWidget::closeEvent(event);
 }

@@ -13,7 +13,8 @@
 
 class QLabel;
 class QRadioButton;
-struct Program;
+class RadioModel;
+class RequestPort;
 
 // One element of a meter bar: lit with a solid colour, or dark with only its outline.
 class MeterLamp : public QWidget {
@@ -38,12 +39,15 @@ class MeterWindow : public QWidget {
 public:
     static constexpr int kLamps = 30;
 
-    explicit MeterWindow(Program& program);
+    static constexpr char kName[] = "METER";
+
+    MeterWindow(RadioModel& model, RequestPort& port);
 
     // What the radio's meters read.
     void ShowMeter(const cat::MeterReading& reading, quint64 appliedThrough);
     void ShowSMeter(int level);
 
+    QTimer& MeterTimer() { return meterTimer_; }
     const MeterLamp& Meter(int index) const { return *meter_.at(index); }
     const MeterLamp& Smeter(int index) const { return *smeter_.at(index); }
 
@@ -51,20 +55,22 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The transmit meters by their code on the wire.
-    enum Choice { NoMeter, SwrMeter, CompMeter, AlcMeter, kChoices };
+    static constexpr int kChoices = 4;  // the transmit meters, by their digit on the wire
 
     void addChoices();
     void addPowerBar();
     void addSBar();
     void addTransmitScales();
-    void Chosen(Choice choice);
-    void showScale(int choice);
+    QRadioButton*& choice(cat::Meter meter) { return choices_[cat::Digit(meter)]; }
+    QLabel*& scale(cat::Meter meter) { return scales_[cat::Digit(meter)]; }
+    void Chosen(cat::Meter meter);
+    void showScale(cat::Meter meter);
 
-    Program& program_;
+    RadioModel& model_;
+    RequestPort& port_;
     QTimer meterTimer_;
     std::array<QRadioButton*, kChoices> choices_{};
-    std::array<QLabel*, kChoices> scales_{};  // the scale shown for each choice; none for NoMeter
+    std::array<QLabel*, kChoices> scales_{};  // the scale shown for each choice; none for no meter
     std::array<MeterLamp*, kLamps> meter_{};
     std::array<MeterLamp*, kLamps> smeter_{};
     std::uint64_t lastChoice_ = 0;

@@ -1,19 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ModesWindow.h"
 
-#include "PanelHub.h"
-#include "Program.h"
+#include "RadioControls.h"
 #include "Twips.h"
 #include "WindowControls.h"
+#include "radio/RadioModel.h"
+#include "radio/RequestPort.h"
 
 #include <QRadioButton>
 
 namespace {
 
+using cat::Mode;
+
+// A mode's button, named and captioned by the mode table, at its place in twips.
 struct ModeButton {
-    const char* name;
-    const char* caption;
-    int code;
+    Mode mode;
     int left;
     int top;
     int width;
@@ -21,46 +23,48 @@ struct ModeButton {
 
 // In creation order: three columns of three.
 constexpr ModeButton kButtons[] = {
-    {"CW", "CW", 3, 120, 0, 735},        {"USB", "USB", 2, 120, 240, 735},
-    {"CWR", "CW-R", 7, 120, 480, 855},   {"LSB", "LSB", 1, 1080, 0, 615},
-    {"AM", "AM", 5, 1080, 240, 615},     {"FM", "FM", 4, 1080, 480, 615},
-    {"FSK", "FSK", 6, 1800, 0, 735},     {"FSKR", "FSK-R", 9, 1800, 240, 855},
-    {"TUNE", "TUNE", 8, 1800, 480, 855},
+    {Mode::Cw, 120, 0, 735},   {Mode::Usb, 120, 240, 735},   {Mode::CwR, 120, 480, 855},
+    {Mode::Lsb, 1080, 0, 615}, {Mode::Am, 1080, 240, 615},   {Mode::Fm, 1080, 480, 615},
+    {Mode::Fsk, 1800, 0, 735}, {Mode::FskR, 1800, 240, 855}, {Mode::Tune, 1800, 480, 855},
 };
 constexpr int kButtonHeight = 255;
 
 }  // namespace
 
-ModesWindow::ModesWindow(Program& program) : program_(program) {
+ModesWindow::ModesWindow(RadioModel& model, RequestPort& port) : model_(model), port_(port) {
     SetUpToolWindow(*this, "Modes", "Mode", 3744, 4368, 2676, 768);
 
     std::vector<QWidget*> controls;
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
-        const ModeButton& mode = kButtons[i];
-        QRadioButton* button = AddOption(this, mode.name, mode.caption,
-                                         TwipsRect(mode.left, mode.top, mode.width, kButtonHeight));
-        connect(button, &QRadioButton::clicked, this, [this, code = mode.code] { ModeChosen(code); });
-        buttons_[i] = {mode.code, button};
+        const ModeButton& place = kButtons[i];
+        const cat::ModeEntry& mode = cat::EntryOf(place.mode);
+        QRadioButton* button = AddOption(this, mode.button, mode.name,
+                                         TwipsRect(place.left, place.top, place.width, kButtonHeight));
+        connect(button, &QRadioButton::clicked, this, [this, chosen = place.mode] { ModeChosen(chosen); });
+        buttons_[i] = {place.mode, button};
         controls.push_back(button);
     }
-    EnableWhileLinked(*this, program.link, controls);
-    select(program.panels->ModeCode());
+    EnableWhileLinked(*this, model, controls);
+    select(model_.mode());
+    connect(&model, &RadioModel::statusChanged, this, [this] {
+        const auto& status = model_.status();
+        ShowMode(status->value.mode, status->applied);
+    });
 }
 
-void ModesWindow::ModeChosen(int code) {
-    lastRequest_ = program_.link.request(
-        [code](RadioState& state) { state.ModeRequest = static_cast<std::int16_t>(code); });
+void ModesWindow::ModeChosen(cat::Mode mode) {
+    lastRequest_ = port_.submit(request::SetMode{mode});
 }
 
-void ModesWindow::ShowMode(int modeCode, quint64 appliedThrough) {
+void ModesWindow::ShowMode(std::optional<cat::Mode> mode, quint64 appliedThrough) {
     if (appliedThrough >= lastRequest_) {
-        select(modeCode);
+        select(mode);
     }
 }
 
-void ModesWindow::select(int modeCode) {
+void ModesWindow::select(std::optional<cat::Mode> mode) {
     for (const Button& entry : buttons_) {
-        if (entry.code == modeCode) {
+        if (entry.mode == mode) {
             entry.button->setChecked(true);
         }
     }

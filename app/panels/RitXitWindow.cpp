@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RitXitWindow.h"
 
-#include "Program.h"
+#include "RadioControls.h"
 #include "Twips.h"
 #include "WindowControls.h"
+#include "radio/RadioModel.h"
+#include "radio/RequestPort.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -14,14 +16,9 @@ namespace {
 
 constexpr int kOffsetLimit = 2540;
 
-// The request code of a check box value: 1 switch off, 2 switch on.
-std::int16_t requestCode(bool on) {
-    return static_cast<std::int16_t>(on ? 2 : 1);
-}
-
 }  // namespace
 
-RitXitWindow::RitXitWindow(Program& program) : program_(program) {
+RitXitWindow::RitXitWindow(RadioModel& model, RequestPort& port) : model_(model), port_(port) {
     SetUpToolWindow(*this, "RITXIT", "RIT/XIT", 3396, 4464, 3060, 648);
 
     QPushButton* clear = AddButton(this, "ClearButton", "Clear", TwipsRect(2400, 120, 615, 495));
@@ -35,20 +32,24 @@ RitXitWindow::RitXitWindow(Program& program) : program_(program) {
     connect(clear, &QPushButton::clicked, this, &RitXitWindow::ClearButton);
     connect(offsetBar_, &QScrollBar::valueChanged, this, &RitXitWindow::OffsetChanged);
     connect(xit_, &QCheckBox::clicked, this, [this](bool on) {
-        lastRequest_ = program_.link.request([on](RadioState& state) { state.XitRequest = requestCode(on); });
+        lastRequest_ = port_.submit(request::SetXit{on});
     });
     connect(rit_, &QCheckBox::clicked, this, [this](bool on) {
-        lastRequest_ = program_.link.request([on](RadioState& state) { state.RitRequest = requestCode(on); });
+        lastRequest_ = port_.submit(request::SetRit{on});
     });
-    EnableWhileLinked(*this, program.link, {clear, offsetBar_, xit_, rit_});
+    EnableWhileLinked(*this, model, {clear, offsetBar_, xit_, rit_});
+    connect(&model, &RadioModel::statusChanged, this, [this] {
+        ShowStatus(model_.status()->value, model_.status()->applied);
+    });
+    if (model_.status()) {
+        ShowStatus(model_.status()->value, model_.status()->applied);
+    }
 }
 
-// Steps from the offset the radio will have once the steps already sent are done, so quick clicks add
+// Stepped from the offset the radio will have once the steps already sent are done, so quick clicks add
 // up to what was clicked and a drag ends where it was let go.
 void RitXitWindow::requestOffset(int hz) {
-    lastRequest_ = program_.link.request([hz](RadioState& state) {
-        state.RitOffsetDelta = static_cast<std::int16_t>(state.SentOffset - hz);
-    });
+    lastRequest_ = port_.submit(request::SetOffset{hz});
 }
 
 void RitXitWindow::OffsetChanged(int hz) {
@@ -66,8 +67,8 @@ void RitXitWindow::ShowStatus(const cat::StatusFields& status, quint64 appliedTh
     if (appliedThrough < lastRequest_) {
         return;
     }
-    xit_->setChecked(status.xit == 1);
-    rit_->setChecked(status.rit == 1);
+    xit_->setChecked(status.xit);
+    rit_->setChecked(status.rit);
     offset_->setText(QString::fromStdString(status.offsetText));
     MirrorBar(offsetBar_, status.offset);
 }

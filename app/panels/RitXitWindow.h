@@ -10,7 +10,8 @@
 class QCheckBox;
 class QLabel;
 class QScrollBar;
-struct Program;
+class RadioModel;
+class RequestPort;
 
 // The "RIT/XIT" window: switches RIT and XIT and moves the radio's offset. The label shows the offset the
 // radio last reported; the bar is the offset wanted, and the service pass steps the radio to it from
@@ -18,7 +19,9 @@ struct Program;
 // not, without sending anything back.
 class RitXitWindow : public QWidget {
 public:
-    explicit RitXitWindow(Program& program);
+    static constexpr char kName[] = "RITXIT";
+
+    RitXitWindow(RadioModel& model, RequestPort& port);
 
     void ShowStatus(const cat::StatusFields& status, quint64 appliedThrough);
 
@@ -27,7 +30,8 @@ private:
     void ClearButton();
     void requestOffset(int hz);
 
-    Program& program_;
+    RadioModel& model_;
+    RequestPort& port_;
     QScrollBar* offsetBar_ = nullptr;
     QCheckBox* xit_ = nullptr;
     QCheckBox* rit_ = nullptr;

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RxTxWindow.h"
 
-#include "Program.h"
+#include "RadioControls.h"
 #include "Twips.h"
 #include "WindowControls.h"
+#include "radio/RadioModel.h"
+#include "radio/RequestPort.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -15,14 +17,9 @@ namespace {
 constexpr int kChannelMin = 0;
 constexpr int kChannelMax = 99;
 
-// The request code of a source: 1 VFO A, 2 VFO B, 3 memory.
-std::int16_t requestCode(int source) {
-    return static_cast<std::int16_t>(source + 1);
-}
-
 }  // namespace
 
-RxTxWindow::RxTxWindow(Program& program) : program_(program) {
+RxTxWindow::RxTxWindow(RadioModel& model, RequestPort& port) : model_(model), port_(port) {
     SetUpToolWindow(*this, "RXTX", "RX TX", 4128, 3432, 2748, 1740);
 
     channelBar_ = AddBar(this, "HScroll1", TwipsRect(1440, 1440, 1215, 255), kChannelMin, kChannelMax, 1, 10);
@@ -40,33 +37,34 @@ RxTxWindow::RxTxWindow(Program& program) : program_(program) {
 
     // A click always sends, also on the button shown as selected: while receiving, the radio does not
     // say which VFO transmits, so the one shown may be stale.
-    for (int source = 0; source < kSources; ++source) {
-        connect(receive_[source], &QRadioButton::clicked, this, [this, source] { ReceiveChosen(source); });
-        connect(transmit_[source], &QRadioButton::clicked, this, [this, source] { TransmitChosen(source); });
+    for (int digit = 0; digit < kSources; ++digit) {
+        const cat::Source source = *cat::SourceOfDigit(digit);
+        connect(receive_[digit], &QRadioButton::clicked, this, [this, source] { ReceiveChosen(source); });
+        connect(transmit_[digit], &QRadioButton::clicked, this, [this, source] { TransmitChosen(source); });
     }
     connect(channelBar_, &QScrollBar::valueChanged, this, &RxTxWindow::ChannelChanged);
-    EnableWhileLinked(*this, program.link, {channelBar_, txBox, rxBox});
+    EnableWhileLinked(*this, model, {channelBar_, txBox, rxBox});
+    connect(&model, &RadioModel::statusChanged, this,
+            [this] { ShowStatus(model_.status()->value, model_.status()->applied); });
+    connect(&model, &RadioModel::channelChanged, this, [this] { ShowChannel(model_.channelCaption()); });
+    if (model_.status()) {
+        ShowStatus(model_.status()->value, model_.status()->applied);
+    }
+    ShowChannel(model_.channelCaption());
 }
 
 // Choosing a receive source makes the transmit source the same one (simplex).
-void RxTxWindow::ReceiveChosen(int source) {
-    transmit_[source]->setChecked(true);
-    lastRequest_ = program_.link.request([code = requestCode(source)](RadioState& state) {
-        state.RxVfoRequest = code;
-        state.TxVfoRequest = code;
-    });
+void RxTxWindow::ReceiveChosen(cat::Source source) {
+    transmit_[cat::Digit(source)]->setChecked(true);
+    lastRequest_ = port_.submit(request::SelectReceive{source});
 }
 
-void RxTxWindow::TransmitChosen(int source) {
-    lastRequest_ =
-        program_.link.request([code = requestCode(source)](RadioState& state) { state.TxVfoRequest = code; });
+void RxTxWindow::TransmitChosen(cat::Source source) {
+    lastRequest_ = port_.submit(request::SelectTransmit{source});
 }
 
 void RxTxWindow::ChannelChanged(int channel) {
-    lastRequest_ = program_.link.request([channel](RadioState& state) {
-        state.ChannelRequest = -1;
-        state.RequestedChannel = static_cast<std::int16_t>(channel);
-    });
+    lastRequest_ = port_.submit(request::SelectChannel{channel});
 }
 
 void RxTxWindow::ChooseChannel(int channel) {
@@ -83,16 +81,11 @@ void RxTxWindow::ShowStatus(const cat::StatusFields& status, quint64 appliedThro
 }
 
 // While receiving the radio reports its receive source, while transmitting its transmit source.
-void RxTxWindow::showSources(char transmitting, char source) {
-    if (source < '0' || source > '2') {
+void RxTxWindow::showSources(std::optional<bool> transmitting, std::optional<cat::Source> source) {
+    if (!source || !transmitting) {
         return;
     }
-    const int index = source - '0';
-    if (transmitting == '0') {
-        receive_[index]->setChecked(true);
-    } else if (transmitting == '1') {
-        transmit_[index]->setChecked(true);
-    }
+    (*transmitting ? transmit_ : receive_)[cat::Digit(*source)]->setChecked(true);
 }
 
 void RxTxWindow::ShowChannel(const std::string& caption) {

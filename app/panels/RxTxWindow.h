@@ -12,17 +12,20 @@
 class QLabel;
 class QRadioButton;
 class QScrollBar;
-struct Program;
+class RadioModel;
+class RequestPort;
 
 // The "RX TX" window: chooses what the radio receives and transmits on (VFO A, VFO B or memory) and
 // the memory channel, by raising requests for the service pass. The status poll mirrors the radio's
 // sources and channel into it without sending them back, so a split set on the radio survives.
 class RxTxWindow : public QWidget {
 public:
-    // Source indexes as the status answer gives them: 0 VFO A, 1 VFO B, 2 memory.
+    // The buttons of each group by the digit of their source: VFO A, VFO B, memory.
     static constexpr int kSources = 3;
 
-    explicit RxTxWindow(Program& program);
+    static constexpr char kName[] = "RXTX";
+
+    RxTxWindow(RadioModel& model, RequestPort& port);
 
     // The radio's sources (receive or transmit, as it reports) and its channel.
     void ShowStatus(const cat::StatusFields& status, quint64 appliedThrough);
@@ -32,12 +35,13 @@ public:
     void ChooseChannel(int channel);
 
 private:
-    void ReceiveChosen(int source);
-    void TransmitChosen(int source);
+    void ReceiveChosen(cat::Source source);
+    void TransmitChosen(cat::Source source);
     void ChannelChanged(int channel);
-    void showSources(char transmitting, char source);
+    void showSources(std::optional<bool> transmitting, std::optional<cat::Source> source);
 
-    Program& program_;
+    RadioModel& model_;
+    RequestPort& port_;
     QScrollBar* channelBar_ = nullptr;
     std::array<QRadioButton*, kSources> transmit_{};
     std::array<QRadioButton*, kSources> receive_{};

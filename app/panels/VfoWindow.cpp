@@ -2,9 +2,12 @@
 #include "VfoWindow.h"
 
 #include "NumberFormat.h"
-#include "Program.h"
+#include "RadioControls.h"
 #include "Twips.h"
 #include "WindowControls.h"
+#include "config/Settings.h"
+#include "radio/RadioModel.h"
+#include "radio/RequestPort.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,6 +46,18 @@ bool isEnter(const QKeyEvent& key) {
 constexpr const char* kFrequenciesKey = "frequencies";
 constexpr const char* kFineTuneKey = "fineTune";
 
+const VfoWindow::Design kVfoA = {
+    cat::Vfo::A,         request::Panel::VfoA,  VfoWindow::kVfoAName,  "VFO A", {492, 1140, 3216, 1152},
+    {720, 0, 1695, 255}, {120, 840, 1212, 252}, {2160, 840, 972, 252}, true,    true,
+};
+
+// The box follows the bar only when its value changes, and a bar move leaves the VFO's frequency to the
+// radio's read-back.
+const VfoWindow::Design kVfoB = {
+    cat::Vfo::B,         request::Panel::VfoB,  VfoWindow::kVfoBName,  "VFOB", {492, 2664, 3216, 1140},
+    {600, 0, 1695, 375}, {120, 840, 1335, 255}, {2220, 840, 915, 255}, false,  false,
+};
+
 }  // namespace
 
 QStringList SavedFrequencies(const QStringList& stored) {
@@ -55,15 +70,15 @@ QStringList SavedFrequencies(const QStringList& stored) {
     return saved;
 }
 
-VfoWindow::VfoWindow(Program& program, const Design& design) : program_(program), design_(design) {
-    SetUpToolWindow(*this, design.name, design.caption, design.window.left, design.window.top,
-                    design.window.width, design.window.height);
+VfoWindow::VfoWindow(cat::Vfo vfo, RadioModel& model, RequestPort& port, Settings& settings)
+    : model_(model), port_(port), settings_(settings), design_(vfo == cat::Vfo::A ? kVfoA : kVfoB) {
+    SetUpToolWindow(*this, design_.name, design_.caption, design_.window.left, design_.window.top,
+                    design_.window.width, design_.window.height);
     addControls();
     restoreSaved();
     connectHandlers();
-    EnableWhileLinked(*this, program.link, {frequency_, bar_, fineTune_, save_});
-    ReportShown(*this, program.link, design.shown);
-    requestRefresh();
+    EnableWhileLinked(*this, model, {frequency_, bar_, fineTune_, save_});
+    ReportShown(*this, port, design_.shown);
 }
 
 void VfoWindow::addControls() {
@@ -94,7 +109,7 @@ void VfoWindow::addControls() {
 // A list with more than the window keeps is cut to what it keeps, in the file too.
 void VfoWindow::restoreSaved() {
     const QString group = QString::fromLatin1(design_.name);
-    QSettings& values = program_.settings.values();
+    QSettings& values = settings_.values();
     const QVariant stored = values.value(group + '/' + kFrequenciesKey);
     const QStringList saved = SavedFrequencies(stored.toStringList());
     frequency_->addItems(saved);
@@ -108,8 +123,8 @@ void VfoWindow::restoreSaved() {
 }
 
 void VfoWindow::keep(const char* key, const QVariant& value) {
-    program_.settings.values().setValue(QString::fromLatin1(design_.name) + '/' + key, value);
-    program_.saveSettings();
+    settings_.values().setValue(QString::fromLatin1(design_.name) + '/' + key, value);
+    settings_.save();
 }
 
 void VfoWindow::connectHandlers() {
@@ -121,9 +136,10 @@ void VfoWindow::connectHandlers() {
     }
     connect(fineTune_, &QCheckBox::clicked, this, &VfoWindow::FineTuneClicked);
     connect(save_, &QPushButton::clicked, this, &VfoWindow::SaveClicked);
-    connect(&program_.link, &LinkThread::vfoRead, this, [this](cat::Vfo vfo, qint64 hz, quint64 applied) {
+    connect(&model_, &RadioModel::vfoChanged, this, [this](cat::Vfo vfo) {
         if (vfo == design_.vfo) {
-            RefreshVfo(hz, applied);
+            const auto& read = model_.vfo(vfo);
+            RefreshVfo(read->value, read->applied);
         }
     });
 }
@@ -137,22 +153,17 @@ void VfoWindow::ShowFrequency(Frequency hz) {
 }
 
 void VfoWindow::RequestFrequency(Frequency hz) {
-    lastRequest_ = program_.link.request([hz, design = design_](RadioState& state) {
-        state.*design.setFreq = hz;
-        state.*design.setFreqRequest = 1;
-    });
+    lastRequest_ = port_.submit(request::SetFrequency{design_.vfo, hz});
 }
 
 void VfoWindow::requestRefresh() {
-    program_.link.request([field = design_.refreshRequest](RadioState& state) { state.*field = 1; });
+    port_.submit(request::ReadVfo{design_.vfo});
 }
 
 void VfoWindow::setTyping(bool typing) {
     if (typing != typing_) {
         typing_ = typing;
-        program_.link.request([field = design_.typing, typing](RadioState& state) {
-            state.*field = static_cast<std::int16_t>(typing ? 1 : 0);
-        });
+        port_.submit(request::VfoTyping{design_.vfo, typing});
     }
 }
 
@@ -261,9 +272,9 @@ void VfoWindow::RefreshVfo(Frequency hz, quint64 appliedThrough) {
     MirrorBar(bar_, static_cast<int>(std::lround(steps)));
 }
 
-// Shown, uncovered or restored: read the radio's frequency on the next pass.
+// Shown, uncovered or restored, the window is exposed: read the radio's frequency on the next pass. Its
+// first exposure comes after it is first shown, so its opening reads the radio once.
 void VfoWindow::showEvent(QShowEvent* event) {
-    requestRefresh();
     if (!watchingExposure_ && windowHandle() != nullptr) {
         windowHandle()->installEventFilter(this);
         watchingExposure_ = true;

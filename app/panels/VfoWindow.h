@@ -2,7 +2,7 @@
 #pragma once
 
 #include "radio/CatFormat.h"
-#include "radio/RadioState.h"
+#include "radio/RadioRequest.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -15,20 +15,27 @@ class QComboBox;
 class QKeyEvent;
 class QPushButton;
 class QScrollBar;
-struct Program;
+class RadioModel;
+class RequestPort;
+class Settings;
 
-// What the VFO A and VFO B windows share: a frequency box with the five most recently saved
-// frequencies, a tuning bar that works coarse (3 kHz a unit over the whole range) or fine (10 Hz a unit
-// about a centre), "Fine Tune" and "SAVE". The window asks the service pass to send a frequency and to
-// read the VFO back; what the radio reports is shown without being sent back. The saved frequencies and
-// Fine Tune are kept in the settings file under the window's name, as they change, and come back when
-// the window opens.
 // The saved frequencies as the settings file holds them, newest first: the first five entries that read
 // as frequencies, as they were typed.
 QStringList SavedFrequencies(const QStringList& stored);
 
+// The "VFO A" and "VFOB" windows, one for each VFO: a frequency box with the five most recently saved
+// frequencies, a tuning bar that works coarse (3 kHz a unit over the whole range) or fine (10 Hz a unit
+// about a centre), "Fine Tune" and "SAVE". The window asks the service pass to send a frequency and to
+// read the VFO back; it shows the model's frequency of its VFO without sending it back. The saved
+// frequencies and Fine Tune are kept in the settings file under the window's name, as they change, and
+// come back when the window opens. The two differ in their layout, and VFO B's box follows its bar only
+// when the bar's value changes.
 class VfoWindow : public QWidget {
 public:
+    static constexpr char kVfoAName[] = "VFOA";
+    static constexpr char kVfoBName[] = "VFOB";
+    static const char* NameOf(cat::Vfo vfo) { return vfo == cat::Vfo::A ? kVfoAName : kVfoBName; }
+
     // A place in twips.
     struct Box {
         int left;
@@ -36,14 +43,10 @@ public:
         int width;
         int height;
     };
-    // What tells the two windows apart: the VFO with its fields of RadioState, and the layout.
+    // What tells the two windows apart: the VFO with its panel, and the layout.
     struct Design {
         cat::Vfo vfo;
-        std::int16_t RadioState::*typing;
-        Frequency RadioState::*setFreq;
-        std::int16_t RadioState::*setFreqRequest;
-        std::int16_t RadioState::*refreshRequest;
-        bool RadioState::*shown;
+        request::Panel shown;  // the panel the service pass reads while the window is shown
         const char* name;
         const char* caption;
         Box window;
@@ -53,6 +56,8 @@ public:
         bool showsWhileDragging;  // the box follows the thumb during a drag
         bool keepsBarFrequency;   // a bar move becomes the VFO's frequency
     };
+
+    VfoWindow(cat::Vfo vfo, RadioModel& model, RequestPort& port, Settings& settings);
 
     // Writes the frequency into the box with digit-group commas.
     void ShowFrequency(Frequency hz);
@@ -68,8 +73,6 @@ public:
     bool Typing() const { return typing_; }
 
 protected:
-    VfoWindow(Program& program, const Design& design);
-
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -93,7 +96,9 @@ private:
     void requestRefresh();
     bool boxKey(const QKeyEvent& key);
 
-    Program& program_;
+    RadioModel& model_;
+    RequestPort& port_;
+    Settings& settings_;
     const Design design_;
     QComboBox* frequency_ = nullptr;
     QScrollBar* bar_ = nullptr;

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CatReplies.h"
 
+#include "NumberFormat.h"
+
 namespace cat {
 
 namespace {
+
+constexpr int kMemoryReplyLength = 24;
 
 // Whether the answer has exactly `length` characters and starts with `letters`.
 bool HasShape(std::string_view reply, std::string_view letters, int length) {
@@ -38,7 +42,7 @@ std::optional<int> Flag(std::string_view reply, int position) {
 }  // namespace
 
 std::optional<int> ReadModelNumber(std::string_view reply) {
-    if (static_cast<int>(reply.size()) != kIdReplyLength) {
+    if (static_cast<int>(reply.size()) != kIdQuery.replyLength) {
         return std::nullopt;
     }
     const std::optional<long long> model = Digits(reply, 3, 5);
@@ -49,7 +53,7 @@ std::optional<int> ReadModelNumber(std::string_view reply) {
 }
 
 std::optional<StatusFields> ReadStatus(std::string_view reply) {
-    if (!HasShape(reply, "IF", kStatusReplyLength)) {
+    if (!HasShape(reply, "IF", kStatusQuery.replyLength)) {
         return std::nullopt;
     }
     const char sign = reply[18];
@@ -65,13 +69,15 @@ std::optional<StatusFields> ReadStatus(std::string_view reply) {
     StatusFields status;
     status.offsetText = std::string(Field(reply, 19, 23));
     status.offset = static_cast<int>(sign == '-' ? -*offset : *offset);
-    status.rit = *rit;
-    status.xit = *xit;
+    status.rit = *rit == 1;
+    status.xit = *xit == 1;
     status.channelText = std::string(Field(reply, 27, 28));
     status.channel = static_cast<int>(*channel);
-    status.transmitting = reply[28];
-    status.mode = static_cast<int>(*mode);
-    status.source = reply[30];
+    if (reply[28] == '0' || reply[28] == '1') {
+        status.transmitting = reply[28] == '1';
+    }
+    status.mode = ModeOfDigit(static_cast<int>(*mode));
+    status.source = SourceOfDigit(reply[30] - '0');
     if (const std::optional<long long> hz = Digits(reply, 3, 13)) {
         status.frequency = static_cast<Frequency>(*hz);
     }
@@ -82,7 +88,7 @@ std::optional<StatusFields> ReadStatus(std::string_view reply) {
 }
 
 std::optional<Frequency> ReadFrequencyReply(std::string_view reply, Vfo vfo) {
-    if (!HasShape(reply, vfo == Vfo::A ? "FA" : "FB", kFrequencyReplyLength)) {
+    if (!HasShape(reply, vfo == Vfo::A ? "FA" : "FB", FrequencyQuery(vfo).replyLength)) {
         return std::nullopt;
     }
     const std::optional<long long> hz = Digits(reply, 3, 13);
@@ -93,7 +99,7 @@ std::optional<Frequency> ReadFrequencyReply(std::string_view reply, Vfo vfo) {
 }
 
 std::optional<int> ReadSlopeReply(std::string_view reply, Slope slope) {
-    if (!HasShape(reply, slope == Slope::Low ? "SL" : "SH", kSlopeReplyLength)) {
+    if (!HasShape(reply, slope == Slope::Low ? "SL" : "SH", SlopeQuery(slope).replyLength)) {
         return std::nullopt;
     }
     // The radio's slope tune runs 0..20.
@@ -105,7 +111,7 @@ std::optional<int> ReadSlopeReply(std::string_view reply, Slope slope) {
 }
 
 std::optional<FilterCodes> ReadFilterReply(std::string_view reply) {
-    if (!HasShape(reply, "FL", kFilterReplyLength)) {
+    if (!HasShape(reply, "FL", kFilterQuery.replyLength)) {
         return std::nullopt;
     }
     const std::optional<long long> code883 = Digits(reply, 3, 5);
@@ -116,15 +122,16 @@ std::optional<FilterCodes> ReadFilterReply(std::string_view reply) {
     return FilterCodes{static_cast<int>(*code883), static_cast<int>(*code455)};
 }
 
-std::optional<int> ReadApiReply(std::string_view reply) {
-    if (!HasShape(reply, "MX", kApiReplyLength)) {
+std::optional<bool> ReadApiReply(std::string_view reply) {
+    if (!HasShape(reply, "MX", kApiQuery.replyLength)) {
         return std::nullopt;
     }
-    return Flag(reply, 3);
+    const std::optional<int> flag = Flag(reply, 3);
+    return flag ? std::optional<bool>(*flag == 1) : std::nullopt;
 }
 
 std::optional<MeterReading> ReadMeterReply(std::string_view reply) {
-    if (!HasShape(reply, "RM", kMeterReplyLength)) {
+    if (!HasShape(reply, "RM", kMeterQuery.replyLength)) {
         return std::nullopt;
     }
     const std::optional<long long> selection = Digits(reply, 3, 3);
@@ -132,11 +139,11 @@ std::optional<MeterReading> ReadMeterReply(std::string_view reply) {
     if (!selection || !level) {
         return std::nullopt;
     }
-    return MeterReading{static_cast<int>(*selection), static_cast<int>(*level)};
+    return MeterReading{MeterOfDigit(static_cast<int>(*selection)), static_cast<int>(*level)};
 }
 
 std::optional<int> ReadSMeterReply(std::string_view reply) {
-    if (!HasShape(reply, "SM", kSMeterReplyLength)) {
+    if (!HasShape(reply, "SM", kSMeterQuery.replyLength)) {
         return std::nullopt;
     }
     const std::optional<long long> level = Digits(reply, 3, 6);
@@ -158,12 +165,12 @@ std::optional<MemoryReply> ReadMemoryReply(std::string_view reply) {
         return std::nullopt;
     }
     MemoryReply memory;
-    memory.half = *half;
+    memory.half = *half == 0 ? MemoryHalf::Receive : MemoryHalf::Transmit;
     memory.channel = static_cast<int>(*channel);
     memory.frequency = static_cast<Frequency>(*frequency);
-    memory.mode = static_cast<int>(*mode);
-    memory.lockout = reply[18];
-    memory.tone = reply[19];
+    memory.mode = ModeOfDigit(static_cast<int>(*mode));
+    memory.locked = reply[18] == '1';
+    memory.toneOn = reply[19] != '0';
     // Two spaces stand for no tone number.
     if (Field(reply, 21, 22) != "  ") {
         const std::optional<long long> toneNumber = Digits(reply, 21, 22);
@@ -173,6 +180,34 @@ std::optional<MemoryReply> ReadMemoryReply(std::string_view reply) {
         memory.toneNumber = static_cast<int>(*toneNumber);
     }
     return memory;
+}
+
+const Query<int> kIdQuery{"ID;", 6, ReadModelNumber};
+const Query<StatusFields> kStatusQuery{"IF;", 38, ReadStatus};
+const Query<FilterCodes> kFilterQuery{"FL;", 9, ReadFilterReply};
+const Query<bool> kApiQuery{"MX;", 4, ReadApiReply};
+const Query<MeterReading> kMeterQuery{"RM;", 8, ReadMeterReply};
+const Query<int> kSMeterQuery{"SM;", 7, ReadSMeterReply};
+
+const Query<Frequency>& FrequencyQuery(Vfo vfo) {
+    static const Query<Frequency> a{"FA;", 14,
+                                    [](std::string_view reply) { return ReadFrequencyReply(reply, Vfo::A); }};
+    static const Query<Frequency> b{"FB;", 14,
+                                    [](std::string_view reply) { return ReadFrequencyReply(reply, Vfo::B); }};
+    return vfo == Vfo::A ? a : b;
+}
+
+const Query<int>& SlopeQuery(Slope slope) {
+    static const Query<int> low{"SL;", 5,
+                                [](std::string_view reply) { return ReadSlopeReply(reply, Slope::Low); }};
+    static const Query<int> high{"SH;", 5,
+                                 [](std::string_view reply) { return ReadSlopeReply(reply, Slope::High); }};
+    return slope == Slope::Low ? low : high;
+}
+
+Query<MemoryReply> MemoryQuery(MemoryHalf half, int channel) {
+    return {"MR" + FormatNumber(Digit(half), "0") + " " + FormatNumber(channel, "00\\;"), kMemoryReplyLength,
+            ReadMemoryReply};
 }
 
 }  // namespace cat

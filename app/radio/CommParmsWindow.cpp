@@ -2,7 +2,6 @@
 #include "CommParmsWindow.h"
 
 #include "ElidedBoxes.h"
-#include "Program.h"
 #include "Twips.h"
 #include "WindowControls.h"
 #include "config/ConfigRecord.h"
@@ -59,7 +58,8 @@ bool isComPort(const QString& device) {
 
 }  // namespace
 
-CommParmsWindow::CommParmsWindow(Program& program) : program_(program), copy_(program.comm) {
+CommParmsWindow::CommParmsWindow(CommParams& comm, ConfigRecord& record, std::function<void()> reconnect)
+    : comm_(comm), record_(record), reconnect_(std::move(reconnect)), copy_(comm) {
     SetUpToolWindow(*this, "CommParms", "Communications Parameters", 2400, 1800, 4068, 3432);
 
     parity_ = addOptions(AddFrame(this, "Parity", "Parity", TwipsRect(120, 120, 1335, 1575)), "ParitySet",
@@ -126,7 +126,7 @@ void CommParmsWindow::selectPort() {
         portNum_->setCurrentIndex(copy_.PortIndex);
         return;
     }
-    const QString device = QString::fromStdString(SerialDevicePath(program_.configuration.Record()));
+    const QString device = QString::fromStdString(SerialDevicePath(record_));
     const int listed = portNum_->findText(device);
     if (listed >= 0) {
         portNum_->setCurrentIndex(listed);
@@ -148,12 +148,12 @@ void CommParmsWindow::AcceptButton() {
     const QString chosen = portNum_->currentText().trimmed();
     copy_.PortIndex = PortIndexOf(chosen);
     if (copy_.PortIndex == kNamedDevicePort) {
-        SetSerialDevicePath(program_.configuration.Record(), chosen.toStdString());
+        SetSerialDevicePath(record_, chosen.toStdString());
     }
-    program_.comm = copy_;
+    comm_ = copy_;
     hide();
     close();
-    program_.connectRadio();
+    reconnect_();
 }
 
 void CommParmsWindow::CancelButton() {

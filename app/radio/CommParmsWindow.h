@@ -5,11 +5,12 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QComboBox;
 class QRadioButton;
-struct Program;
+struct ConfigRecord;
 
 // The PortIndex of a port chosen in the list or typed: 0..3 for "COM1".."COM4", else the named device.
 std::int16_t PortIndexOf(const QString& chosen);
@@ -21,7 +22,10 @@ class CommParmsWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit CommParmsWindow(Program& program);
+    static constexpr char kName[] = "CommParms";
+
+    // Accept makes the parameters `comm`, and the device typed the configuration's, and connects.
+    CommParmsWindow(CommParams& comm, ConfigRecord& record, std::function<void()> reconnect);
 
     // The parameters as the window would accept them now, and the device typed or chosen.
     const CommParams& Parameters() const { return copy_; }
@@ -38,7 +42,9 @@ private:
     void fillPortList();
     void selectPort();
 
-    Program& program_;
+    CommParams& comm_;
+    ConfigRecord& record_;
+    std::function<void()> reconnect_;
     CommParams copy_;
     QComboBox* portNum_ = nullptr;
     std::vector<QRadioButton*> rates_;

@@ -1,40 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LinkThread.h"
 
+#include "MemoryRoutines.h"
+#include "PanelRoutines.h"
 #include "ProgramInfo.h"
 #include "RadioService.h"
 #include "platform/Durations.h"
 #include "platform/SerialPort.h"
 
-// The link's events as the signals of the thread, queued to the windows. Readings carry the number of
-// the last request applied when they were taken.
+#include <algorithm>
+
+// The link's readings as the thread's one signal, each with the number of the last request applied when
+// it was taken.
 class LinkThread::Events : public LinkEvents {
 public:
     explicit Events(LinkThread& thread) : thread_(thread) {}
 
-    void linkChanged(const LinkReport& report) override { emit thread_.linkChanged(report); }
-    void radioMenuEnabled(bool enabled) override { emit thread_.radioMenuEnabled(enabled); }
-    void slopeRead(cat::Slope slope, int value) override { emit thread_.slopeRead(slope, value); }
-    void statusRead(const cat::StatusFields& status) override {
-        emit thread_.statusRead(status, thread_.applied_);
-    }
-    void channelSelected(int channel) override { emit thread_.channelSelected(channel); }
-    void filtersRead(const FilterReading& reading) override {
-        emit thread_.filtersRead(reading, thread_.applied_);
-    }
-    void filterReadFailed() override { emit thread_.filterReadFailed(); }
-    void vfoRead(cat::Vfo vfo, Frequency hz) override { emit thread_.vfoRead(vfo, hz, thread_.applied_); }
-    void meterRead(const cat::MeterReading& reading) override {
-        emit thread_.meterRead(reading, thread_.applied_);
-    }
-    void sMeterRead(int level) override { emit thread_.sMeterRead(level); }
-    void memoryRead(const cat::MemoryReply& memory) override { emit thread_.memoryRead(memory); }
-    void memoryReadFailed() override { emit thread_.memoryReadFailed(); }
-    void memoryWritten(const MemoryWrite& write) override { emit thread_.memoryWritten(write); }
-    void memoryListed(int channel, const cat::MemoryReply& memory) override {
-        emit thread_.memoryListed(channel, memory);
-    }
-    void memoryListEnded(ListEnd end) override { emit thread_.memoryListEnded(end); }
+    void reading(const ReadingValue& value) override { emit thread_.reading(RadioReading{thread_.applied_, value}); }
 
 private:
     LinkThread& thread_;
@@ -108,16 +90,12 @@ LinkThread::LinkThread(SerialPort& port, Dialogs& dialogs, Clock& clock)
       linkDialogs_(std::make_unique<InterfaceDialogs>(*this, dialogs)),
       link_(state_, port, *linkDialogs_, clock, *events_) {
     setObjectName(QStringLiteral("RadioLink"));
-    qRegisterMetaType<LinkReport>();
-    qRegisterMetaType<cat::Slope>();
-    qRegisterMetaType<cat::Vfo>();
-    qRegisterMetaType<cat::StatusFields>();
-    qRegisterMetaType<FilterReading>();
-    qRegisterMetaType<cat::MeterReading>();
-    qRegisterMetaType<cat::MemoryReply>();
-    qRegisterMetaType<MemoryWrite>();
-    qRegisterMetaType<ListEnd>();
-    connect(this, &LinkThread::linkChanged, this, [this](const LinkReport& report) { report_ = report; });
+    qRegisterMetaType<RadioReading>();
+    connect(this, &LinkThread::reading, this, [this](const RadioReading& taken) {
+        if (const auto* link = std::get_if<reading::Link>(&taken.value)) {
+            report_ = link->report;
+        }
+    });
     start();
 }
 
@@ -147,21 +125,85 @@ void LinkThread::post(Job job, std::function<void()> then) {
     posted_.notify_all();
 }
 
-std::uint64_t LinkThread::request(Change change) {
-    const std::uint64_t number = ++requested_;
-    post([this, change = std::move(change), number](RadioLink& link) {
-        change(link.state());
-        applied_ = number;
-    });
+std::uint64_t LinkThread::submit(const RadioRequest& request, Done done) {
+    std::uint64_t number = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        number = ++requested_;
+        queue_.push_back({[this, request, number, done = std::move(done)](RadioLink&) { serve(request, number, done); },
+                          {}});
+    }
+    // A list in hand stops after its channel, without waiting its turn.
+    if (std::holds_alternative<request::StopMemoryList>(request)) {
+        listStoppedAt_ = number;
+    }
+    posted_.notify_all();
     return number;
 }
 
-void LinkThread::Tick() {
-    if (!passQueued_.exchange(true)) {
-        post([this](RadioLink& link) {
-            passQueued_ = false;
-            ServiceRadio(link);
-        });
+void LinkThread::flush(std::function<void()> then) {
+    post(
+        [this](RadioLink&) {
+            if (passWanted_ && polling_) {
+                passWanted_ = false;
+                servePass();
+            }
+        },
+        std::move(then));
+}
+
+// A first tick that comes before the link has set the time of the next is harmless.
+void LinkThread::startPolling() {
+    polling_ = true;
+    post([this](RadioLink&) { nextTick_ = std::chrono::steady_clock::now() + kPollInterval; });
+}
+
+// On the link's thread. A request the pass serves waits for the next pass, which comes at once unless
+// more is posted first; the others are exchanged now. One whose sender waits for the outcome is refused
+// while the radio does not answer, as the link's thread knows it: one that waited behind the poll that
+// found the radio silent is refused without waiting on the radio again.
+void LinkThread::serve(const RadioRequest& request, std::uint64_t number, const Done& done) {
+    const bool answering = link_.state().LinkUp != 0 && link_.report().state == LinkState::Linked;
+    if (done && !answering) {
+        done(false);
+        return;
+    }
+    applied_ = number;
+    if (!ServedByPass(request)) {
+        exchange(request, number);
+        if (done) {
+            done(!link_.lineLost());
+        }
+        return;
+    }
+    passWanted_ = Merge(state_, request) || passWanted_;
+    if (done) {
+        waitingForPass_.push_back(done);
+        passWanted_ = true;
+    }
+}
+
+void LinkThread::exchange(const RadioRequest& request, std::uint64_t number) {
+    if (const auto* shift = std::get_if<request::ShiftVfo>(&request)) {
+        OffsetVfo(link_, shift->vfo, shift->offset);
+    } else if (const auto* read = std::get_if<request::ReadMemory>(&request)) {
+        ReadMemoryChannel(link_, read->half, read->channel);
+    } else if (const auto* write = std::get_if<request::WriteMemory>(&request)) {
+        WriteMemoryChannel(link_, *write);
+    } else if (std::holds_alternative<request::ListMemories>(request)) {
+        ReadMemoryList(link_, [this, number] { return listStoppedAt_ > number; });
+    } else if (const auto* now = std::get_if<request::ReadNow>(&request)) {
+        ReadNow(link_, *now);
+    }
+}
+
+// One pass, and the senders waiting for it told how it went.
+void LinkThread::servePass() {
+    const bool linked = link_.state().LinkUp != 0;
+    ServiceRadio(link_);
+    const bool served = linked && !link_.lineLost();
+    for (const Done& done : std::exchange(waitingForPass_, {})) {
+        done(served);
     }
 }
 
@@ -191,13 +233,11 @@ void LinkThread::UnkeyTransmitter() {
     port_.setDtr(false);
 }
 
-LinkThread::Posted LinkThread::reconnection() {
-    return {[](RadioLink& link) { link.Reconnect(); }, {}};
-}
-
-// The next job, in the order posted. While the line is lost, a reconnection comes every reconnect
-// interval (two seconds) that nothing else is posted.
+// The next job, in the order posted; then the pass that requests asked for; then the poll's tick, and
+// while the line is lost a reconnection every reconnect interval (two seconds) that nothing else is
+// posted. A tick that falls due while the link is busy comes once, after; missed ticks are not made up.
 std::optional<LinkThread::Posted> LinkThread::next() {
+    using Clock = std::chrono::steady_clock;
     std::unique_lock lock(mutex_);
     for (;;) {
         if (stopping_) {
@@ -208,11 +248,34 @@ std::optional<LinkThread::Posted> LinkThread::next() {
             queue_.pop_front();
             return posted;
         }
-        if (!link_.lineLost()) {
+        if (passWanted_ && polling_) {
+            passWanted_ = false;
+            return Posted{[this](RadioLink&) { servePass(); }, {}};
+        }
+        const Clock::time_point now = Clock::now();
+        if (link_.lineLost() && now >= nextReconnect_) {
+            nextReconnect_ = now + CurrentDurations().reconnectInterval;
+            return Posted{[](RadioLink& link) { link.Reconnect(); }, {}};
+        }
+        if (polling_ && now >= nextTick_) {
+            nextTick_ += kPollInterval;
+            if (nextTick_ <= now) {
+                nextTick_ = now + kPollInterval;
+            }
+            ++ticks_;
+            return Posted{[this](RadioLink&) { servePass(); }, {}};
+        }
+        Clock::time_point wake = Clock::time_point::max();
+        if (link_.lineLost()) {
+            wake = nextReconnect_;
+        }
+        if (polling_) {
+            wake = std::min(wake, nextTick_);
+        }
+        if (wake == Clock::time_point::max()) {
             posted_.wait(lock);
-        } else if (posted_.wait_until(lock, nextReconnect_) == std::cv_status::timeout && queue_.empty()) {
-            nextReconnect_ = std::chrono::steady_clock::now() + CurrentDurations().reconnectInterval;
-            return reconnection();
+        } else {
+            posted_.wait_until(lock, wake);
         }
     }
 }

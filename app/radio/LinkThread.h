@@ -3,7 +3,9 @@
 
 #include "LinkEvents.h"
 #include "RadioLink.h"
+#include "RadioRequest.h"
 #include "RadioState.h"
+#include "RequestPort.h"
 #include "platform/Dialogs.h"
 
 #include <QMetaType>
@@ -18,22 +20,26 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 class Clock;
 class SerialPort;
 
 // The link's own thread. It owns RadioState and the RadioLink and runs every exchange with the radio
 // (connections, service passes, the memory operations, the offset tuning) one after the other, in the
-// order they were posted. The interface thread never waits on it: windows post requests that carry
-// values, and receive what the link reports as queued signals. A message box the link shows is asked of
-// the interface thread, and the link waits for the operator's answer while the windows stay live.
-// The modem lines are set at once from the interface thread, whatever the link is waiting for.
-class LinkThread : public QThread {
+// order they were posted, and times its own passes: once polling has started at the end of start-up, a
+// pass every 250 ms, and at once whenever a request leaves something for a pass while the link is idle
+// (requests that come while it is busy are merged and served by one pass after). The interface thread never
+// waits on it: windows and network clients submit requests as values, and receive what the link reports as
+// queued signals. A message box the link shows is asked of the interface thread, and the link waits
+// for the operator's answer while the windows stay live. The modem lines are set at once from the
+// interface thread, whatever the link is waiting for.
+class LinkThread : public QThread, public RequestPort, public TransmitterKey {
     Q_OBJECT
 
 public:
     using Job = std::function<void(RadioLink&)>;
-    using Change = std::function<void(RadioState&)>;
+    static constexpr std::chrono::milliseconds kPollInterval{250};
 
     // `dialogs` and `clock` are the interface thread's; the port is used on the link's thread.
     LinkThread(SerialPort& port, Dialogs& dialogs, Clock& clock);
@@ -41,21 +47,23 @@ public:
     LinkThread(const LinkThread&) = delete;
     LinkThread& operator=(const LinkThread&) = delete;
 
+    std::uint64_t submit(const RadioRequest& request, Done done = {}) override;
     // Runs `job` on the link's thread after everything posted before it. `then`, when given, runs on the
     // interface thread afterwards, once everything the job reported has arrived there.
     void post(Job job, std::function<void()> then = {});
-    // Posts a request: `change` sets its fields on the link's thread. Returns the request's number.
-    // Every reading carries the number of the last request applied before it was taken, so a window can
-    // tell a reading that does not yet know of its own request.
-    std::uint64_t request(Change change);
-    // The poll timer's tick: one service pass, unless one is already waiting to run.
-    void Tick();
+    // Runs, after everything posted before it, the pass those requests want; then `then` as for post.
+    void flush(std::function<void()> then);
     // (Re)connects with the parameters; `then` as for post.
     void ConnectRadio(const CommParams& params, const std::string& device, std::function<void()> then = {});
+    // The last step of start-up: a service pass every 250 ms from now on.
+    void startPolling();
+    void stopPolling() { polling_ = false; }
+    bool polling() const { return polling_; }
+    // How many ticks of the poll have come so far.
+    std::uint64_t ticks() const { return ticks_; }
 
-    // Raise and lower DTR at once. A port without modem lines is told once; false when not keyed.
-    bool KeyTransmitter();
-    void UnkeyTransmitter();
+    bool KeyTransmitter() override;
+    void UnkeyTransmitter() override;
 
     // The link's state as last reported, on the interface thread.
     const LinkReport& report() const { return report_; }
@@ -64,21 +72,8 @@ public:
     void stop();
 
 signals:
-    void linkChanged(const LinkReport& report);
-    void radioMenuEnabled(bool enabled);
-    void slopeRead(cat::Slope slope, int value);
-    void statusRead(const cat::StatusFields& status, quint64 appliedThrough);
-    void channelSelected(int channel);
-    void filtersRead(const FilterReading& reading, quint64 appliedThrough);
-    void filterReadFailed();
-    void vfoRead(cat::Vfo vfo, qint64 hz, quint64 appliedThrough);
-    void meterRead(const cat::MeterReading& reading, quint64 appliedThrough);
-    void sMeterRead(int level);
-    void memoryRead(const cat::MemoryReply& memory);
-    void memoryReadFailed();
-    void memoryWritten(const MemoryWrite& write);
-    void memoryListed(int channel, const cat::MemoryReply& memory);
-    void memoryListEnded(ListEnd end);
+    // Every reading, as the link took it, queued to the receiver's thread.
+    void reading(const RadioReading& reading);
 
 protected:
     void run() override;
@@ -92,7 +87,9 @@ private:
     };
 
     std::optional<Posted> next();
-    static Posted reconnection();
+    void serve(const RadioRequest& request, std::uint64_t number, const Done& done);
+    void servePass();
+    void exchange(const RadioRequest& request, std::uint64_t number);
 
     SerialPort& port_;
     Dialogs& dialogs_;
@@ -107,18 +104,17 @@ private:
     std::condition_variable posted_;
     std::deque<Posted> queue_;
     bool stopping_ = false;
+    std::uint64_t requested_ = 0;  // the last request's number, under the mutex
+    std::atomic<bool> polling_{false};
+    std::atomic<std::uint64_t> ticks_{0};
+    std::atomic<std::uint64_t> listStoppedAt_{0};  // the number of the last StopMemoryList
+
+    // The link's thread.
+    std::chrono::steady_clock::time_point nextTick_;
     std::chrono::steady_clock::time_point nextReconnect_;
-    std::atomic<bool> passQueued_{false};
-    std::uint64_t requested_ = 0;  // interface thread
-    std::uint64_t applied_ = 0;    // link's thread
+    bool passWanted_ = false;
+    std::vector<Done> waitingForPass_;
+    std::uint64_t applied_ = 0;
 };
 
-Q_DECLARE_METATYPE(LinkReport)
-Q_DECLARE_METATYPE(cat::Slope)
-Q_DECLARE_METATYPE(cat::Vfo)
-Q_DECLARE_METATYPE(cat::StatusFields)
-Q_DECLARE_METATYPE(FilterReading)
-Q_DECLARE_METATYPE(cat::MeterReading)
-Q_DECLARE_METATYPE(cat::MemoryReply)
-Q_DECLARE_METATYPE(MemoryWrite)
-Q_DECLARE_METATYPE(ListEnd)
+Q_DECLARE_METATYPE(RadioReading)

@@ -11,7 +11,7 @@ constexpr int kChannels = 100;
 constexpr int kWriteSettleMs = 100;
 
 std::optional<cat::MemoryReply> readChannel(RadioLink& link, cat::MemoryHalf half, int channel) {
-    return cat::ReadMemoryReply(link.Exchange(cat::MemoryReadCommand(half, channel), cat::kMemoryReplyLength));
+    return link.Ask(cat::MemoryQuery(half, channel));
 }
 
 }  // namespace
@@ -22,14 +22,14 @@ void ReadMemoryChannel(RadioLink& link, cat::MemoryHalf half, int channel) {
         held.release();
         if (!memory) {
             link.CommError();
-            link.events().memoryReadFailed();
+            link.events().reading(reading::Memory{});
             return;
         }
-        link.events().memoryRead(*memory);
+        link.events().reading(reading::Memory{memory});
     });
 }
 
-void WriteMemoryChannel(RadioLink& link, const MemoryWrite& write) {
+void WriteMemoryChannel(RadioLink& link, const request::WriteMemory& write) {
     ExchangeWithRadio(link, [&](HeldLink&) {
         link.ReadInput();
         if (write.receiveHalf) {
@@ -38,28 +38,28 @@ void WriteMemoryChannel(RadioLink& link, const MemoryWrite& write) {
         if (write.transmitHalf) {
             link.SendCommand(cat::MemoryWriteCommand(cat::MemoryHalf::Transmit, write.data));
         }
-        link.events().memoryWritten(write);
+        link.events().reading(reading::MemoryWritten{write});
         link.DelayMs(kWriteSettleMs);
         link.ReadInput();
     });
 }
 
-void ReadMemoryList(RadioLink& link, const std::atomic<bool>& stop) {
+void ReadMemoryList(RadioLink& link, const std::function<bool()>& stopped) {
     ListEnd end = ListEnd::Failed;  // also when the line fails in the middle
     ExchangeWithRadio(link, [&](HeldLink&) {
         for (int channel = 0; channel < kChannels; ++channel) {
-            if (stop) {
+            if (stopped()) {
                 end = ListEnd::Stopped;
                 return;
             }
             const std::optional<cat::MemoryReply> memory = readChannel(link, cat::MemoryHalf::Receive, channel);
-            if (!memory || memory->half != 0) {
+            if (!memory || memory->half != cat::MemoryHalf::Receive) {
                 link.CommError();
                 return;
             }
-            link.events().memoryListed(channel, *memory);
+            link.events().reading(reading::MemoryListed{channel, *memory});
         }
         end = ListEnd::Complete;
     });
-    link.events().memoryListEnded(end);
+    link.events().reading(reading::MemoryListEnded{end});
 }

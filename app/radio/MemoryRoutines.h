@@ -3,8 +3,9 @@
 
 #include "CatFormat.h"
 #include "LinkEvents.h"
+#include "RadioRequest.h"
 
-#include <atomic>
+#include <functional>
 
 class RadioLink;
 
@@ -15,8 +16,8 @@ class RadioLink;
 // Reads one half of a channel. An answer that is not its memory record is a communication error.
 void ReadMemoryChannel(RadioLink& link, cat::MemoryHalf half, int channel);
 // Writes the chosen halves of a channel; the radio's answers are thrown away.
-void WriteMemoryChannel(RadioLink& link, const MemoryWrite& write);
+void WriteMemoryChannel(RadioLink& link, const request::WriteMemory& write);
 // Reads the receive half of every channel, 0 to 99, each as it comes. It ends at the first channel
 // whose answer is not its receive-half record (a communication error), or after the channel in hand
-// once `stop` is set.
-void ReadMemoryList(RadioLink& link, const std::atomic<bool>& stop);
+// once `stopped` says so.
+void ReadMemoryList(RadioLink& link, const std::function<bool()>& stopped);

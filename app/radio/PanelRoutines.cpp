@@ -5,36 +5,30 @@
 #include "HeldLink.h"
 #include "RadioLink.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int kFilterSettleMs = 500;
 
-std::optional<Frequency> readVfo(RadioLink& link, cat::Vfo vfo) {
-    return cat::ReadFrequencyReply(link.Exchange(cat::FrequencyQuery(vfo), cat::kFrequencyReplyLength), vfo);
-}
-
-std::optional<int> readSlope(RadioLink& link, cat::Slope slope) {
-    const std::string_view query = slope == cat::Slope::Low ? cat::kSlopeLowQuery : cat::kSlopeHighQuery;
-    return cat::ReadSlopeReply(link.Exchange(query, cat::kSlopeReplyLength), slope);
-}
-
 }  // namespace
 
-void SendMode(RadioLink& link) {
-    RadioState& state = link.state();
-    link.SendCommand(cat::ModeCommand(state.ModeRequest));
-    state.ModeCode = state.ModeRequest;
+void SendMode(RadioLink& link, cat::Mode mode) {
+    link.SendCommand(cat::ModeCommand(mode));
+    link.state().ModeCode = mode;
 }
 
-void FilterSend(RadioLink& link) {
+void FilterSend(RadioLink& link, const FilterSetting& setting) {
     RadioState& state = link.state();
-    link.SendCommand(cat::FilterCommand(state.FilterCode883, state.FilterCode455));
-    if (state.ApiSetting != state.MxState) {
-        link.SendCommand(cat::ApiCommand(state.ApiSetting));
+    state.FilterCode883 = setting.code883;
+    state.FilterCode455 = setting.code455;
+    link.SendCommand(cat::FilterCommand(setting.code883, setting.code455));
+    if (setting.api != state.MxState) {
+        link.SendCommand(cat::ApiCommand(setting.api));
     }
-    state.SlopeLow = state.SlopeLowSetting;
+    state.SlopeLow = setting.slopeLow;
     link.SendCommand(cat::SlopeLowCommand(state.SlopeLow));
-    state.SlopeHigh = state.SlopeHighSetting;
+    state.SlopeHigh = setting.slopeHigh;
     link.SendCommand(cat::SlopeHighCommand(state.SlopeHigh));
     link.DelayMs(kFilterSettleMs);
     link.ReadInput();
@@ -42,74 +36,71 @@ void FilterSend(RadioLink& link) {
 
 void FilterRead(RadioLink& link) {
     RadioState& state = link.state();
-    const std::optional<cat::FilterCodes> codes =
-        cat::ReadFilterReply(link.Exchange(cat::kFilterQuery, cat::kFilterReplyLength));
+    const std::optional<cat::FilterCodes> codes = link.Ask(cat::kFilterQuery);
     if (!codes) {
         return;
     }
-    state.FilterCode883 = static_cast<std::int16_t>(codes->code883);
-    state.FilterCode455 = static_cast<std::int16_t>(codes->code455);
-    FilterReading reading{*codes, {}, {}, {}};
-    reading.api = cat::ReadApiReply(link.Exchange(cat::kApiQuery, cat::kApiReplyLength));
-    if (!reading.api) {
+    state.FilterCode883 = codes->code883;
+    state.FilterCode455 = codes->code455;
+    reading::Filters filters{codes, {}, {}, {}, false};
+    filters.api = link.Ask(cat::kApiQuery);
+    if (!filters.api) {
         link.CommError();
-        link.events().filtersRead(reading);
-        link.events().filterReadFailed();
+        filters.failed = true;
+        link.events().reading(filters);
         return;
     }
-    state.MxState = static_cast<std::int16_t>(*reading.api);
+    state.MxState = *filters.api;
     // The slope tune may have been turned on the radio: read it too, so the next send carries it.
-    reading.slopeLow = readSlope(link, cat::Slope::Low);
-    reading.slopeHigh = readSlope(link, cat::Slope::High);
-    if (reading.slopeLow) {
-        state.SlopeLow = static_cast<std::int16_t>(*reading.slopeLow);
-    }
-    if (reading.slopeHigh) {
-        state.SlopeHigh = static_cast<std::int16_t>(*reading.slopeHigh);
-    }
-    link.events().filtersRead(reading);
+    filters.slopeLow = link.Ask(cat::SlopeQuery(cat::Slope::Low));
+    filters.slopeHigh = link.Ask(cat::SlopeQuery(cat::Slope::High));
+    state.SlopeLow = filters.slopeLow.value_or(state.SlopeLow);
+    state.SlopeHigh = filters.slopeHigh.value_or(state.SlopeHigh);
+    link.events().reading(filters);
 }
 
 void MeterRead(RadioLink& link) {
-    RadioState& state = link.state();
-    if (state.MeterSelectRequest == 1) {
-        state.MeterSelectRequest = 0;
-        link.SendCommand(cat::MeterSelectCommand(state.MeterSelection));
+    PendingRequests& pending = link.state().pending;
+    if (const std::optional<cat::Meter> meter = std::exchange(pending.MeterSelectRequest, std::nullopt)) {
+        link.SendCommand(cat::MeterSelectCommand(*meter));
     }
-    if (const auto reading = cat::ReadMeterReply(link.Exchange(cat::kMeterQuery, cat::kMeterReplyLength))) {
-        link.events().meterRead(*reading);
+    if (const std::optional<cat::MeterReading> transmit = link.Ask(cat::kMeterQuery)) {
+        link.events().reading(reading::Meters{transmit, std::nullopt});
     }
 }
 
 void SMeterRead(RadioLink& link) {
-    if (const auto level = cat::ReadSMeterReply(link.Exchange(cat::kSMeterQuery, cat::kSMeterReplyLength))) {
-        link.events().sMeterRead(*level);
+    if (const std::optional<int> level = link.Ask(cat::kSMeterQuery)) {
+        link.events().reading(reading::Meters{std::nullopt, level});
     }
 }
 
 void RefreshVfo(RadioLink& link, cat::Vfo vfo) {
     RadioState& state = link.state();
     const bool a = vfo == cat::Vfo::A;
-    if (!(a ? state.VfoAShown : state.VfoBShown) || (a ? state.TypingA : state.TypingB) == 1) {
+    if (!(a ? state.VfoAShown : state.VfoBShown) || (a ? state.TypingA : state.TypingB)) {
         return;
     }
-    if (const std::optional<Frequency> read = readVfo(link, vfo)) {
+    if (const std::optional<Frequency> read = link.Ask(cat::FrequencyQuery(vfo))) {
         (a ? state.FreqA : state.FreqB) = *read;
-        link.events().vfoRead(vfo, *read);
+        link.events().reading(reading::Vfo{vfo, *read});
     }
 }
 
-std::optional<VfoShift> OffsetVfo(RadioLink& link, int vfo, std::int16_t offset) {
-    const cat::Vfo which = vfo == 0 ? cat::Vfo::A : cat::Vfo::B;
-    std::optional<VfoShift> shift;
+std::optional<reading::VfoShifted> OffsetVfo(RadioLink& link, cat::Vfo vfo, std::int16_t offset) {
+    std::optional<reading::VfoShifted> shift;
     ExchangeWithRadio(link, [&](HeldLink&) {
-        if (const std::optional<Frequency> read = readVfo(link, which)) {
+        if (const std::optional<Frequency> read = link.Ask(cat::FrequencyQuery(vfo))) {
             const Frequency target = *read + offset;
-            shift = VfoShift{target >= kLowestFrequency && target <= kHighestFrequency, target};
+            shift =
+                reading::VfoShifted{vfo, target, target >= kLowestFrequency && target <= kHighestFrequency};
             if (shift->sent) {
-                link.SendCommand(cat::FrequencyCommand(which, target));
+                link.SendCommand(cat::FrequencyCommand(vfo, target));
             }
         }
     });
+    if (shift) {
+        link.events().reading(*shift);
+    }
     return shift;
 }

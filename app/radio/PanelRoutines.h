@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CatFormat.h"
+#include "LinkEvents.h"
 #include "RadioState.h"
 
 #include <cstdint>
@@ -10,14 +11,14 @@
 class RadioLink;
 
 // The panels' exchanges with the radio, run on the link's thread by the service pass while it holds
-// the link (OffsetVfo holds it itself). They take what to send from the requests in RadioState, which
-// carry the panels' settings as values, and report what they read through the link's events.
+// the link (OffsetVfo holds it itself). They take what to send from the pending requests, which carry
+// the panels' settings as values, and report what they read through the link's events.
 
-// Sends the requested mode and makes it ModeCode.
-void SendMode(RadioLink& link);
+// Sends the mode and makes it ModeCode.
+void SendMode(RadioLink& link, cat::Mode mode);
 // Sends the filter window's setting: both filter codes, the API switch when it differs from the radio's,
 // and the slope tune.
-void FilterSend(RadioLink& link);
+void FilterSend(RadioLink& link, const FilterSetting& setting);
 // Reads the filter codes, the API state and the slope tune. No filter answer ends it silently; no API
 // answer is a communication error that hides the filter window.
 void FilterRead(RadioLink& link);
@@ -26,14 +27,7 @@ void MeterRead(RadioLink& link);
 void SMeterRead(RadioLink& link);
 // Reads the VFO for its window, unless the window is hidden or the operator types in its box.
 void RefreshVfo(RadioLink& link, cat::Vfo vfo);
-// What a shift of a VFO came to: the frequency sent, or the one refused for leaving the tuning range;
-// nothing when the VFO could not be read.
-struct VfoShift {
-    bool sent = false;
-    Frequency target = 0;
-};
-
-// Shifts VFO A (vfo 0) or VFO B (any other value) by `offset` Hz outside the service pass: reads the
-// VFO and sends the sum when it lies in the tuning range. Retunes only from a well-formed answer; a
-// failure changes nothing.
-std::optional<VfoShift> OffsetVfo(RadioLink& link, int vfo, std::int16_t offset);
+// Shifts a VFO by `offset` Hz outside the service pass: reads the VFO and sends the sum when it lies in
+// the tuning range, and reports the shift; nothing when the VFO could not be read. Retunes only from a
+// well-formed answer; a failure changes nothing.
+std::optional<reading::VfoShifted> OffsetVfo(RadioLink& link, cat::Vfo vfo, std::int16_t offset);

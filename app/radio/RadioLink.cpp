@@ -109,7 +109,7 @@ void RadioLink::CommError() {
     tell(QStringLiteral("Communication error!"), QStringLiteral("Comms"));
     if (state_.ErrorCount >= 10) {
         state_.LinkUp = 0;
-        events_.radioMenuEnabled(false);
+        radioMenu_ = false;
         setState(LinkState::Stopped);
     }
 }
@@ -128,11 +128,11 @@ std::int32_t RadioLink::WholeSecondNow() const {
 }
 
 void RadioLink::setState(LinkState state, const std::string& reason) {
-    const LinkReport report{state, device_, BuildSettings(state_.Comm), reason};
+    const LinkReport report{state, device_, BuildSettings(state_.Comm), reason, radioMenu_};
     if (report != report_) {
         report_ = report;
         if (!holdReports_) {
-            events_.linkChanged(report_);
+            events_.reading(reading::Link{report_});
         }
     }
 }
@@ -158,39 +158,38 @@ void RadioLink::openPort(const std::string& device) {
 
 void RadioLink::DetectRadio() {
     state_.LinkUp = 0;
-    const std::string reply = Exchange(cat::kIdQuery, cat::kIdReplyLength);
-    if (static_cast<int>(reply.size()) != cat::kIdReplyLength) {
+    const std::string reply = Exchange(cat::kIdQuery.text, cat::kIdQuery.replyLength);
+    if (static_cast<int>(reply.size()) != cat::kIdQuery.replyLength) {
         tell(QStringLiteral("Radio not found!"), QStringLiteral("Radio"));
-        events_.radioMenuEnabled(false);
+        radioMenu_ = false;
         setState(LinkState::NotFound, "the radio does not answer its identification");
         return;
     }
-    const std::optional<int> model = cat::ReadModelNumber(reply);
+    const std::optional<int> model = cat::kIdQuery.read(reply);
     if (!model) {
         throw LinkFailure(LinkFailure::Cause::Answer, SerialPort::kUnknownError,
                           "the radio's answer \"" + reply + "\" is not a model number");
     }
     if (*model != 9) {
-        events_.radioMenuEnabled(false);
+        radioMenu_ = false;
         setState(LinkState::NotFound, "a radio of another model (" + std::to_string(*model) + ") answers");
         return;
     }
     tell(QStringLiteral("Radio Model Tavik Located!"), QStringLiteral("RADIO"));
     state_.LinkUp = 1;
-    events_.radioMenuEnabled(true);
+    radioMenu_ = true;
     setState(LinkState::Linked);
 }
 
 bool RadioLink::readSlope(cat::Slope slope) {
-    const bool low = slope == cat::Slope::Low;
-    const std::optional<int> value = cat::ReadSlopeReply(
-        Exchange(low ? cat::kSlopeLowQuery : cat::kSlopeHighQuery, cat::kSlopeReplyLength), slope);
+    const std::optional<int> value = Ask(cat::SlopeQuery(slope));
     if (!value) {
         CommError();
         return false;
     }
-    (low ? state_.SlopeLow : state_.SlopeHigh) = static_cast<std::int16_t>(*value);
-    events_.slopeRead(slope, *value);
+    (slope == cat::Slope::Low ? state_.SlopeLow : state_.SlopeHigh) = *value;
+    events_.reading(slope == cat::Slope::Low ? reading::Filters{{}, {}, value, {}, false}
+                                             : reading::Filters{{}, {}, {}, value, false});
     return true;
 }
 
@@ -267,6 +266,6 @@ void RadioLink::Reconnect() {
         }
     }
     if (report_ != lost) {
-        events_.linkChanged(report_);
+        events_.reading(reading::Link{report_});
     }
 }

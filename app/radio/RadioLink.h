@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "CatReplies.h"
 #include "LinkEvents.h"
 #include "RadioState.h"
 
@@ -9,6 +10,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -66,6 +68,11 @@ public:
     // One exchange: empties the input, sends the query and waits for `count` characters. The whole
     // answer (all that was buffered), or an empty text when it did not come in time.
     std::string Exchange(std::string_view query, int count);
+    // Asks the query and reads its answer: nothing when it did not come in time or fails its reader.
+    template <typename Answer>
+    std::optional<Answer> Ask(const cat::Query<Answer>& query) {
+        return query.read(Exchange(query.text, query.replyLength));
+    }
     void DelayMs(int ms);
     // Measures the speed of an empty loop into DelayFactor, once at start-up.
     void CalibrateDelay();
@@ -117,6 +124,7 @@ private:
     std::string device_;
     bool quiet_ = false;        // an automatic connection shows no boxes
     bool holdReports_ = false;  // a reconnection reports its outcome only, not the steps to it
+    bool radioMenu_ = true;     // the Radio menu, for the next report
     LinkReport report_;
     mutable std::mutex stopMutex_;
     std::condition_variable stopped_;

@@ -3,11 +3,13 @@
 
 #include "CatFormat.h"
 #include "CatReplies.h"
+#include "HeldLink.h"
 #include "PanelRoutines.h"
 #include "RadioLink.h"
 #include "platform/Clock.h"
 
 #include <cstdlib>
+#include <utility>
 
 bool StatusPollDue(double now, int lastStatusTime) {
     return now > lastStatusTime + 1.0;
@@ -15,16 +17,23 @@ bool StatusPollDue(double now, int lastStatusTime) {
 
 namespace {
 
+// The status the radio answered: reported, and what the link keeps of it.
+void takeStatus(RadioLink& link, const cat::StatusFields& status) {
+    link.events().reading(reading::Status{status});
+    link.state().SentOffset = status.offset;
+    link.state().ModeCode = status.mode;
+}
+
 // One pass over the requests and the status, in the order the radio expects them.
 class ServicePass {
 public:
-    explicit ServicePass(RadioLink& link) : link_(link), state_(link.state()) {}
+    explicit ServicePass(RadioLink& link) : link_(link), state_(link.state()), pending_(state_.pending) {}
 
     void run() {
         serviceMeters();
         serviceFilters();
-        serviceVfo(cat::Vfo::A, state_.SetFreqARequest, state_.SetFreqA, state_.RefreshARequest);
-        serviceVfo(cat::Vfo::B, state_.SetFreqBRequest, state_.SetFreqB, state_.RefreshBRequest);
+        serviceVfo(cat::Vfo::A, pending_.SetFreqARequest, pending_.RefreshARequest);
+        serviceVfo(cat::Vfo::B, pending_.SetFreqBRequest, pending_.RefreshBRequest);
         serviceMode();
         serviceRitXit();
         serviceOffsetSteps();
@@ -38,64 +47,59 @@ public:
 private:
     // The meters are read only while their window is open.
     void serviceMeters() {
-        if (state_.MeterReadRequest == 1 && state_.MeterOpen) {
-            state_.MeterReadRequest = 0;
+        if (pending_.MeterReadRequest && state_.MeterOpen) {
+            pending_.MeterReadRequest = false;
             MeterRead(link_);
             SMeterRead(link_);
         }
     }
 
     void serviceFilters() {
-        if (state_.FilterSendRequest == 1) {
-            state_.FilterSendRequest = 0;
-            FilterSend(link_);
-            state_.FilterReadRequest = 1;
+        if (const std::optional<FilterSetting> setting =
+                std::exchange(pending_.FilterSendRequest, std::nullopt)) {
+            FilterSend(link_, *setting);
+            pending_.FilterReadRequest = true;
         }
-        if (state_.FilterReadRequest == 1) {
-            state_.FilterReadRequest = 0;
+        if (std::exchange(pending_.FilterReadRequest, false)) {
             FilterRead(link_);
         }
     }
 
-    void serviceVfo(cat::Vfo vfo, std::int16_t& setRequest, Frequency frequency,
-                    std::int16_t& refreshRequest) {
-        if (setRequest == 1) {
-            link_.SendCommand(cat::FrequencyCommand(vfo, frequency));
-            setRequest = 0;
+    void serviceVfo(cat::Vfo vfo, std::optional<Frequency>& setRequest, bool& refreshRequest) {
+        if (setRequest) {
+            link_.SendCommand(cat::FrequencyCommand(vfo, *setRequest));
+            setRequest.reset();
         }
-        if (refreshRequest == 1) {
+        if (refreshRequest) {
             RefreshVfo(link_, vfo);
-            refreshRequest = 0;
+            refreshRequest = false;
         }
     }
 
     void serviceMode() {
-        if (state_.ModeRequest != 0) {
-            SendMode(link_);
-            state_.ModeRequest = 0;
+        if (pending_.ModeRequest) {
+            SendMode(link_, *pending_.ModeRequest);
+            pending_.ModeRequest.reset();
         }
     }
 
     void serviceRitXit() {
-        if (state_.RitRequest == 1 || state_.RitRequest == 2) {
-            link_.SendCommand(state_.RitRequest == 1 ? cat::kRitOff : cat::kRitOn);
+        if (pending_.RitRequest) {
+            link_.SendCommand(*pending_.RitRequest ? cat::kRitOn : cat::kRitOff);
+            pending_.RitRequest.reset();
         }
-        state_.RitRequest = 0;
-        if (state_.XitRequest == 1 || state_.XitRequest == 2) {
-            link_.SendCommand(state_.XitRequest == 1 ? cat::kXitOff : cat::kXitOn);
+        if (pending_.XitRequest) {
+            link_.SendCommand(*pending_.XitRequest ? cat::kXitOn : cat::kXitOff);
+            pending_.XitRequest.reset();
         }
-        state_.XitRequest = 0;
     }
 
     // Each step moves the offset 20 Hz; a remainder below that is dropped. The steps sent move the
     // offset that later wishes are stepped from.
     void serviceOffsetSteps() {
-        if (state_.RitOffsetDelta == 0) {
-            return;
-        }
-        const bool down = state_.RitOffsetDelta > 0;
-        const int steps = std::abs(state_.RitOffsetDelta) / cat::kHzPerOffsetStep;
-        state_.RitOffsetDelta = 0;
+        const int delta = std::exchange(pending_.RitOffsetDelta, 0);
+        const bool down = delta > 0;
+        const int steps = std::abs(delta) / cat::kHzPerOffsetStep;
         for (int i = 0; i < steps; ++i) {
             link_.SendCommand(down ? cat::kOffsetDown : cat::kOffsetUp);
             state_.SentOffset += down ? -cat::kHzPerOffsetStep : cat::kHzPerOffsetStep;
@@ -105,21 +109,21 @@ private:
     }
 
     void serviceSources() {
-        if (state_.RxVfoRequest != 0) {
-            link_.SendCommand(cat::ReceiveVfoCommand(state_.RxVfoRequest));
-            state_.RxVfoRequest = 0;
+        if (pending_.RxVfoRequest) {
+            link_.SendCommand(cat::ReceiveVfoCommand(*pending_.RxVfoRequest));
+            pending_.RxVfoRequest.reset();
         }
-        if (state_.TxVfoRequest != 0) {
-            link_.SendCommand(cat::TransmitVfoCommand(state_.TxVfoRequest));
-            state_.TxVfoRequest = 0;
+        if (pending_.TxVfoRequest) {
+            link_.SendCommand(cat::TransmitVfoCommand(*pending_.TxVfoRequest));
+            pending_.TxVfoRequest.reset();
         }
     }
 
     void serviceChannel() {
-        if (state_.ChannelRequest == -1) {
-            link_.events().channelSelected(state_.RequestedChannel);
-            link_.SendCommand(cat::MemoryChannelCommand(state_.RequestedChannel));
-            state_.ChannelRequest = 0;
+        if (pending_.ChannelRequest) {
+            link_.events().reading(reading::Channel{*pending_.ChannelRequest});
+            link_.SendCommand(cat::MemoryChannelCommand(*pending_.ChannelRequest));
+            pending_.ChannelRequest.reset();
         }
     }
 
@@ -128,18 +132,15 @@ private:
     // either way (a wrong baud rate garbles every answer).
     void pollStatus() {
         state_.LastStatusTime = link_.WholeSecondNow();
-        state_.StatusReply = link_.Exchange(cat::kStatusQuery, cat::kStatusReplyLength);
-        const std::optional<cat::StatusFields> status = cat::ReadStatus(state_.StatusReply);
+        const std::optional<cat::StatusFields> status = link_.Ask(cat::kStatusQuery);
         link_.StatusAnswered(status.has_value());
         if (!status) {
             link_.DelayMs(100);
             link_.ReadInput();
             return;
         }
-        link_.events().statusRead(*status);
-        state_.SentOffset = status->offset;
+        takeStatus(link_, *status);
         link_.ReadInput();
-        state_.ModeCode = static_cast<std::int16_t>(status->mode);
         refreshShownPanels();
     }
 
@@ -153,6 +154,7 @@ private:
 
     RadioLink& link_;
     RadioState& state_;
+    PendingRequests& pending_;
 };
 
 }  // namespace
@@ -165,4 +167,34 @@ void ServiceRadio(RadioLink& link) {
     state.LinkBusy = -1;
     link.RunGuarded([&] { ServicePass(link).run(); });
     state.LinkBusy = 0;
+}
+
+// The first answer that does not come ends the reads, and an unanswered status is the poll's own
+// finding: the link is not answering.
+void ReadNow(RadioLink& link, const request::ReadNow& what) {
+    ExchangeWithRadio(link, [&](HeldLink&) {
+        if (what.status) {
+            const std::optional<cat::StatusFields> status = link.Ask(cat::kStatusQuery);
+            if (!status) {
+                link.StatusAnswered(false);
+                return;
+            }
+            takeStatus(link, *status);
+        }
+        for (const cat::Vfo vfo : {cat::Vfo::A, cat::Vfo::B}) {
+            if (vfo == cat::Vfo::A ? what.vfoA : what.vfoB) {
+                const std::optional<Frequency> hz = link.Ask(cat::FrequencyQuery(vfo));
+                if (!hz) {
+                    return;
+                }
+                (vfo == cat::Vfo::A ? link.state().FreqA : link.state().FreqB) = *hz;
+                link.events().reading(reading::Vfo{vfo, *hz});
+            }
+        }
+        if (what.sMeter) {
+            if (const std::optional<int> level = link.Ask(cat::kSMeterQuery)) {
+                link.events().reading(reading::Meters{std::nullopt, level});
+            }
+        }
+    });
 }

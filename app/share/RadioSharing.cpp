@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RadioSharing.h"
 
-#include "Program.h"
+#include "config/Settings.h"
+#include "radio/LinkThread.h"
 #include "RigctlProtocol.h"
 #include "ShareServer.h"
 #include "SharedRadio.h"
 #include "platform/Dialogs.h"
 #include "platform/SerialPort.h"
-#include "voice/VoiceKeyer.h"
 
 #include <functional>
 
@@ -17,12 +17,17 @@
 // the operator could close.
 class RadioSharing::Keying : public ClientKeying {
 public:
-    Keying(Program& program, std::function<void(const QString&)> cannotKey)
-        : program_(program), cannotKey_(std::move(cannotKey)) {}
+    Keying(LinkThread& link, SerialPort& port, Settings& settings, std::function<bool()> messagePlaying,
+           std::function<void(const QString&)> cannotKey)
+        : link_(link),
+          port_(port),
+          settings_(settings),
+          messagePlaying_(std::move(messagePlaying)),
+          cannotKey_(std::move(cannotKey)) {}
     ~Keying() override { releaseAll(); }
 
     int key(quint64 client, bool loopback) override {
-        if (!program_.settings.values().value(kDtrForPttKey, false).toBool()) {
+        if (!settings_.values().value(kDtrForPttKey, false).toBool()) {
             return rigctl::kNotAvailable;
         }
         if (!loopback) {
@@ -31,12 +36,12 @@ public:
         if (holder_ == client) {
             return rigctl::kOk;
         }
-        if (holder_ || program_.keyer->playing()) {
+        if (holder_ || messagePlaying_()) {
             return rigctl::kRejected;
         }
         // On the port itself: the link's KeyTransmitter tells a port without DTR in a box.
-        const QString device = QString::fromStdString(program_.link.report().device);
-        switch (program_.port->setDtr(true)) {
+        const QString device = QString::fromStdString(link_.report().device);
+        switch (port_.setDtr(true)) {
             case SerialPort::LineResult::Done:
                 holder_ = client;
                 return rigctl::kOk;
@@ -59,20 +64,26 @@ public:
     void releaseAll() {
         if (holder_) {
             holder_.reset();
-            program_.link.UnkeyTransmitter();
+            link_.UnkeyTransmitter();
         }
     }
 
 private:
-    Program& program_;
+    LinkThread& link_;
+    SerialPort& port_;
+    Settings& settings_;
+    std::function<bool()> messagePlaying_;
     std::function<void(const QString&)> cannotKey_;
     std::optional<quint64> holder_;
 };
 
-RadioSharing::RadioSharing(Program& program)
-    : program_(program),
-      keying_(std::make_unique<Keying>(program, [this](const QString& why) { cannotKey(why); })),
-      server_(std::make_unique<ShareServer>(program.link, program.clock, keying_.get())) {
+RadioSharing::RadioSharing(LinkThread& link, SerialPort& port, const Clock& clock, Settings& settings,
+                           Dialogs& dialogs, std::function<bool()> messagePlaying)
+    : settings_(settings),
+      dialogs_(dialogs),
+      keying_(std::make_unique<Keying>(link, port, settings, std::move(messagePlaying),
+                                       [this](const QString& why) { cannotKey(why); })),
+      server_(std::make_unique<ShareServer>(link, clock, keying_.get())) {
     connect(server_.get(), &ShareServer::listening, this, &RadioSharing::listening);
     connect(server_.get(), &ShareServer::failed, this, &RadioSharing::failed);
     connect(server_.get(), &ShareServer::clientsChanged, this, [this](int count) {
@@ -94,7 +105,7 @@ void RadioSharing::StartSharing(const std::optional<ShareAddress>& commandLine) 
         listen(*commandLine, false);
         return;
     }
-    QSettings& settings = program_.settings.values();
+    QSettings& settings = settings_.values();
     if (!settings.value(kEnabledKey, false).toBool()) {
         return;
     }
@@ -103,7 +114,7 @@ void RadioSharing::StartSharing(const std::optional<ShareAddress>& commandLine) 
         start(*address);
     } else {
         failed(QStringLiteral("Tavik cannot share the radio: the settings file %1 names %2.")
-                   .arg(program_.settings.fileName(), std::get<QString>(stored)));
+                   .arg(settings_.fileName(), std::get<QString>(stored)));
     }
 }
 
@@ -137,7 +148,7 @@ void RadioSharing::toggle() {
         stop();
         return;
     }
-    const auto stored = ReadShareAddress(program_.settings.values().value(kAddressKey).toString());
+    const auto stored = ReadShareAddress(settings_.values().value(kAddressKey).toString());
     const ShareAddress* address = std::get_if<ShareAddress>(&stored);
     start(address != nullptr ? *address : ShareAddress{});
 }
@@ -192,11 +203,11 @@ void RadioSharing::failed(const QString& reason) {
     state_ = State::Off;
     clients_ = 0;
     emit changed();
-    program_.dialogs->message(reason, QStringLiteral("Share"));
+    dialogs_.message(reason, QStringLiteral("Share"));
 }
 
 void RadioSharing::keep(bool enabled) {
-    QSettings& settings = program_.settings.values();
+    QSettings& settings = settings_.values();
     settings.setValue(kEnabledKey, enabled);
     if (enabled) {
         settings.setValue(kAddressKey, address_.text());
@@ -205,5 +216,5 @@ void RadioSharing::keep(bool enabled) {
     if (!settings.contains(kDtrForPttKey)) {
         settings.setValue(kDtrForPttKey, false);
     }
-    program_.saveSettings();
+    settings_.save();
 }

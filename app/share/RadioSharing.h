@@ -5,11 +5,16 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class ShareServer;
-struct Program;
+class Clock;
+class Dialogs;
+class LinkThread;
+class SerialPort;
+class Settings;
 
 // Sharing the radio with other programs, as the operator turns it on and off: from the command line,
 // from the Radio menu, or as the settings kept it. It owns the server and the keying of the
@@ -26,7 +31,9 @@ public:
     // Whether clients may key the transmitter with PTT, through DTR as the voice keyer does.
     static inline const QString kDtrForPttKey = QStringLiteral("share/dtrForPtt");
 
-    explicit RadioSharing(Program& program);
+    // `messagePlaying` says whether a voice message plays, which keeps clients from keying.
+    RadioSharing(LinkThread& link, SerialPort& port, const Clock& clock, Settings& settings, Dialogs& dialogs,
+                 std::function<bool()> messagePlaying);
     ~RadioSharing() override;
 
     // At start-up: shares on the command line's address when it names one, for this run only, or as
@@ -59,7 +66,8 @@ private:
     void cannotKey(const QString& why);
     void keep(bool enabled);
 
-    Program& program_;
+    Settings& settings_;
+    Dialogs& dialogs_;
     std::unique_ptr<Keying> keying_;
     std::unique_ptr<ShareServer> server_;
     State state_ = State::Off;

@@ -67,21 +67,6 @@ const Command* FindCommand(std::string_view word) {
     return found == commands.end() ? nullptr : &*found;
 }
 
-struct ModeWord {
-    int code;
-    std::string_view token;
-};
-// The radio's modes by the client's words; TUNE (8) is told as CW but never set.
-constexpr std::array<ModeWord, 9> kModes = {{{1, "LSB"},
-                                             {2, "USB"},
-                                             {3, "CW"},
-                                             {4, "FM"},
-                                             {5, "AM"},
-                                             {6, "RTTY"},
-                                             {7, "CWR"},
-                                             {8, "CW"},
-                                             {9, "RTTYR"}}};
-
 constexpr std::array<std::string_view, 3> kSourceTokens = {"VFOA", "VFOB", "MEM"};
 
 bool Printable(std::string_view line) {
@@ -127,12 +112,6 @@ std::optional<Frequency> ReadFrequency(std::string_view word) {
     return static_cast<Frequency>(rounded);
 }
 
-std::optional<int> ReadMode(std::string_view word) {
-    const auto found = std::find_if(kModes.begin(), kModes.end(),
-                                    [word](const ModeWord& mode) { return mode.token == word; });
-    return found == kModes.end() ? std::nullopt : std::optional<int>(found->code);
-}
-
 // VFOA, VFOB, MEM, or currVFO (and VFO) for the one in use; false for any other word.
 bool ReadVfo(std::string_view word, std::optional<Source>& vfo) {
     if (word == "currVFO" || word == "VFO") {
@@ -156,8 +135,8 @@ int ReadArgument(Argument kind, std::string_view word, Request& request) {
             return hz ? kOk : kInvalidArgument;
         }
         case Argument::Mode: {
-            const std::optional<int> mode = ReadMode(word);
-            request.mode = mode.value_or(0);
+            const std::optional<cat::Mode> mode = cat::ModeOfNetworkName(word);
+            request.mode = mode.value_or(cat::Mode::Lsb);
             return mode ? kOk : kInvalidArgument;
         }
         case Argument::Passband:  // taken and ignored: the radio's filters are the filter window's
@@ -293,21 +272,8 @@ std::string FormatAnswer(const Request& request, const Answer& answer) {
     return text + code;
 }
 
-std::string_view ModeToken(int code) {
-    const auto found = std::find_if(kModes.begin(), kModes.end(),
-                                    [code](const ModeWord& mode) { return mode.code == code; });
-    return found == kModes.end() ? std::string_view() : found->token;
-}
-
 std::string_view SourceToken(Source source) {
     return kSourceTokens.at(static_cast<std::size_t>(source));
-}
-
-std::optional<Source> SourceOfDigit(char digit) {
-    if (digit < '0' || digit > '2') {
-        return std::nullopt;
-    }
-    return static_cast<Source>(digit - '0');
 }
 
 int StrengthFromSMeter(int level) {

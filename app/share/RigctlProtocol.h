@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "radio/RadioState.h"
+#include "radio/RadioVocabulary.h"
 
 #include <optional>
 #include <string>
@@ -56,9 +56,7 @@ enum class Verb {
     Quit,
 };
 
-// The radio's receive and transmit sources, as the status answer and the FR and FT commands number
-// them (0, 1, 2).
-enum class Source { A, B, Memory };
+using cat::Source;
 
 // The longest line a client may send; anything longer is refused and skipped up to its end.
 inline constexpr std::size_t kLongestLine = 1024;
@@ -75,11 +73,11 @@ struct Request {
     std::string name;
     std::string arguments;
     char separator = 0;
-    Frequency frequency = 0;    // set_freq, set_split_freq
-    int mode = 0;               // set_mode, set_split_mode: the radio's mode code
-    std::optional<Source> vfo;  // set_vfo, set_split_vfo, get_vfo_info; nothing for currVFO
-    bool on = false;            // set_split_vfo: split; set_ptt: transmit
-    int offset = 0;             // set_rit, set_xit, in Hz
+    Frequency frequency = 0;          // set_freq, set_split_freq
+    cat::Mode mode = cat::Mode::Lsb;  // set_mode, set_split_mode
+    std::optional<Source> vfo;        // set_vfo, set_split_vfo, get_vfo_info; nothing for currVFO
+    bool on = false;                  // set_split_vfo: split; set_ptt: transmit
+    int offset = 0;                   // set_rit, set_xit, in Hz
 };
 
 // Reads one line without its newline (a carriage return before it is allowed). An empty line gives
@@ -97,11 +95,8 @@ struct Answer {
 // The answer's whole text, in the request's response mode, newline included.
 std::string FormatAnswer(const Request& request, const Answer& answer);
 
-// The client's word for a mode code; TUNE is CW. Empty for a code outside 1..9.
-std::string_view ModeToken(int code);
+// The client's word for a source: VFOA, VFOB, MEM.
 std::string_view SourceToken(Source source);
-// What the status answer's source digit means; nothing for a digit outside 0..2.
-std::optional<Source> SourceOfDigit(char digit);
 
 // The S-meter level (the number of the METER window's S-bar lamps lit) in dB relative to S9, read
 // along that window's scale: 6 dB an S unit up to S9, then its +20, +40 and +60 dB marks.

@@ -29,30 +29,28 @@ Answer Refusal(int code) {
     return {code, {}};
 }
 
-// The source as the FR and FT requests number it: 1 VFO A, 2 VFO B, 3 memory.
-std::int16_t RequestCode(Source source) {
-    return static_cast<std::int16_t>(static_cast<int>(source) + 1);
-}
-
 Source OtherVfo(Source source) {
-    return source == Source::A ? Source::B : Source::A;
+    return source == Source::VfoA ? Source::VfoB : Source::VfoA;
 }
 
 std::string Flag(bool on) {
     return on ? "1" : "0";
 }
 
+bool Any(const request::ReadNow& needs) {
+    return needs.status || needs.vfoA || needs.vfoB || needs.sMeter;
+}
+
 // Whether `given` holds everything `needs` holds.
-bool Covers(const ClientNeeds& given, const ClientNeeds& needs) {
+bool Covers(const request::ReadNow& given, const request::ReadNow& needs) {
     return (!needs.status || given.status) && (!needs.vfoA || given.vfoA) && (!needs.vfoB || given.vfoB) &&
            (!needs.sMeter || given.sMeter);
 }
 
-// Whether every reading asked for came.
-bool Complete(const ClientNeeds& needs, const ClientReadings& readings) {
-    const ClientNeeds came{readings.status.has_value(), readings.vfoA.has_value(), readings.vfoB.has_value(),
-                           readings.sMeter.has_value()};
-    return readings.linked && Covers(came, needs);
+// Whether something read is still needed: its answer did not come.
+bool StillNeeded(const request::ReadNow& read, const request::ReadNow& needs) {
+    return (read.status && needs.status) || (read.vfoA && needs.vfoA) || (read.vfoB && needs.vfoB) ||
+           (read.sMeter && needs.sMeter);
 }
 
 }  // namespace
@@ -86,20 +84,24 @@ SharedRadio::SharedRadio(LinkThread& link, const Clock& clock, const LinkReport&
       keying_(keying),
       inbox_(std::make_shared<Inbox>(this)),
       linkState_(report.state) {
-    connect(&link, &LinkThread::statusRead, this,
-            [this](const cat::StatusFields& status, quint64) { statusRead(status, clock_.seconds()); });
-    connect(&link, &LinkThread::vfoRead, this, [this](cat::Vfo vfo, qint64 hz, quint64) {
-        vfo_[vfo == cat::Vfo::A ? 0 : 1] = Reading<Frequency>{hz, clock_.seconds()};
-    });
-    connect(&link, &LinkThread::sMeterRead, this, [this](int level) {
-        sMeter_ = Reading<int>{level, clock_.seconds()};
-    });
-    connect(&link, &LinkThread::linkChanged, this, [this](const LinkReport& changed) {
-        linkState_ = changed.state;
+    connect(&link, &LinkThread::reading, this, &SharedRadio::take);
+}
+
+// What the radio reported, stamped with when it came here.
+void SharedRadio::take(const RadioReading& taken) {
+    const double at = clock_.seconds();
+    if (const auto* status = std::get_if<reading::Status>(&taken.value)) {
+        statusRead(status->status, at);
+    } else if (const auto* vfo = std::get_if<reading::Vfo>(&taken.value)) {
+        vfo_[vfo->vfo == cat::Vfo::A ? 0 : 1] = Reading<Frequency>{vfo->hz, at};
+    } else if (const auto* meters = std::get_if<reading::Meters>(&taken.value); meters != nullptr && meters->sMeter) {
+        sMeter_ = Reading<int>{*meters->sMeter, at};
+    } else if (const auto* link = std::get_if<reading::Link>(&taken.value)) {
+        linkState_ = link->report.state;
         if (!TakesEdits(linkState_)) {
             forgetReadings();
         }
-    });
+    }
 }
 
 SharedRadio::~SharedRadio() {
@@ -139,11 +141,14 @@ void SharedRadio::attempt(const Request& request, const Client& client, Done don
 }
 
 // Many clients asking at once while nothing is fresh (a burst of connections, loggers polling together)
-// wait on one read instead of queueing an exchange each at the line's pace.
+// wait on one read instead of queueing an exchange each at the line's pace. The readings come as the
+// link reports them, before the link says the read is done; what was asked and is still not fresh did
+// not come.
 void SharedRadio::fetch(const Request& request, const Client& client, Done done, const ClientNeeds& needs,
                         int round) {
-    auto then = [this, request, client, done = std::move(done), needs, round](const ClientReadings& readings) {
-        if (!Complete(needs, readings)) {
+    auto then = [this, request, client, done = std::move(done), needs, round](bool served) {
+        const Step step = served ? evaluate(request, client) : Step{};
+        if (!served || (!step.answer && !step.change && StillNeeded(needs, step.needs))) {
             done(Refusal(kRadioSilent));
             return;
         }
@@ -156,13 +161,11 @@ void SharedRadio::fetch(const Request& request, const Client& client, Done done,
     }
     const quint64 number = ++lastFetch_;
     fetches_[number] = Fetch{needs, {std::move(then)}};
-    link_.post([this, inbox = inbox_, needs, number](RadioLink& link) {
-        const ClientReadings readings = ReadForClient(link, needs);
-        inbox->deliver([this, readings, number] {
-            absorb(readings);
+    link_.submit(needs, [inbox = inbox_, this, number](bool served) {
+        inbox->deliver([this, served, number] {
             const Fetch landed = std::move(fetches_.extract(number).mapped());
             for (const auto& waiting : landed.waiting) {
-                waiting(readings);
+                waiting(served);
             }
         });
     });
@@ -170,17 +173,16 @@ void SharedRadio::fetch(const Request& request, const Client& client, Done done,
 
 // What the radio reported before the change was served no longer holds.
 void SharedRadio::change(const Step& step, Done done) {
-    link_.post([this, inbox = inbox_, change = step.change, changed = step.changed,
-                done = std::move(done)](RadioLink& link) {
-        const bool served = ServeClientChange(link, change);
-        inbox->deliver([this, served, changed, done] {
-            forgetReadings();
-            if (served && changed) {
-                changed();
-            }
-            done(Refusal(served ? rigctl::kOk : kRadioSilent));
-        });
-    });
+    link_.submit(*step.change,
+                 [this, inbox = inbox_, changed = step.changed, done = std::move(done)](bool served) {
+                     inbox->deliver([this, served, changed, done] {
+                         forgetReadings();
+                         if (served && changed) {
+                             changed();
+                         }
+                         done(Refusal(served ? rigctl::kOk : kRadioSilent));
+                     });
+                 });
 }
 
 // Keying waits for the interface thread, where the modem lines and the voice keyer are.
@@ -230,79 +232,90 @@ void SharedRadio::releasePtt(quint64 client) {
     }
 }
 
+// The command table's rows: each verb a client may send, with what it comes to. PTT is keyed beside it,
+// on the interface thread.
 SharedRadio::Step SharedRadio::evaluate(const Request& request, const Client& client) {
-    switch (request.verb) {
-        case Verb::SetFreq:
-        case Verb::SetSplitFreq:
-        case Verb::SetMode:
-        case Verb::SetSplitMode:
-        case Verb::SetVfo:
-        case Verb::SetSplitVfo:
-        case Verb::SetRit:
-        case Verb::SetXit:
-            return evaluateChange(request, client);
-        default:
-            return evaluateRead(request, client);
+    static const std::map<Verb, Handler> kHandlers = {
+        {Verb::SetFreq, &SharedRadio::setFrequency},
+        {Verb::SetSplitFreq, &SharedRadio::setFrequency},
+        {Verb::SetMode, &SharedRadio::setMode},
+        {Verb::SetSplitMode, &SharedRadio::setMode},  // the radio has one mode for receiving and transmitting
+        {Verb::SetVfo, &SharedRadio::setVfo},
+        {Verb::SetSplitVfo, &SharedRadio::setSplitVfo},
+        {Verb::SetRit, &SharedRadio::setOffset},
+        {Verb::SetXit, &SharedRadio::setOffset},
+        {Verb::GetFreq, &SharedRadio::getFrequency},
+        {Verb::GetSplitFreq, &SharedRadio::getFrequency},
+        {Verb::GetMode, &SharedRadio::getMode},
+        {Verb::GetSplitMode, &SharedRadio::getMode},
+        {Verb::GetVfo, &SharedRadio::getVfo},
+        {Verb::GetSplitVfo, &SharedRadio::getSplitVfo},
+        {Verb::GetPtt, &SharedRadio::getPtt},
+        {Verb::GetRit, &SharedRadio::getOffset},
+        {Verb::GetXit, &SharedRadio::getOffset},
+        {Verb::GetLevel, &SharedRadio::getLevel},
+        {Verb::GetVfoInfo, &SharedRadio::getVfoInfo},
+        {Verb::GetPowerstat, &SharedRadio::getPowerstat},
+        {Verb::SetPowerstat, &SharedRadio::setPowerstat},
+        {Verb::ChkVfo, &SharedRadio::nothingLocked},
+        {Verb::GetLockMode, &SharedRadio::nothingLocked},  // asked before each mode change
+        {Verb::DumpState, &SharedRadio::dumpState},
+    };
+    const auto row = kHandlers.find(request.verb);
+    if (row == kHandlers.end()) {
+        Step step;
+        step.answer = Refusal(rigctl::kNotImplemented);
+        return step;
     }
+    return (this->*row->second)(request, client);
 }
 
-SharedRadio::Step SharedRadio::evaluateChange(const Request& request, const Client& client) {
-    Step step;
-    ClientNeeds& needs = step.needs;
-    switch (request.verb) {
-        case Verb::SetFreq:
-        case Verb::SetSplitFreq: {
-            const std::optional<Source> vfo =
-                request.verb == Verb::SetFreq ? currentVfo(client, needs) : transmitSource(needs);
-            if (!vfo) {
-                break;
-            }
-            if (*vfo == Source::Memory) {
-                step.answer = Refusal(rigctl::kNotAvailable);
-                break;
-            }
-            step.change = [a = *vfo == Source::A, hz = request.frequency](RadioState& state) {
-                (a ? state.SetFreqA : state.SetFreqB) = hz;
-                (a ? state.SetFreqARequest : state.SetFreqBRequest) = 1;
-            };
-            break;
-        }
-        case Verb::SetMode:
-        case Verb::SetSplitMode:  // the radio has one mode for receiving and transmitting
-            step.change = [mode = static_cast<std::int16_t>(request.mode)](RadioState& state) {
-                state.ModeRequest = mode;
-            };
-            break;
-        case Verb::SetVfo:
-            if (!request.vfo) {
-                step.answer = Refusal(rigctl::kOk);
-                break;
-            }
-            return chooseVfo(*request.vfo, client);
-        case Verb::SetSplitVfo: {
-            const std::optional<Source> rx = receiveSource(needs);
-            if (!rx) {
-                break;
-            }
-            const Source transmit = request.on ? request.vfo.value_or(OtherVfo(*rx)) : *rx;
-            step.change = [transmit](RadioState& state) { state.TxVfoRequest = RequestCode(transmit); };
-            step.changed = [this, transmit] { transmitting_ = transmit; };
-            break;
-        }
-        default:  // RIT and XIT share the radio's one offset, stepped from where it will stand
-            step.change = [hz = request.offset](RadioState& state) {
-                state.RitOffsetDelta = static_cast<std::int16_t>(state.SentOffset - hz);
-            };
-            break;
+template <typename T, typename Make>
+SharedRadio::Step SharedRadio::Answered(Step step, const std::optional<T>& known, std::optional<int> refusal,
+                                        Make make) {
+    if (refusal) {
+        step.answer = Refusal(*refusal);
+    } else if (known) {
+        step.answer = make(*known);
     }
+    return step;
+}
+
+SharedRadio::Step SharedRadio::AnswerOf(rigctl::Answer answer) {
+    Step step;
+    step.answer = std::move(answer);
+    return step;
+}
+
+// A frequency goes to the VFO in use (or, for the split frequency, the transmit VFO); a memory takes none.
+SharedRadio::Step SharedRadio::setFrequency(const Request& request, const Client& client) {
+    Step step;
+    const std::optional<Source> vfo =
+        request.verb == Verb::SetFreq ? currentVfo(client, step.needs) : transmitSource(step.needs);
+    if (vfo == Source::Memory) {
+        step.answer = Refusal(rigctl::kNotAvailable);
+    } else if (vfo) {
+        step.change = request::SetFrequency{*vfo == Source::VfoA ? cat::Vfo::A : cat::Vfo::B, request.frequency};
+    }
+    return step;
+}
+
+SharedRadio::Step SharedRadio::setMode(const Request& request, const Client&) {
+    Step step;
+    step.change = request::SetMode{request.mode};
     return step;
 }
 
 // Simplex, the radio receives and transmits on the VFO chosen, as the RX/TX window's receive buttons
 // have it. In split the radio stays as it is: the client's frequency commands address the VFO it chose
 // (Hamlib clients choose the transmit VFO to read it, and then the receive VFO again).
-SharedRadio::Step SharedRadio::chooseVfo(Source vfo, const Client& client) {
+SharedRadio::Step SharedRadio::setVfo(const Request& request, const Client& client) {
     Step step;
+    if (!request.vfo) {
+        step.answer = Refusal(rigctl::kOk);
+        return step;
+    }
+    const Source vfo = *request.vfo;
     const std::optional<Source> rx = receiveSource(step.needs);
     const std::optional<Source> tx = transmitSource(step.needs);
     if (!rx || !tx) {
@@ -317,10 +330,7 @@ SharedRadio::Step SharedRadio::chooseVfo(Source vfo, const Client& client) {
         step.answer = Refusal(rigctl::kOk);
         return step;
     }
-    step.change = [vfo](RadioState& state) {
-        state.RxVfoRequest = RequestCode(vfo);
-        state.TxVfoRequest = RequestCode(vfo);
-    };
+    step.change = request::SelectReceive{vfo};
     step.changed = [this, vfo, id = client.id] {
         chosen_.erase(id);
         receiving_ = vfo;
@@ -329,144 +339,154 @@ SharedRadio::Step SharedRadio::chooseVfo(Source vfo, const Client& client) {
     return step;
 }
 
-SharedRadio::Step SharedRadio::evaluateRead(const Request& request, const Client& client) {
+SharedRadio::Step SharedRadio::setSplitVfo(const Request& request, const Client&) {
     Step step;
-    ClientNeeds& needs = step.needs;
-    const auto answer = [&step](Answer given) {
-        step.answer = std::move(given);
+    const std::optional<Source> rx = receiveSource(step.needs);
+    if (!rx) {
         return step;
-    };
-    // A frequency that no reading can give (a memory that is not in use) is not available.
-    const auto frequency = [&](std::optional<Source> source) -> std::optional<std::string> {
-        if (!source) {
-            return std::nullopt;
-        }
-        const std::optional<Frequency> hz = frequencyOf(*source, needs);
-        if (!hz && !needs.any()) {
-            step.answer = Refusal(rigctl::kNotAvailable);
-        }
-        return hz ? std::optional<std::string>(std::to_string(*hz)) : std::nullopt;
-    };
-    const auto mode = [&]() -> std::optional<std::string> {
-        const cat::StatusFields* status = this->status(needs);
-        if (status == nullptr) {
-            return std::nullopt;
-        }
-        const std::string_view token = rigctl::ModeToken(status->mode);
-        if (token.empty()) {
-            step.answer = Refusal(rigctl::kProtocolError);
-            return std::nullopt;
-        }
-        return std::string(token);
-    };
-    switch (request.verb) {
-        case Verb::GetFreq:
-            if (const auto hz = frequency(currentVfo(client, needs))) {
-                return answer(Values({*hz}));
-            }
-            break;
-        case Verb::GetSplitFreq:
-            if (const auto hz = frequency(transmitSource(needs))) {
-                return answer(Values({*hz}));
-            }
-            break;
-        case Verb::GetMode:
-        case Verb::GetSplitMode:
-            if (const auto token = mode()) {
-                return answer(Values({*token, "0"}));
-            }
-            break;
-        case Verb::GetVfo:
-            if (const auto vfo = currentVfo(client, needs)) {
-                return answer(Values({std::string(rigctl::SourceToken(*vfo))}));
-            }
-            break;
-        case Verb::GetSplitVfo: {
-            const std::optional<Source> rx = receiveSource(needs);
-            const std::optional<Source> tx = transmitSource(needs);
-            if (rx && tx) {
-                return answer(Values({Flag(*rx != *tx), std::string(rigctl::SourceToken(*tx))}));
-            }
-            break;
-        }
-        case Verb::GetPtt:
-            if (pttHolder_) {
-                return answer(Values({"1"}));
-            }
-            if (const cat::StatusFields* status = this->status(needs)) {
-                return answer(Values({Flag(status->transmitting == '1')}));
-            }
-            break;
-        case Verb::GetRit:
-        case Verb::GetXit:
-            if (const cat::StatusFields* status = this->status(needs)) {
-                return answer(Values({std::to_string(status->offset)}));
-            }
-            break;
-        case Verb::GetLevel:
-            if (fresh(sMeter_)) {
-                return answer(Values({std::to_string(rigctl::StrengthFromSMeter(sMeter_->value))}));
-            }
-            needs.sMeter = true;
-            break;
-        case Verb::GetVfoInfo: {
-            const std::optional<Source> vfo = request.vfo ? request.vfo : currentVfo(client, needs);
-            const auto hz = frequency(vfo);
-            const auto token = mode();
-            const std::optional<Source> rx = receiveSource(needs);
-            const std::optional<Source> tx = transmitSource(needs);
-            if (hz && token && rx && tx) {
-                return answer(Values({*hz, *token, "0", Flag(*rx != *tx), "0"}));
-            }
-            break;
-        }
-        case Verb::GetPowerstat:
-            return answer(Values({Flag(linkState_ == LinkState::Linked)}));
-        case Verb::SetPowerstat:
-            return answer(Refusal(rigctl::kNotAvailable));
-        case Verb::ChkVfo:
-        case Verb::GetLockMode:  // asked before each mode change; clients may change the mode
-            return answer(Values({"0"}));
-        case Verb::DumpState: {
-            std::vector<std::string> lines;
-            const std::string text = rigctl::DumpState();
-            for (std::size_t at = 0; at < text.size();) {
-                const std::size_t end = text.find('\n', at);
-                lines.push_back(text.substr(at, end - at));
-                at = end + 1;
-            }
-            return answer(Values(std::move(lines)));
-        }
-        default:
-            return answer(Refusal(rigctl::kNotImplemented));
+    }
+    const Source transmit = request.on ? request.vfo.value_or(OtherVfo(*rx)) : *rx;
+    step.change = request::SelectTransmit{transmit};
+    step.changed = [this, transmit] { transmitting_ = transmit; };
+    return step;
+}
+
+// RIT and XIT share the radio's one offset, stepped from where it will stand.
+SharedRadio::Step SharedRadio::setOffset(const Request& request, const Client&) {
+    Step step;
+    step.change = request::SetOffset{request.offset};
+    return step;
+}
+
+SharedRadio::Step SharedRadio::getFrequency(const Request& request, const Client& client) {
+    Step step;
+    const std::optional<Source> source =
+        request.verb == Verb::GetFreq ? currentVfo(client, step.needs) : transmitSource(step.needs);
+    const Value<Frequency> hz = frequency(source, step.needs);
+    return Answered(step, hz.known, hz.refusal, [](Frequency value) { return Values({std::to_string(value)}); });
+}
+
+SharedRadio::Step SharedRadio::getMode(const Request&, const Client&) {
+    Step step;
+    const Value<std::string> word = modeWord(step.needs);
+    return Answered(step, word.known, word.refusal, [](const std::string& value) { return Values({value, "0"}); });
+}
+
+SharedRadio::Step SharedRadio::getVfo(const Request&, const Client& client) {
+    Step step;
+    return Answered(step, currentVfo(client, step.needs), std::nullopt,
+                    [](Source vfo) { return Values({std::string(rigctl::SourceToken(vfo))}); });
+}
+
+SharedRadio::Step SharedRadio::getSplitVfo(const Request&, const Client&) {
+    Step step;
+    const std::optional<Source> rx = receiveSource(step.needs);
+    const std::optional<Source> tx = transmitSource(step.needs);
+    if (rx && tx) {
+        step.answer = Values({Flag(*rx != *tx), std::string(rigctl::SourceToken(*tx))});
     }
     return step;
 }
 
-void SharedRadio::absorb(const ClientReadings& readings) {
-    if (readings.status) {
-        statusRead(*readings.status, readings.at);
+// A client's own PTT is known here; the radio's transmitting, from its status.
+SharedRadio::Step SharedRadio::getPtt(const Request&, const Client&) {
+    if (pttHolder_) {
+        return AnswerOf(Values({"1"}));
     }
-    if (readings.vfoA) {
-        vfo_[0] = Reading<Frequency>{*readings.vfoA, readings.at};
+    Step step;
+    if (const cat::StatusFields* status = this->status(step.needs)) {
+        step.answer = Values({Flag(status->transmitting == true)});
     }
-    if (readings.vfoB) {
-        vfo_[1] = Reading<Frequency>{*readings.vfoB, readings.at};
+    return step;
+}
+
+SharedRadio::Step SharedRadio::getOffset(const Request&, const Client&) {
+    Step step;
+    if (const cat::StatusFields* status = this->status(step.needs)) {
+        step.answer = Values({std::to_string(status->offset)});
     }
-    if (readings.sMeter) {
-        sMeter_ = Reading<int>{*readings.sMeter, readings.at};
+    return step;
+}
+
+SharedRadio::Step SharedRadio::getLevel(const Request&, const Client&) {
+    if (fresh(sMeter_)) {
+        return AnswerOf(Values({std::to_string(rigctl::StrengthFromSMeter(sMeter_->value))}));
     }
+    Step step;
+    step.needs.sMeter = true;
+    return step;
+}
+
+SharedRadio::Step SharedRadio::getVfoInfo(const Request& request, const Client& client) {
+    Step step;
+    const std::optional<Source> vfo = request.vfo ? request.vfo : currentVfo(client, step.needs);
+    const Value<Frequency> hz = frequency(vfo, step.needs);
+    const Value<std::string> word = modeWord(step.needs);
+    const std::optional<Source> rx = receiveSource(step.needs);
+    const std::optional<Source> tx = transmitSource(step.needs);
+    if (hz.refusal || word.refusal) {
+        step.answer = Refusal(hz.refusal.value_or(*word.refusal));
+    } else if (hz.known && word.known && rx && tx) {
+        step.answer = Values({std::to_string(*hz.known), *word.known, "0", Flag(*rx != *tx), "0"});
+    }
+    return step;
+}
+
+SharedRadio::Step SharedRadio::getPowerstat(const Request&, const Client&) {
+    return AnswerOf(Values({Flag(linkState_ == LinkState::Linked)}));
+}
+
+SharedRadio::Step SharedRadio::setPowerstat(const Request&, const Client&) {
+    return AnswerOf(Refusal(rigctl::kNotAvailable));
+}
+
+// Nothing is locked: clients may change the VFO and the mode.
+SharedRadio::Step SharedRadio::nothingLocked(const Request&, const Client&) {
+    return AnswerOf(Values({"0"}));
+}
+
+SharedRadio::Step SharedRadio::dumpState(const Request&, const Client&) {
+    std::vector<std::string> lines;
+    const std::string text = rigctl::DumpState();
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return AnswerOf(Values(std::move(lines)));
+}
+
+SharedRadio::Value<Frequency> SharedRadio::frequency(std::optional<Source> source, ClientNeeds& needs) const {
+    if (!source) {
+        return {};
+    }
+    const std::optional<Frequency> hz = frequencyOf(*source, needs);
+    if (!hz && !Any(needs)) {
+        return {std::nullopt, rigctl::kNotAvailable};
+    }
+    return {hz, std::nullopt};
+}
+
+SharedRadio::Value<std::string> SharedRadio::modeWord(ClientNeeds& needs) const {
+    const cat::StatusFields* status = this->status(needs);
+    if (status == nullptr) {
+        return {};
+    }
+    if (!status->mode) {
+        return {std::nullopt, rigctl::kProtocolError};
+    }
+    return {std::string(cat::EntryOf(*status->mode).network), std::nullopt};
 }
 
 // The status names the source in use and its frequency: the receive source while receiving, the
 // transmit source while transmitting.
 void SharedRadio::statusRead(const cat::StatusFields& status, double at) {
     status_ = Reading<cat::StatusFields>{status, at};
-    const std::optional<Source> inUse = rigctl::SourceOfDigit(status.source);
+    const std::optional<Source> inUse = status.source;
     if (!inUse) {
         return;
     }
-    if (status.transmitting == '1') {
+    if (status.transmitting == true) {
         transmitting_ = inUse;
     } else {
         receiving_ = *inUse;
@@ -475,7 +495,7 @@ void SharedRadio::statusRead(const cat::StatusFields& status, double at) {
         }
     }
     if (*inUse != Source::Memory && status.frequency) {
-        vfo_[*inUse == Source::A ? 0 : 1] = Reading<Frequency>{*status.frequency, at};
+        vfo_[*inUse == Source::VfoA ? 0 : 1] = Reading<Frequency>{*status.frequency, at};
     }
 }
 
@@ -502,8 +522,8 @@ std::optional<Source> SharedRadio::receiveSource(ClientNeeds& needs) const {
     if (status == nullptr) {
         return std::nullopt;
     }
-    const Source inUse = rigctl::SourceOfDigit(status->source).value_or(Source::A);
-    return status->transmitting == '1' && status->split != false ? receiving_ : inUse;
+    const Source inUse = status->source.value_or(Source::VfoA);
+    return status->transmitting == true && status->split != false ? receiving_ : inUse;
 }
 
 // Receiving, the status tells the transmit source only as split or not; the source last seen or set
@@ -513,8 +533,8 @@ std::optional<Source> SharedRadio::transmitSource(ClientNeeds& needs) const {
     if (status == nullptr) {
         return std::nullopt;
     }
-    const Source inUse = rigctl::SourceOfDigit(status->source).value_or(Source::A);
-    if (status->transmitting == '1') {
+    const Source inUse = status->source.value_or(Source::VfoA);
+    if (status->transmitting == true) {
         return inUse;
     }
     const bool knownApart = transmitting_ && *transmitting_ != inUse;
@@ -537,15 +557,15 @@ std::optional<Source> SharedRadio::currentVfo(const Client& client, ClientNeeds&
 std::optional<Frequency> SharedRadio::frequencyOf(Source source, ClientNeeds& needs) const {
     if (source == Source::Memory) {
         const cat::StatusFields* status = this->status(needs);
-        if (status != nullptr && status->source == '2') {
+        if (status != nullptr && status->source == Source::Memory) {
             return status->frequency;
         }
         return std::nullopt;
     }
-    const std::size_t index = source == Source::A ? 0 : 1;
+    const std::size_t index = source == Source::VfoA ? 0 : 1;
     if (fresh(vfo_[index])) {
         return vfo_[index]->value;
     }
-    (source == Source::A ? needs.vfoA : needs.vfoB) = true;
+    (source == Source::VfoA ? needs.vfoA : needs.vfoB) = true;
     return std::nullopt;
 }

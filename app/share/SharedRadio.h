@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ClientExchanges.h"
 #include "RigctlProtocol.h"
 #include "radio/LinkEvents.h"
+#include "radio/RadioRequest.h"
 
 #include <QObject>
 
@@ -29,11 +29,11 @@ public:
 
 // The radio as the clients of the server see it, on the server's thread. A read is answered from what
 // the radio reported less than a second ago (the status poll, the panels' VFO and S-meter reads, the
-// clients' own reads), otherwise from one exchange on the link's thread, which every read that needs
-// no more than it asks for waits on instead of asking again; a change becomes the requests
-// the panels raise and is served by a pass at once. While the radio is not linked or does not answer,
-// what needs it is refused at once. The answer comes through `done`, on this thread, at once or once
-// the link has served the request.
+// clients' own reads), otherwise from reading it now, which every read that needs no more than it asks
+// for waits on instead of asking again; a change is the request the windows post for the same intent,
+// served by the next pass. While the radio is not linked or does not answer, what needs it is refused
+// at once. The answer comes through `done`, on this thread, at once or once the link has served the
+// request.
 class SharedRadio : public QObject {
 public:
     struct Client {
@@ -60,17 +60,19 @@ private:
     };
     // What an answer comes to with what is known now: the answer, or what to read first, or the
     // change to ask of the link.
+    // What an answer still needs read from the radio.
+    using ClientNeeds = request::ReadNow;
     struct Step {
         std::optional<rigctl::Answer> answer;
         ClientNeeds needs;
-        std::function<void(RadioState&)> change;
+        std::optional<RadioRequest> change;
         std::function<void()> changed;  // runs once the change was served
     };
     class Inbox;
     // A read on the link's thread and the requests that wait on what it brings.
     struct Fetch {
         ClientNeeds needs;
-        std::vector<std::function<void(const ClientReadings&)>> waiting;
+        std::vector<std::function<void(bool served)>> waiting;
     };
 
     void attempt(const rigctl::Request& request, const Client& client, Done done, int round);
@@ -79,12 +81,46 @@ private:
     void change(const Step& step, Done done);
     void keyPtt(const Client& client, Done done);
     void unkeyPtt(const Client& client, Done done);
-    Step evaluate(const rigctl::Request& request, const Client& client);
-    Step evaluateChange(const rigctl::Request& request, const Client& client);
-    Step evaluateRead(const rigctl::Request& request, const Client& client);
-    Step chooseVfo(rigctl::Source vfo, const Client& client);
+    // A value an answer needs: known, refused with a code, or not known yet (what is missing is then in
+    // the step's needs).
+    template <typename T>
+    struct Value {
+        std::optional<T> known;
+        std::optional<int> refusal;
+    };
+    using Handler = Step (SharedRadio::*)(const rigctl::Request& request, const Client& client);
+    // The step answered with `make(value)` once the value is known, or with its refusal.
+    template <typename T, typename Make>
+    static Step Answered(Step step, const std::optional<T>& known, std::optional<int> refusal, Make make);
+    static Step AnswerOf(rigctl::Answer answer);
 
-    void absorb(const ClientReadings& readings);
+    // The answer or the change of a request, by its verb's row of the command table.
+    Step evaluate(const rigctl::Request& request, const Client& client);
+    // The changes.
+    Step setFrequency(const rigctl::Request& request, const Client& client);
+    Step setMode(const rigctl::Request& request, const Client& client);
+    Step setVfo(const rigctl::Request& request, const Client& client);
+    Step setSplitVfo(const rigctl::Request& request, const Client& client);
+    Step setOffset(const rigctl::Request& request, const Client& client);
+    // The reads.
+    Step getFrequency(const rigctl::Request& request, const Client& client);
+    Step getMode(const rigctl::Request& request, const Client& client);
+    Step getVfo(const rigctl::Request& request, const Client& client);
+    Step getSplitVfo(const rigctl::Request& request, const Client& client);
+    Step getPtt(const rigctl::Request& request, const Client& client);
+    Step getOffset(const rigctl::Request& request, const Client& client);
+    Step getLevel(const rigctl::Request& request, const Client& client);
+    Step getVfoInfo(const rigctl::Request& request, const Client& client);
+    Step getPowerstat(const rigctl::Request& request, const Client& client);
+    Step setPowerstat(const rigctl::Request& request, const Client& client);
+    Step nothingLocked(const rigctl::Request& request, const Client& client);
+    Step dumpState(const rigctl::Request& request, const Client& client);
+    // A frequency that no reading can give (a memory that is not in use) is not available.
+    Value<Frequency> frequency(std::optional<rigctl::Source> source, ClientNeeds& needs) const;
+    // The mode in the client's words; a status without one is a protocol error.
+    Value<std::string> modeWord(ClientNeeds& needs) const;
+
+    void take(const RadioReading& taken);
     void statusRead(const cat::StatusFields& status, double at);
     void forgetReadings();
 
@@ -109,7 +145,7 @@ private:
     std::array<std::optional<Reading<Frequency>>, 2> vfo_;
     std::optional<Reading<int>> sMeter_;
     // The sources as last seen or set: the status tells only the one in use.
-    rigctl::Source receiving_ = rigctl::Source::A;
+    rigctl::Source receiving_ = rigctl::Source::VfoA;
     std::optional<rigctl::Source> transmitting_;
     std::optional<quint64> pttHolder_;
     // In split, the VFO each client chose: choosing the other VFO on the radio would end its split.

@@ -7,6 +7,7 @@
 #include "ScopeSpectrumView.h"
 #include "ScopeWaterfallView.h"
 #include "Twips.h"
+#include "WindowControls.h"
 #include "radio/CatFormat.h"
 
 #include <QAction>
@@ -58,7 +59,7 @@ const int kOverlaps[] = {0, 50, 75};
 const double kAverages[] = {0, 0.1, 0.3, 1, 3};
 
 QString ModeText(int mode) {
-    const std::string_view name = cat::ModeName(mode);
+    const std::string_view name = cat::ModeName(cat::ModeOfDigit(mode));
     return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
@@ -125,7 +126,9 @@ BandScopeWindow::BandScopeWindow(BandScopeParts parts)
       settings_(ReadScopeSettings(parts_.settings)),
       analyser_(std::make_unique<ScopeAnalyser>(settings_.dsp)),
       capture_(parts_.waveIn, parts_.busy) {
-    setObjectName(QStringLiteral("BandScope"));
+    setObjectName(QString::fromLatin1(kName));
+    // The main menu's keys work in it, as in every window of the program.
+    EnableKeyPreview(*this);
     setWindowTitle(QStringLiteral("Band Scope"));
     move(TwipsPoint(1200, 1800));
     // As large as suits it where the screen has room for it below the main window.
@@ -153,9 +156,6 @@ BandScopeWindow::BandScopeWindow(BandScopeParts parts)
     clickNotice_.setInterval(kClickNoticeMs);
     connect(&clickNotice_, &QTimer::timeout, this, [this] { tell(QString()); });
     startCapture();
-    if (parts_.opened) {
-        parts_.opened(true);
-    }
 }
 
 BandScopeWindow::~BandScopeWindow() {
@@ -593,9 +593,6 @@ void BandScopeWindow::closeEvent(QCloseEvent* event) {
     keepSettings();
     if (parts_.saveSettings) {
         parts_.saveSettings();
-    }
-    if (parts_.opened) {
-        parts_.opened(false);
     }
     QWidget::closeEvent(event);
 }

@@ -25,10 +25,9 @@ class ScopeAnalyser;
 class ScopeSpectrumView;
 class ScopeWaterfallView;
 class WaveIn;
-struct Program;
 
-// What the band scope is built from: its radio, the sound input it shares, the dialogs for printing,
-// the settings file, and a word to the main menu while it is open.
+// What the band scope is built from: its radio, the sound input it shares, the dialogs for printing and
+// the settings file.
 struct BandScopeParts {
     std::unique_ptr<ScopeRadio> radio;
     WaveIn& waveIn;
@@ -36,8 +35,6 @@ struct BandScopeParts {
     Dialogs& dialogs;
     QSettings& settings;
     std::function<void()> saveSettings;
-    // Keeps the other capturing displays from opening beside it.
-    std::function<void(bool open)> opened;
 };
 
 // "Band Scope": the radio's audio as a spectrum above and a continuous waterfall below, on the radio's
@@ -47,8 +44,8 @@ struct BandScopeParts {
 // to a voice message or the recorder, and keeps its settings in tavik.ini's [scope] group.
 class BandScopeWindow : public QWidget {
 public:
-    // As the window registry builds it (BandScopeParts.cpp).
-    explicit BandScopeWindow(Program& program);
+    static constexpr char kName[] = "BandScope";
+
     explicit BandScopeWindow(BandScopeParts parts);
     ~BandScopeWindow() override;
 

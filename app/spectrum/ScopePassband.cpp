@@ -54,7 +54,7 @@ std::optional<double> FilterWidth(int code883, int code455) {
     return std::min(*first, *second);
 }
 
-std::optional<AudioSpan> Passband(int mode, const FilterSetting& filters, const ScopePitches& pitches) {
+std::optional<AudioSpan> Passband(int mode, const ScopeFilters& filters, const ScopePitches& pitches) {
     const std::optional<ModePlacement> placement = PlacementOf(mode);
     const std::optional<double> width = FilterWidth(filters.code883, filters.code455);
     if (!placement || !width) {

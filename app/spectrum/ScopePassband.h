@@ -8,12 +8,12 @@
 // The audio the radio lets through, worked out from its filter and slope-tune readings.
 
 // What the radio reported of its IF filters and slope tune.
-struct FilterSetting {
+struct ScopeFilters {
     int code883 = 0;
     int code455 = 0;
     int slopeLow = 0;    // 0..20
     int slopeHigh = 20;  // 0..20
-    bool operator==(const FilterSetting&) const = default;
+    bool operator==(const ScopeFilters&) const = default;
 };
 
 // The width in Hz of the filters in line: the narrower of the 8.83 MHz filter (None, code 2, puts none
@@ -26,4 +26,4 @@ std::optional<double> FilterWidth(int code883, int code455);
 // slopeLow twentieths of that width and the high edge stands at slopeHigh twentieths, so 0 and 20
 // leave it whole. A slope that closes it gives a span of no width. Nothing when the mode or a filter
 // code is unknown.
-std::optional<AudioSpan> Passband(int mode, const FilterSetting& filters, const ScopePitches& pitches);
+std::optional<AudioSpan> Passband(int mode, const ScopeFilters& filters, const ScopePitches& pitches);

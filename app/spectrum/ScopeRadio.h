@@ -20,7 +20,7 @@ struct ScopeRadioState {
     std::optional<Frequency> dial;  // the receiving VFO's (or channel's) frequency
     bool rit = false;
     int ritOffset = 0;  // Hz
-    std::optional<FilterSetting> filters;
+    std::optional<ScopeFilters> filters;
 
     // Where the receiver listens: the dial moved by the RIT offset while RIT is on.
     std::optional<Frequency> receive() const {

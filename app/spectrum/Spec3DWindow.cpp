@@ -4,10 +4,11 @@
 #include "AudioCapture.h"
 #include "NumberFormat.h"
 #include "PrintWindow.h"
-#include "Program.h"
+#include "platform/Dialogs.h"
+#include "radio/RadioModel.h"
+#include "radio/RequestPort.h"
 #include "ProgramInfo.h"
 #include "SpectrumComputation.h"
-#include "TavikWindow.h"
 #include "Twips.h"
 #include "WaterfallPicture.h"
 #include "WindowControls.h"
@@ -50,11 +51,13 @@ QLabel* AddAxisLabel(QWidget* parent, const char* name, const QRect& geometry, Q
 
 }  // namespace
 
-Spec3DWindow::Spec3DWindow(Program& program) : program_(program) {
+Spec3DWindow::Spec3DWindow(WaveFormat& wave, AudioCapture& capture, Dialogs& dialogs, RadioModel& model,
+                           RequestPort& port)
+    : wave_(wave), capture_(capture), dialogs_(dialogs), port_(port) {
     SetUpToolWindow(*this, "Spec3D", "3D Spectrum", 1200, 1800, 9150, 7125);
     createControls();
-    program_.windows.get<TavikWindow>().enableOtherSpectrumItems(TavikWindow::kDisplay3DItem, false);
-    TopFrequency = program_.wave.SamplesPerSec / 2.0;
+    connect(&model, &RadioModel::vfoShifted, this, &Spec3DWindow::shifted);
+    TopFrequency = wave_.SamplesPerSec / 2.0;
     createLegend();
     Spec3DData_->clear();
 }
@@ -132,7 +135,7 @@ void Spec3DWindow::StartSpecClick() {
     StartSpec_->setEnabled(false);
     StopSpec_->setEnabled(true);
     // One unbroken recording while the loop runs, so the rows keep up with the audio.
-    program_.capture.keepStreamOpen(true, WaveInStream::Start::AfterLast);
+    capture_.keepStreamOpen(true, WaveInStream::Start::AfterLast);
     started_.start();
     Spec3DData_->clear();
     row_ = 1;
@@ -146,7 +149,7 @@ void Spec3DWindow::StopSpecClick() {
 
 void Spec3DWindow::screenStart() {
     screenSize_ = Fft3DSize;
-    const double rate = program_.wave.SamplesPerSec;
+    const double rate = wave_.SamplesPerSec;
     TopFrequency = rate / (screenSize_ / 128.0);
     for (std::size_t k = 0; k < Xaxis_.size(); ++k) {
         Xaxis_[k]->setText(QString::fromStdString(TickLabel(kTickColumns[k], TopFrequency)));
@@ -175,7 +178,7 @@ void Spec3DWindow::nextRow() {
 // The block is read beside the interface; the row is painted when it is in.
 void Spec3DWindow::DrawSpectrumRow() {
     samples_ = std::make_shared<std::vector<float>>(static_cast<std::size_t>(screenSize_) + 1);
-    program_.capture.CaptureBlock(screenSize_, program_.wave, samples_, this,
+    capture_.CaptureBlock(screenSize_, wave_, samples_, this,
                                   [this](int result) { rowDrawn(result == 0); });
 }
 
@@ -222,7 +225,7 @@ void Spec3DWindow::loopEnd() {
     StopRequest = false;
     StartSpec_->setEnabled(true);
     StopSpec_->setEnabled(false);
-    program_.capture.keepStreamOpen(false);
+    capture_.keepStreamOpen(false);
 }
 
 // The always-black columns at the left show no frequency and retune nothing.
@@ -266,25 +269,23 @@ void Spec3DWindow::showFrequency(QPoint at, std::optional<double> hz) {
 void Spec3DWindow::retune(double hz) {
     const double delta = ReceiverOffset > 0 ? hz - ReceiverOffset : -ReceiverOffset - hz;
     const auto shift = static_cast<std::int16_t>(std::clamp(std::nearbyint(delta), -32768.0, 32767.0));
-    const int vfo = TuneVfo;
-    auto outcome = std::make_shared<std::optional<VfoShift>>();
-    Program& program = program_;
-    program_.link.post([vfo, shift, outcome](RadioLink& link) { *outcome = OffsetVfo(link, vfo, shift); },
-                       [&program, vfo, outcome] {
-                           if (*outcome && !(*outcome)->sent) {
-                               program.dialogs->message(
-                                   QStringLiteral("Tuning VFO %1 to %2 Hz would leave the radio's range of "
-                                                  "100,000 to 30,000,000 Hz; nothing was sent.")
-                                       .arg(vfo == 0 ? QStringLiteral("A") : QStringLiteral("B"),
-                                            QString::fromStdString(FormatNumber(
-                                                static_cast<double>((*outcome)->target), "###,###,###"))),
-                                   QString::fromLatin1(kProgramTitle));
-                           }
-                       });
+    lastShift_ = port_.submit(request::ShiftVfo{TuneVfo, shift});
+}
+
+void Spec3DWindow::shifted(const reading::VfoShifted& shift, quint64 request) {
+    if (request != lastShift_ || shift.sent) {
+        return;
+    }
+    dialogs_.message(QStringLiteral("Tuning VFO %1 to %2 Hz would leave the radio's range of "
+                                             "100,000 to 30,000,000 Hz; nothing was sent.")
+                                  .arg(shift.vfo == cat::Vfo::A ? QStringLiteral("A") : QStringLiteral("B"),
+                                       QString::fromStdString(
+                                           FormatNumber(static_cast<double>(shift.target), "###,###,###"))),
+                              QString::fromLatin1(kProgramTitle));
 }
 
 void Spec3DWindow::showOptions(QPoint at) {
-    const double rate = program_.wave.SamplesPerSec;
+    const double rate = wave_.SamplesPerSec;
     Options_->clear();
     Options_->addItems({Hertz(rate / 2), Hertz(rate / 4), QStringLiteral("Print"),
                         QStringLiteral("Clipboard"), QStringLiteral("VFOA"), QStringLiteral("VFOB"),
@@ -305,17 +306,17 @@ void Spec3DWindow::OptionsClick(int index) {
             Fft3DSize = 512;
             break;
         case kPrint:
-            PrintWidget(*program_.dialogs, *this);
+            PrintWidget(dialogs_, *this);
             break;
         case kClipboard:
             QApplication::clipboard()->clear();
             QApplication::clipboard()->setImage(Spec3DData_->image());
             break;
         case kVfoA:
-            TuneVfo = 0;
+            TuneVfo = cat::Vfo::A;
             break;
         case kVfoB:
-            TuneVfo = 1;
+            TuneVfo = cat::Vfo::B;
             break;
         case kOffset:
             chooseOffset();
@@ -327,7 +328,7 @@ void Spec3DWindow::OptionsClick(int index) {
 
 // An answer that is not a whole number of the 16-bit range leaves the offset as it was.
 void Spec3DWindow::chooseOffset() {
-    const std::optional<QString> answer = program_.dialogs->input(
+    const std::optional<QString> answer = dialogs_.input(
         QStringLiteral("Enter Receiver Offset in Hz"), QStringLiteral("Offset Freq"), QString::number(ReceiverOffset));
     if (!answer || answer->isEmpty()) {
         return;
@@ -354,7 +355,6 @@ void Spec3DWindow::closeEvent(QCloseEvent* event) {
     if (StopSpec_->isEnabled()) {
         StopSpecClick();
     }
-    program_.capture.keepStreamOpen(false);
-    program_.windows.get<TavikWindow>().enableOtherSpectrumItems(TavikWindow::kDisplay3DItem, true);
+    capture_.keepStreamOpen(false);
     QWidget::closeEvent(event);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "radio/RadioReading.h"
+
 #include <QElapsedTimer>
 #include <QWidget>
 
@@ -17,7 +19,11 @@ class QListWidget;
 class QPushButton;
 class QScrollBar;
 class WaterfallPicture;
-struct Program;
+class AudioCapture;
+class Dialogs;
+class RadioModel;
+class RequestPort;
+struct WaveFormat;
 
 // "3D Spectrum": a waterfall. START captures block after block and paints each as a row of 128 dots,
 // frequency from left to right, newer rows below, coloured by strength on a 16-colour scale through the
@@ -27,14 +33,18 @@ struct Program;
 // While it is open the Spectrum menu's parameters and 2-D display are disabled.
 class Spec3DWindow : public QWidget {
 public:
-    explicit Spec3DWindow(Program& program);
+    static constexpr char kName[] = "Spec3D";
+
+    // Retunes the radio through `port`; told by `model` when a retune was refused.
+    Spec3DWindow(WaveFormat& wave, AudioCapture& capture, Dialogs& dialogs, RadioModel& model,
+                 RequestPort& port);
 
     const WaterfallPicture& picture() const { return *Spec3DData_; }
     bool running() const { return Running; }
     // The row the loop paints next, or painted last.
     int row() const { return row_; }
     std::int16_t receiverOffset() const { return ReceiverOffset; }
-    int tuneVfo() const { return TuneVfo; }
+    cat::Vfo tuneVfo() const { return TuneVfo; }
 
     // The items of the Options list.
     enum Option { kFullSpan, kHalfSpan, kPrint, kClipboard, kVfoA, kVfoB, kOffset };
@@ -61,13 +71,18 @@ private:
     // `at` in picture pixels.
     void showFrequency(QPoint at, std::optional<double> hz);
     void retune(double hz);
+    // A refused shift of our own retune is told.
+    void shifted(const reading::VfoShifted& shift, quint64 request);
     void showOptions(QPoint at);
     void OptionsClick(int index);
     void chooseOffset();
     // The frequency of the bin drawn at picture column X \ 3, if it shows one.
     std::optional<double> frequencyAt(int x) const;
 
-    Program& program_;
+    WaveFormat& wave_;
+    AudioCapture& capture_;
+    Dialogs& dialogs_;
+    RequestPort& port_;
     QCheckBox* Continue_ = nullptr;
     QListWidget* Options_ = nullptr;
     QLineEdit* InfoBox_ = nullptr;
@@ -82,7 +97,8 @@ private:
     bool StopRequest = false;
     std::int32_t Fft3DSize = 256;
     double TopFrequency = 0;
-    int TuneVfo = 0;
+    cat::Vfo TuneVfo = cat::Vfo::A;
+    std::uint64_t lastShift_ = 0;  // the request of the last retune
     std::int16_t ReceiverOffset = 700;
     std::int32_t screenSize_ = 256;  // N of the screen being drawn
     double screenSeconds_ = 0;       // how long its rows take to record

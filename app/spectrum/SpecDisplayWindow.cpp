@@ -5,10 +5,8 @@
 #include "LineGraph.h"
 #include "NumberFormat.h"
 #include "PrintWindow.h"
-#include "Program.h"
-#include "ShortcutKeys.h"
+#include "platform/Dialogs.h"
 #include "SpectrumComputation.h"
-#include "TavikWindow.h"
 #include "Twips.h"
 #include "WindowControls.h"
 #include "platform/Dialogs.h"
@@ -50,15 +48,15 @@ bool ReadLimit(const std::optional<QString>& answer, double& value) {
 
 }  // namespace
 
-SpecDisplayWindow::SpecDisplayWindow(Program& program) : program_(program) {
+SpecDisplayWindow::SpecDisplayWindow(WaveFormat& wave, AudioCapture& capture, Dialogs& dialogs)
+    : wave_(wave), capture_(capture), dialogs_(dialogs) {
     setObjectName(QStringLiteral("SpecDisplay"));
     setWindowTitle(QStringLiteral("Spectrum Display"));
     EnableKeyPreview(*this);
     move(TwipsPoint(1200, 1800));
     resize(TwipsSize(9600, 6300));
     createControls();
-    program_.windows.get<TavikWindow>().enableOtherSpectrumItems(TavikWindow::kDisplayItem, false);
-    XMax = program_.wave.SamplesPerSec / 2.0;
+    XMax = wave_.SamplesPerSec / 2.0;
     SetFrequencyAxis();
     SpecData_->setXTitle(QStringLiteral("Hz"));
     ShowSpectrum();
@@ -107,7 +105,7 @@ void SpecDisplayWindow::capture(Mode mode) {
     }
     capturing_ = true;
     Block block{FftSize, mode, std::make_shared<std::vector<float>>(static_cast<std::size_t>(FftSize) + 1)};
-    program_.capture.CaptureBlock(block.n, program_.wave, block.samples, this,
+    capture_.CaptureBlock(block.n, wave_, block.samples, this,
                                   [this, block](int result) { captured(block, result); });
 }
 
@@ -138,13 +136,13 @@ void SpecDisplayWindow::plot() {
 }
 
 void SpecDisplayWindow::SetFrequencyAxis() {
-    axis_ = ::SetFrequencyAxis(FftSize, program_.wave, XMin, XMax);
+    axis_ = ::SetFrequencyAxis(FftSize, wave_, XMin, XMax);
     SpecData_->setAxis(axis_);
     plot();
 }
 
 void SpecDisplayWindow::SetTimeAxis() {
-    axis_ = ::SetTimeAxis(FftSize, program_.wave, XMin, XMax);
+    axis_ = ::SetTimeAxis(FftSize, wave_, XMin, XMax);
     SpecData_->setAxis(axis_);
     plot();
 }
@@ -160,7 +158,7 @@ void SpecDisplayWindow::setAxisForMode() {
 // While Record is ticked the record stream stays open, so a block costs its own length.
 void SpecDisplayWindow::RecordClick() {
     const bool recording = Record_->isChecked();
-    program_.capture.keepStreamOpen(recording);
+    capture_.keepStreamOpen(recording);
     if (recording) {
         recordTimer_.start();
     } else {
@@ -191,14 +189,14 @@ void SpecDisplayWindow::mnuOptionClick(int index) {
         case kTime:
             DisplayMode = Mode::Time;
             XMin = 0;
-            XMax = static_cast<double>(FftSize) / program_.wave.SamplesPerSec;
+            XMax = static_cast<double>(FftSize) / wave_.SamplesPerSec;
             SetTimeAxis();
             SpecData_->setXTitle(QStringLiteral("Seconds"));
             break;
         case kFrequency:
             DisplayMode = Mode::Frequency;
             XMin = 0;
-            XMax = program_.wave.SamplesPerSec / 2.0;
+            XMax = wave_.SamplesPerSec / 2.0;
             SetFrequencyAxis();
             SpecData_->setXTitle(QStringLiteral("Hz"));
             break;
@@ -226,19 +224,19 @@ void SpecDisplayWindow::mnuSizeClick(int index) {
         SetFrequencyAxis();
     } else {
         XMin = 0;
-        XMax = static_cast<double>(FftSize) / program_.wave.SamplesPerSec;
+        XMax = static_cast<double>(FftSize) / wave_.SamplesPerSec;
         SetTimeAxis();
     }
 }
 
 double SpecDisplayWindow::axisLimit() const {
-    const double rate = program_.wave.SamplesPerSec;
+    const double rate = wave_.SamplesPerSec;
     return DisplayMode == Mode::Frequency ? rate / 2 : FftSize / rate;
 }
 
 // Text that is not a number ends the choice where it stands.
 void SpecDisplayWindow::chooseXAxis() {
-    Dialogs& dialogs = *program_.dialogs;
+    Dialogs& dialogs = dialogs_;
     const QString title = QStringLiteral("X AXIS");
     const double limit = axisLimit();
     if (!ReadLimit(dialogs.input(QStringLiteral("Enter X axis minimum value:"), title, PromptNumber(XMin)), XMin)) {
@@ -257,12 +255,12 @@ void SpecDisplayWindow::chooseXAxis() {
 
 void SpecDisplayWindow::chooseTitle() {
     const std::optional<QString> answer =
-        program_.dialogs->input(QStringLiteral("Enter Graph Title"), QStringLiteral("Title"), QString());
+        dialogs_.input(QStringLiteral("Enter Graph Title"), QStringLiteral("Title"), QString());
     SpecData_->setGraphTitle(answer.value_or(QString()));
 }
 
 void SpecDisplayWindow::printGraph() {
-    PrintWidget(*program_.dialogs, *SpecData_);
+    PrintWidget(dialogs_, *SpecData_);
 }
 
 void SpecDisplayWindow::copyGraph() {
@@ -285,6 +283,5 @@ void SpecDisplayWindow::resizeEvent(QResizeEvent* event) {
 void SpecDisplayWindow::closeEvent(QCloseEvent* event) {
     Record_->setChecked(false);
     RecordClick();
-    program_.windows.get<TavikWindow>().enableOtherSpectrumItems(TavikWindow::kDisplayItem, true);
     QWidget::closeEvent(event);
 }

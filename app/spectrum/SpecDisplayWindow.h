@@ -13,7 +13,9 @@
 class LineGraph;
 class QCheckBox;
 class QMenu;
-struct Program;
+class AudioCapture;
+class Dialogs;
+struct WaveFormat;
 
 // "Spectrum Display": one captured block as a magnitude spectrum or as its waveform in a line graph,
 // again every half second while Record is ticked. A left click on the graph offers the mode, the block
@@ -21,7 +23,9 @@ struct Program;
 // menu's parameters and 3-D display are disabled, so the format cannot change under it.
 class SpecDisplayWindow : public QWidget {
 public:
-    explicit SpecDisplayWindow(Program& program);
+    static constexpr char kName[] = "SpecDisplay";
+
+    SpecDisplayWindow(WaveFormat& wave, AudioCapture& capture, Dialogs& dialogs);
 
     LineGraph& graph() const { return *SpecData_; }
     QTimer& RecordTimer() { return recordTimer_; }
@@ -68,7 +72,9 @@ private:
     void copyGraph();
     double axisLimit() const;
 
-    Program& program_;
+    WaveFormat& wave_;
+    AudioCapture& capture_;
+    Dialogs& dialogs_;
     LineGraph* SpecData_ = nullptr;
     QCheckBox* Record_ = nullptr;
     QCheckBox* LogMode_ = nullptr;

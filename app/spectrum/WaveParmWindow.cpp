@@ -2,8 +2,7 @@
 #include "WaveParmWindow.h"
 
 #include "AudioCapture.h"
-#include "Program.h"
-#include "TavikWindow.h"
+#include "AudioCapture.h"
 #include "Twips.h"
 #include "WindowControls.h"
 
@@ -14,12 +13,11 @@
 
 #include <cmath>
 
-WaveParmWindow::WaveParmWindow(Program& program) : program_(program), opened_(program.wave) {
+WaveParmWindow::WaveParmWindow(WaveFormat& wave, AudioCapture& capture) : wave_(wave), opened_(wave) {
     SetUpToolWindow(*this, "WaveParm", "Wave Recorder Parameters", 2880, 2400, 4455, 2280);
     createControls();
-    program_.windows.get<TavikWindow>().enableOtherSpectrumItems(TavikWindow::kParametersItem, false);
     enableChoices(false);
-    program.capture.GetWaveInCaps(this, [this](const std::optional<WaveInCaps>& caps) { answered(caps); });
+    capture.GetWaveInCaps(this, [this](const std::optional<WaveInCaps>& caps) { answered(caps); });
 }
 
 void WaveParmWindow::enableChoices(bool enabled) {
@@ -31,7 +29,7 @@ void WaveParmWindow::enableChoices(bool enabled) {
 
 // The opening selection runs the click handlers, so a saved format the device lacks steps down.
 void WaveParmWindow::answered(const std::optional<WaveInCaps>& caps) {
-    const WaveFormat& wave = program_.wave;
+    const WaveFormat& wave = wave_;
     if (caps) {
         caps_ = *caps;
     } else {
@@ -61,7 +59,7 @@ void WaveParmWindow::createControls() {
 }
 
 void WaveParmWindow::showFormat() {
-    const WaveFormat wave = program_.wave;
+    const WaveFormat wave = wave_;
     select(wave.Channels == 1 ? mono_ : stereo_);
     select(wave.BitsPerSample == 8 ? bits8_ : bits16_);
     select(wave.SamplesPerSec == 11025 ? rate11025_ : wave.SamplesPerSec == 22050 ? rate22050_ : rate44100_);
@@ -127,38 +125,38 @@ std::uint32_t WaveParmWindow::selectedFormatBit(int rate) const {
 }
 
 void WaveParmWindow::Rate11025() {
-    program_.wave.SamplesPerSec = 11025;
+    wave_.SamplesPerSec = 11025;
 }
 
 void WaveParmWindow::Rate22050() {
-    program_.wave.SamplesPerSec = 22050;
+    wave_.SamplesPerSec = 22050;
     if (lacks(selectedFormatBit(22050))) {
         select(rate11025_);
     }
 }
 
 void WaveParmWindow::Rate44100() {
-    program_.wave.SamplesPerSec = 44100;
+    wave_.SamplesPerSec = 44100;
     if (lacks(selectedFormatBit(44100))) {
         select(rate22050_);
     }
 }
 
 void WaveParmWindow::Bits8() {
-    program_.wave.BitsPerSample = 8;
+    wave_.BitsPerSample = 8;
 }
 
 void WaveParmWindow::Bits16() {
-    program_.wave.BitsPerSample = 16;
+    wave_.BitsPerSample = 16;
     stepDownRates();
 }
 
 void WaveParmWindow::Mono() {
-    program_.wave.Channels = 1;
+    wave_.Channels = 1;
 }
 
 void WaveParmWindow::Stereo() {
-    program_.wave.Channels = 2;
+    wave_.Channels = 2;
     stepDownRates();
 }
 
@@ -172,7 +170,7 @@ void WaveParmWindow::stepDownRates() {
 }
 
 void WaveParmWindow::OK() {
-    WaveFormat& wave = program_.wave;
+    WaveFormat& wave = wave_;
     wave.BlockAlign = static_cast<std::int16_t>(std::lround(wave.BitsPerSample / 8.0 * wave.Channels));
     wave.AvgBytesPerSec = wave.BlockAlign * wave.SamplesPerSec;
     accepted_ = true;
@@ -182,9 +180,8 @@ void WaveParmWindow::OK() {
 // Without OK the format is as it was when the window opened; either way the displays may open again.
 void WaveParmWindow::closeEvent(QCloseEvent* event) {
     if (!accepted_) {
-        program_.wave = opened_;
+        wave_ = opened_;
     }
-    program_.windows.get<TavikWindow>().enableOtherSpectrumItems(TavikWindow::kParametersItem, true);
     QWidget::closeEvent(event);
 }
 

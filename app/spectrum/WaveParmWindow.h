@@ -8,7 +8,7 @@
 
 #include <optional>
 
-struct Program;
+class AudioCapture;
 class QPushButton;
 class QRadioButton;
 
@@ -21,7 +21,9 @@ class QRadioButton;
 // without OK restores the format it opened with.
 class WaveParmWindow : public QWidget {
 public:
-    explicit WaveParmWindow(Program& program);
+    static constexpr char kName[] = "WaveParm";
+
+    WaveParmWindow(WaveFormat& wave, AudioCapture& capture);
 
     // Capability bits of the device's formats.
     static constexpr std::uint32_t kAny16Bit = 0x0CCC;
@@ -60,7 +62,7 @@ private:
     std::uint32_t selectedFormatBit(int rate) const;
     bool lacks(std::uint32_t bits) const { return (caps_.FormatMask & bits) == 0; }
 
-    Program& program_;
+    WaveFormat& wave_;
     WaveFormat opened_;
     WaveInCaps caps_;
     bool accepted_ = false;

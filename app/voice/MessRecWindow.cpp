@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MessRecWindow.h"
 
-#include "Program.h"
+#include "spectrum/AudioBusy.h"
 #include "ProgramInfo.h"
 #include "Twips.h"
 #include "VoiceKeyer.h"
@@ -44,18 +44,8 @@ private:
 }  // namespace
 
 // The old file stays until the new recording has been saved over it.
-void StartRecording(Program& program) {
-    const std::optional<QString> file = program.dialogs->chooseFile(
-        Dialogs::FileMode::Save, QStringLiteral("*.Wav"), QStringLiteral("Define WAV file for record"));
-    if (!file || file->contains(QLatin1Char('*')) || file->contains(QLatin1Char('?'))) {
-        return;
-    }
-    program.audioBusy.AcquireAudio(AudioUse::Recording, &program.windows.get<MessRecWindow>(), [&program, name = *file] {
-        program.windows.show<MessRecWindow>().openFor(name);
-    });
-}
-
-MessRecWindow::MessRecWindow(Program& program) : program_(program) {
+MessRecWindow::MessRecWindow(WaveAudio& waveAudio, AudioBusy& audioBusy, Dialogs& dialogs)
+    : waveAudio_(waveAudio), audioBusy_(audioBusy), dialogs_(dialogs) {
     SetUpToolWindow(*this, "MessRec", "", 3600, 3000, 3015, 1275);
     QPushButton* record = AddButton(this, "RecStart", "Record", TwipsRect(120, 120, 1095, 375));
     QPushButton* stop = AddButton(this, "RecStop", "Stop", TwipsRect(1320, 120, 1095, 375));
@@ -74,9 +64,9 @@ void MessRecWindow::openFor(const QString& file) {
     Note_->clear();
     RecStart_->setEnabled(true);
     setLight(Qt::white);
-    const WaveAudioResult opened = program_.waveAudio->Open(file);
+    const WaveAudioResult opened = waveAudio_.Open(file);
     if (opened.code != 0) {
-        program_.dialogs->message(opened.text, QString::fromLatin1(kProgramTitle));
+        dialogs_.message(opened.text, QString::fromLatin1(kProgramTitle));
     }
 }
 
@@ -87,14 +77,14 @@ void MessRecWindow::RecStartClick() {
     recording_ = true;
     setLight(Qt::red);
     const auto limit = static_cast<int>(CurrentDurations().recordLimit.count());
-    program_.waveAudio->Record(limit, this, [this](const WaveAudioResult& result) { completed(result); });
+    waveAudio_.Record(limit, this, [this](const WaveAudioResult& result) { completed(result); });
 }
 
 void MessRecWindow::RecStopClick() {
     setLight(Qt::black);
     if (recording_) {
         stopPressed_ = true;
-        program_.waveAudio->Stop();
+        waveAudio_.Stop();
     } else if (open_) {
         saveAndRelease(false);
     }
@@ -110,9 +100,9 @@ void MessRecWindow::completed(const WaveAudioResult& result) {
     recording_ = false;
     setLight(Qt::black);
     if (result.sound) {
-        TellSoundFault(*program_.dialogs, *result.sound, QStringLiteral("while the recorder was recording"));
+        TellSoundFault(dialogs_, *result.sound, QStringLiteral("while the recorder was recording"));
     } else if (result.code != 0) {
-        program_.dialogs->message(result.text, QString::fromLatin1(kProgramTitle));
+        dialogs_.message(result.text, QString::fromLatin1(kProgramTitle));
     }
     const bool saved = saveAndRelease(result.code == 0);
     if (saved && !stopPressed_) {
@@ -124,16 +114,16 @@ void MessRecWindow::completed(const WaveAudioResult& result) {
 bool MessRecWindow::saveAndRelease(bool save) {
     bool saved = false;
     if (save) {
-        const WaveAudioResult written = program_.waveAudio->Save();
+        const WaveAudioResult written = waveAudio_.Save();
         saved = written.code == 0;
         if (!saved) {
-            program_.dialogs->message(written.text, QString::fromLatin1(kProgramTitle));
+            dialogs_.message(written.text, QString::fromLatin1(kProgramTitle));
         }
     }
-    program_.waveAudio->Close();
+    waveAudio_.Close();
     open_ = false;
     RecStart_->setEnabled(false);
-    program_.audioBusy.ReleaseAudio();
+    audioBusy_.ReleaseAudio();
     return saved;
 }
 
@@ -142,7 +132,7 @@ bool MessRecWindow::saveAndRelease(bool save) {
 void MessRecWindow::EndOfProgram() {
     if (recording_) {
         recording_ = false;
-        program_.waveAudio->StopAndWait();
+        waveAudio_.StopAndWait();
         saveAndRelease(true);
     } else if (open_) {
         saveAndRelease(false);

@@ -5,11 +5,10 @@
 
 class QLabel;
 class QPushButton;
-struct Program;
+class AudioBusy;
+class Dialogs;
+class WaveAudio;
 struct WaveAudioResult;
-
-// Voice > Record...: asks for the file to record into, takes the sound device and opens the recorder.
-void StartRecording(Program& program);
 
 // The recorder: Record records up to 10 seconds (Durations::recordLimit) into the chosen file, Stop ends
 // it; the light is red while it records, and a recording that reached the limit says it stopped and was
@@ -17,7 +16,9 @@ void StartRecording(Program& program);
 // when nothing was recorded; closing the window is Stop.
 class MessRecWindow : public QWidget {
 public:
-    explicit MessRecWindow(Program& program);
+    static constexpr char kName[] = "MessRec";
+
+    MessRecWindow(WaveAudio& waveAudio, AudioBusy& audioBusy, Dialogs& dialogs);
 
     // Shows the window for `file`, whose recording Save will write; the device is already taken.
     void openFor(const QString& file);
@@ -38,7 +39,9 @@ private:
     bool saveAndRelease(bool save);
     void setLight(const QColor& colour);
 
-    Program& program_;
+    WaveAudio& waveAudio_;
+    AudioBusy& audioBusy_;
+    Dialogs& dialogs_;
     QWidget* Shape1_ = nullptr;
     QLabel* FileBox_ = nullptr;
     QLabel* Note_ = nullptr;  // how the last recording ended, when it ended by itself

@@ -2,7 +2,8 @@
 #include "MixerWindow.h"
 
 #include "ElidedBoxes.h"
-#include "Program.h"
+#include "platform/AudioMixer.h"
+#include "platform/Dialogs.h"
 #include "Twips.h"
 #include "WindowControls.h"
 #include "platform/SoundFault.h"
@@ -25,7 +26,7 @@ QString EntryOf(const MixerDevice& device) {
 
 }  // namespace
 
-MixerWindow::MixerWindow(Program& program) : program_(program) {
+MixerWindow::MixerWindow(AudioMixer& mixer, Dialogs& dialogs) : mixer_(mixer), dialogs_(dialogs) {
     SetUpToolWindow(*this, "Mixer", "Mixer", 3876, 3408, 3312, 1188);
     server_.setMaxThreadCount(1);
     createControls();
@@ -52,7 +53,7 @@ void MixerWindow::createControls() {
 
 void MixerWindow::listDevices() {
     QPointer<MixerWindow> window(this);
-    AudioMixer& mixer = *program_.mixer;
+    AudioMixer& mixer = mixer_;
     server_.start([window, &mixer] {
         MixerListing listing = mixer.devices();
         QMetaObject::invokeMethod(
@@ -63,7 +64,7 @@ void MixerWindow::listDevices() {
                 }
                 window->showDevices(std::move(listing.devices));
                 if (listing.failure) {
-                    TellSoundFault(*window->program_.dialogs, *listing.failure,
+                    TellSoundFault(window->dialogs_, *listing.failure,
                                    QStringLiteral("while the Mixer asked for the sound devices"));
                 }
             },
@@ -95,7 +96,7 @@ void MixerWindow::InputCbxClick() {
     }
     const MixerDevice device = devices_[static_cast<std::size_t>(index)];
     QPointer<MixerWindow> window(this);
-    AudioMixer& mixer = *program_.mixer;
+    AudioMixer& mixer = mixer_;
     server_.start([window, &mixer, device] {
         const std::optional<std::uint32_t> word = mixer.volume(device);
         QMetaObject::invokeMethod(
@@ -171,7 +172,7 @@ void MixerWindow::ApplyVolume() {
 
 // On the server's thread: the newest volume set, and again while the operator moved on meanwhile.
 void MixerWindow::sendPending() {
-    AudioMixer& mixer = *program_.mixer;
+    AudioMixer& mixer = mixer_;
     server_.start([this, &mixer] {
         for (;;) {
             std::pair<MixerDevice, std::uint32_t> next;

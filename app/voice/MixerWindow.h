@@ -15,7 +15,8 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QScrollBar;
-struct Program;
+class AudioMixer;
+class Dialogs;
 
 // "Mixer": the left and right volumes of one of the sound server's devices, its outputs first and then
 // its inputs, with Gang to move both together. A slider value v is the channel level 2 x v. The sliders
@@ -23,7 +24,9 @@ struct Program;
 // server is asked beside the interface, and a move made while a setting is on its way replaces it.
 class MixerWindow : public QWidget {
 public:
-    explicit MixerWindow(Program& program);
+    static constexpr char kName[] = "Mixer";
+
+    MixerWindow(AudioMixer& mixer, Dialogs& dialogs);
     ~MixerWindow() override;
 
     // The devices as listed, once the server has answered.
@@ -43,7 +46,8 @@ private:
     void ApplyVolume();
     void sendPending();
 
-    Program& program_;
+    AudioMixer& mixer_;
+    Dialogs& dialogs_;
     QCheckBox* Gang_ = nullptr;
     QScrollBar* LeftVol_ = nullptr;
     QScrollBar* RightVol_ = nullptr;

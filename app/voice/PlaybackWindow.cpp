@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlaybackWindow.h"
 
-#include "Program.h"
 #include "Twips.h"
 #include "VoiceKeyer.h"
 #include "WindowControls.h"
@@ -21,7 +20,7 @@ constexpr int kTickMs = 100;
 
 }  // namespace
 
-PlaybackWindow::PlaybackWindow(Program& program) : program_(program) {
+PlaybackWindow::PlaybackWindow(VoiceKeyer& keyer) : keyer_(keyer) {
     SetUpToolWindow(*this, "VoicePlayback", "Voice Message", 3600, 3000, 4200, 1320);
     name_ = AddLabel(this, "MessageName", QString(), TwipsRect(120, 120, 3960, 255));
     progress_ = Place(new QProgressBar(this), "Progress", TwipsRect(120, 480, 2760, 300));
@@ -29,7 +28,7 @@ PlaybackWindow::PlaybackWindow(Program& program) : program_(program) {
     progress_->setTextVisible(false);
     QPushButton* stop = AddButton(this, "StopPlayback", "Stop", TwipsRect(3000, 450, 1080, 375));
     note_ = AddLabel(this, "Note", QString(), TwipsRect(120, 945, 3960, 255));
-    connect(stop, &QPushButton::clicked, this, [this] { program_.keyer->StopPlayback(); });
+    connect(stop, &QPushButton::clicked, this, [this] { keyer_.StopPlayback(); });
     connect(&ticker_, &QTimer::timeout, this, &PlaybackWindow::showProgress);
 }
 
@@ -70,7 +69,7 @@ void PlaybackWindow::showProgress() {
 
 void PlaybackWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        program_.keyer->StopPlayback();
+        keyer_.StopPlayback();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -78,6 +77,6 @@ void PlaybackWindow::keyPressEvent(QKeyEvent* event) {
 
 void PlaybackWindow::closeEvent(QCloseEvent* event) {
     ticker_.stop();
-    program_.keyer->StopPlayback();
+    keyer_.StopPlayback();
     QWidget::closeEvent(event);
 }

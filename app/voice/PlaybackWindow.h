@@ -7,14 +7,16 @@
 
 class QLabel;
 class QProgressBar;
-struct Program;
+class VoiceKeyer;
 
 // "Voice Message": the message waiting for the sound device, starting or playing, how far it has
 // come, a line for what the keyer has to say (a Play refused), and a Stop button that Esc presses
 // too. Stop, or closing the window, ends the playback or the wait and lowers DTR at once.
 class PlaybackWindow : public QWidget {
 public:
-    explicit PlaybackWindow(Program& program);
+    static constexpr char kName[] = "VoicePlayback";
+
+    explicit PlaybackWindow(VoiceKeyer& keyer);
 
     void showWaiting(const QString& name);
     void showStarting(const QString& name);
@@ -30,7 +32,7 @@ private:
     void showName(const QString& name, const QString& note);
     void showProgress();
 
-    Program& program_;
+    VoiceKeyer& keyer_;
     QLabel* name_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* note_ = nullptr;

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "VoiceKeyer.h"
 
-#include "PlaybackWindow.h"
-#include "Program.h"
+#include "PlaybackView.h"
 #include "config/ConfigRecord.h"
+#include "config/Configuration.h"
+#include "config/Settings.h"
+#include "platform/Durations.h"
+#include "radio/RequestPort.h"
+#include "spectrum/AudioBusy.h"
 #include "platform/Dialogs.h"
 #include "platform/SoundFault.h"
 #include "platform/WaveAudio.h"
@@ -29,14 +33,36 @@ QString MessageSlotName(int number) {
     return number == 1 ? QStringLiteral("ID message") : QStringLiteral("Message %1").arg(number - 1);
 }
 
-VoiceKeyer::VoiceKeyer(Program& program) : program_(program) {}
+VoiceKeyer::VoiceKeyer(AudioBusy& audioBusy, WaveAudio& waveAudio, TransmitterKey& key, Dialogs& dialogs,
+                       Configuration& configuration, Settings& settings, PlaybackView& view)
+    : audioBusy_(audioBusy),
+      waveAudio_(waveAudio),
+      key_(key),
+      dialogs_(dialogs),
+      configuration_(configuration),
+      settings_(settings),
+      view_(view) {
+    idTimer_.setObjectName(QStringLiteral("IDTimer"));
+    connect(&idTimer_, &QTimer::timeout, this, &VoiceKeyer::IdTimerTick);
+}
+
+void VoiceKeyer::StartIdTimer() {
+    idTimer_.setInterval(CurrentDurations().idTick);
+    idTimer_.start();
+}
+
+void VoiceKeyer::ResumeStationId() {
+    if (configuration_.Record().MessageSlots[1].IdEnabled == 1) {
+        StartIdTimer();
+    }
+}
 
 // Nothing is told or called back any more: the program is going.
 VoiceKeyer::~VoiceKeyer() {
     waitTurn_.reset();
     unkey();
     if (state_ != State::Idle && state_ != State::Waiting) {
-        program_.waveAudio->Stop();
+        waveAudio_.Stop();
     }
 }
 
@@ -45,10 +71,10 @@ void VoiceKeyer::PlayWave(const QString& file, bool keyed, Failures failures, st
 }
 
 void VoiceKeyer::PlayMessage(int number, const QString& file) {
-    const MessageSlot& slot = program_.configuration.Record().MessageSlots[static_cast<std::size_t>(number)];
+    const MessageSlot& slot = configuration_.Record().MessageSlots[static_cast<std::size_t>(number)];
     const QString name = MessageSlotName(number);
     if (file.trimmed().isEmpty()) {
-        program_.dialogs->message(
+        dialogs_.message(
             QStringLiteral("%1 has no file; choose one in Voice... (a right click on its file box).")
                 .arg(name),
             kMessageTitle);
@@ -58,10 +84,10 @@ void VoiceKeyer::PlayMessage(int number, const QString& file) {
 }
 
 std::optional<QString> VoiceKeyer::deviceTaken() const {
-    if (state_ != State::Idle || program_.audioBusy.heldOrAwaitedBy(AudioUse::Playback)) {
+    if (state_ != State::Idle || audioBusy_.heldOrAwaitedBy(AudioUse::Playback)) {
         return QStringLiteral("a message is playing");
     }
-    if (program_.audioBusy.heldOrAwaitedBy(AudioUse::Recording)) {
+    if (audioBusy_.heldOrAwaitedBy(AudioUse::Recording)) {
         return QStringLiteral("the recorder is open");
     }
     return std::nullopt;
@@ -80,9 +106,9 @@ void VoiceKeyer::play(Message message) {
     auto current = std::make_shared<Message>(std::move(message));
     state_ = State::Waiting;
     waitTurn_ = std::make_unique<QObject>();
-    program_.audioBusy.AcquireAudio(AudioUse::Playback, waitTurn_.get(), [this, current] { begin(current); });
+    audioBusy_.AcquireAudio(AudioUse::Playback, waitTurn_.get(), [this, current] { begin(current); });
     if (state_ == State::Waiting) {
-        program_.windows.show<PlaybackWindow>().showWaiting(current->shown());
+        view_.showWaiting(current->shown());
         current_ = current;
     }
 }
@@ -90,10 +116,7 @@ void VoiceKeyer::play(Message message) {
 void VoiceKeyer::refuse(const Message& message, const QString& reason) {
     const QString text = message.name.isEmpty() ? QStringLiteral("Not played: %1").arg(reason)
                                                 : QStringLiteral("%1 not played: %2").arg(message.name, reason);
-    PlaybackWindow* window = program_.windows.find<PlaybackWindow>();
-    if (window != nullptr && window->isVisible()) {
-        window->showNote(text);
-    } else {
+    if (!view_.showNote(text)) {
         emit notice(text);
     }
     finish(message);
@@ -103,11 +126,11 @@ void VoiceKeyer::begin(const std::shared_ptr<Message>& message) {
     current_ = message;
     waitTurn_.reset();
     state_ = State::Starting;
-    program_.windows.show<PlaybackWindow>().showStarting(message->shown());
+    view_.showStarting(message->shown());
     WaveAudio::PlayEvents events;
     events.started = [this, message](double seconds) { return started(*message, seconds); };
     events.ended = [this, message](const WaveAudioResult& result, bool stopped) { ended(*message, result, stopped); };
-    program_.waveAudio->Play(message->file, this, std::move(events));
+    waveAudio_.Play(message->file, this, std::move(events));
 }
 
 // DTR first, the sound a lead time later, so the radio's transmit relay has switched before the first
@@ -121,15 +144,15 @@ std::optional<std::chrono::steady_clock::time_point> VoiceKeyer::started(const M
     if (message.keyed) {
         // Lowered afterwards even when raising it failed, so no half-done line is left up.
         keyed_ = true;
-        keyedNow = program_.link.KeyTransmitter();
+        keyedNow = key_.KeyTransmitter();
         if (state_ != State::Starting) {
             unkey();
             return std::nullopt;
         }
     }
     state_ = State::Playing;
-    const auto lead = keyedNow ? program_.settings.keyLead() : std::chrono::milliseconds(0);
-    program_.windows.show<PlaybackWindow>().showPlaying(message.shown(), seconds);
+    const auto lead = keyedNow ? settings_.keyLead() : std::chrono::milliseconds(0);
+    view_.showPlaying(message.shown(), seconds);
     return std::chrono::steady_clock::now() + lead;
 }
 
@@ -139,16 +162,14 @@ void VoiceKeyer::ended(const Message& message, const WaveAudioResult& result, bo
     lastEnd_ = result.at;
     state_ = State::Idle;
     current_.reset();
-    if (PlaybackWindow* window = program_.windows.find<PlaybackWindow>()) {
-        window->close();
-    }
-    program_.audioBusy.ReleaseAudio();
+    view_.close();
+    audioBusy_.ReleaseAudio();
     if (result.code != 0 && !stopped && message.failures == Failures::Told) {
         if (result.sound) {
-            TellSoundFault(*program_.dialogs, *result.sound,
+            TellSoundFault(dialogs_, *result.sound,
                            QStringLiteral("while %1 was playing").arg(message.name));
         } else {
-            program_.dialogs->message(
+            dialogs_.message(
                 message.slot ? message.name + QStringLiteral(": ") + result.text : result.text,
                 kMessageTitle);
         }
@@ -170,9 +191,7 @@ void VoiceKeyer::StopPlayback() {
             waitTurn_.reset();
             state_ = State::Idle;
             const std::shared_ptr<Message> message = std::move(current_);
-            if (PlaybackWindow* window = program_.windows.find<PlaybackWindow>()) {
-                window->close();
-            }
+            view_.close();
             if (message) {
                 finish(*message);
             }
@@ -182,7 +201,7 @@ void VoiceKeyer::StopPlayback() {
         case State::Playing:
             state_ = State::Stopping;
             unkey();
-            program_.waveAudio->Stop();
+            waveAudio_.Stop();
             return;
         case State::Stopping:
             return;
@@ -197,7 +216,7 @@ void VoiceKeyer::Shutdown() {
 void VoiceKeyer::unkey() {
     if (keyed_) {
         keyed_ = false;
-        program_.link.UnkeyTransmitter();
+        key_.UnkeyTransmitter();
     }
 }
 
@@ -206,7 +225,7 @@ void VoiceKeyer::PlayFromMenu() {
         refuse({}, *reason);
         return;
     }
-    const std::optional<QString> file = program_.dialogs->chooseFile(
+    const std::optional<QString> file = dialogs_.chooseFile(
         Dialogs::FileMode::Open, QStringLiteral("*.Wav"), QStringLiteral("Select WAV file to play"));
     if (!file || file->contains(QLatin1Char('*')) || file->contains(QLatin1Char('?'))) {
         return;
@@ -215,7 +234,7 @@ void VoiceKeyer::PlayFromMenu() {
 }
 
 void VoiceKeyer::IdTimerTick() {
-    const MessageSlot& id = program_.configuration.Record().MessageSlots[1];
+    const MessageSlot& id = configuration_.Record().MessageSlots[1];
     IdMinuteCount = static_cast<std::int16_t>(IdMinuteCount + 1);
     if (IdMinuteCount < id.IdInterval) {
         return;
@@ -237,13 +256,13 @@ void VoiceKeyer::IdTimerTick() {
         return;
     }
     asking_ = true;
-    const Dialogs::Answer answer = program_.dialogs->message(QStringLiteral("Shall I ID ?"), QStringLiteral("ID Message"),
+    const Dialogs::Answer answer = dialogs_.message(QStringLiteral("Shall I ID ?"), QStringLiteral("ID Message"),
                                                              Dialogs::Buttons::OkCancel);
     asking_ = false;
     if (answer != Dialogs::Answer::Ok) {
         return;
     }
-    const MessageSlot& slot = program_.configuration.Record().MessageSlots[1];
+    const MessageSlot& slot = configuration_.Record().MessageSlots[1];
     play({MessageSlotName(1),
           QString::fromStdString(TrimmedText(slot.FileName)),
           slot.KeyXmit == 1,

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdint>
@@ -10,7 +11,13 @@
 #include <memory>
 #include <optional>
 
-struct Program;
+class AudioBusy;
+class Configuration;
+class Dialogs;
+class PlaybackView;
+class Settings;
+class TransmitterKey;
+class WaveAudio;
 struct WaveAudioResult;
 
 // The bare file name of a path: the text after its last slash, looked for from the second character
@@ -28,14 +35,16 @@ QString MessageSlotName(int number);
 // the file is decoded and the sound server takes it, its first sample is written the key lead
 // (tavik.ini's [voice] keyLeadMs) later, and DTR comes down when the last sample has been played,
 // when the playback fails or is stopped, or when it runs over the file's length by 2 s. While a
-// message waits or plays, the Voice Message window shows it with a Stop button.
+// message waits or plays, the Voice Message window (its PlaybackView) shows it with a Stop button. The
+// keyer owns the station ID's minute timer, IDTimer.
 class VoiceKeyer : public QObject {
     Q_OBJECT
 
 public:
     enum class Failures { Told, Silent };
 
-    explicit VoiceKeyer(Program& program);
+    VoiceKeyer(AudioBusy& audioBusy, WaveAudio& waveAudio, TransmitterKey& key, Dialogs& dialogs,
+               Configuration& configuration, Settings& settings, PlaybackView& view);
     ~VoiceKeyer() override;
 
     // Plays `file` once the sound device is free; `done` runs when it has ended, however it ended, a
@@ -60,6 +69,12 @@ public:
     // enabled, asks "Shall I ID ?" and plays the ID message on OK. With the device taken by a message
     // or the recorder it asks nothing, says so and counts towards the next interval.
     void IdTimerTick();
+    // The station ID's minute timer: started by the saved configuration when its ID is on, and by every
+    // tick of the Voice window's Enable box; once started it runs until the program ends.
+    QTimer& IDTimer() { return idTimer_; }
+    void StartIdTimer();
+    // At start-up, once the configuration is loaded: the timer starts when the saved ID is on.
+    void ResumeStationId();
 
 signals:
     // A word for the main window's status line: a Play refused, an ID skipped.
@@ -92,7 +107,14 @@ private:
     void finish(const Message& message);
     void unkey();
 
-    Program& program_;
+    AudioBusy& audioBusy_;
+    WaveAudio& waveAudio_;
+    TransmitterKey& key_;
+    Dialogs& dialogs_;
+    Configuration& configuration_;
+    Settings& settings_;
+    PlaybackView& view_;
+    QTimer idTimer_;
     std::int16_t IdMinuteCount = 0;
     State state_ = State::Idle;
     std::shared_ptr<Message> current_;  // the message waiting, starting or playing

@@ -2,14 +2,13 @@
 #include "VoiceWindow.h"
 
 #include "NumberFormat.h"
-#include "Program.h"
+#include "config/Configuration.h"
+#include "platform/Dialogs.h"
 #include "ProgramInfo.h"
-#include "TavikWindow.h"
 #include "Twips.h"
 #include "VoiceKeyer.h"
 #include "WindowControls.h"
 #include "config/ConfigRecord.h"
-#include "platform/Dialogs.h"
 #include "platform/Durations.h"
 
 #include <QCheckBox>
@@ -40,7 +39,8 @@ constexpr SlotDesign kDesigns[] = {
 
 }  // namespace
 
-VoiceWindow::VoiceWindow(Program& program) : program_(program) {
+VoiceWindow::VoiceWindow(Configuration& configuration, VoiceKeyer& keyer, Dialogs& dialogs)
+    : configuration_(configuration), keyer_(keyer), dialogs_(dialogs) {
     SetUpToolWindow(*this, "Voicefrm", "Voice", 3300, 2400, 5400, 4560);
     createControls();
     showSlots();
@@ -81,7 +81,7 @@ void VoiceWindow::createControls() {
 }
 
 MessageSlot& VoiceWindow::slot(int number) const {
-    return program_.configuration.Record().MessageSlots[static_cast<std::size_t>(number)];
+    return configuration_.Record().MessageSlots[static_cast<std::size_t>(number)];
 }
 
 // Each box shown runs its click handler, so an enabled ID starts the ID timer.
@@ -104,9 +104,7 @@ void VoiceWindow::KeyClick(int number) {
 void VoiceWindow::EnableClick() {
     slot(1).IdEnabled = Enableckb_->isChecked() ? 1 : 0;
     if (Enableckb_->isChecked()) {
-        QTimer& timer = program_.windows.get<TavikWindow>().IDTimer();
-        timer.setInterval(CurrentDurations().idTick);
-        timer.start();
+        keyer_.StartIdTimer();
     }
 }
 
@@ -120,14 +118,14 @@ void VoiceWindow::IntervalChange() {
 }
 
 void VoiceWindow::chooseFile(int number) {
-    const std::optional<QString> file = program_.dialogs->chooseFile(
+    const std::optional<QString> file = dialogs_.chooseFile(
         Dialogs::FileMode::Open, QStringLiteral("*.Wav"), QStringLiteral("Select WAV file to play"));
     if (!file) {
         return;
     }
     const QByteArray path = file->toUtf8();
     if (static_cast<std::size_t>(path.size()) > slot(number).FileName.size()) {
-        program_.dialogs->message(QStringLiteral("The path of %1 is longer than the %2 bytes a message slot keeps; "
+        dialogs_.message(QStringLiteral("The path of %1 is longer than the %2 bytes a message slot keeps; "
                                                  "move the file to a shorter path.")
                                       .arg(*file)
                                       .arg(slot(number).FileName.size()),
@@ -141,7 +139,7 @@ void VoiceWindow::chooseFile(int number) {
 
 // Each change the operator makes to a slot is saved at once.
 void VoiceWindow::saveSlots() {
-    program_.configuration.SaveConfiguration();
+    configuration_.SaveConfiguration();
 }
 
 QString VoiceWindow::fileToPlay(int number) const {
@@ -151,7 +149,7 @@ QString VoiceWindow::fileToPlay(int number) const {
 }
 
 void VoiceWindow::PlayClick(int number) {
-    program_.keyer->PlayMessage(number, fileToPlay(number));
+    keyer_.PlayMessage(number, fileToPlay(number));
 }
 
 bool VoiceWindow::eventFilter(QObject* watched, QEvent* event) {

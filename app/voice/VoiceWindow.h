@@ -8,14 +8,18 @@
 class QCheckBox;
 class QLineEdit;
 struct MessageSlot;
-struct Program;
+class Configuration;
+class Dialogs;
+class VoiceKeyer;
 
 // "Voice": the three voice messages (the station ID and two others), each a WAV file, whether it keys
 // the transmitter, and a Play button; for the ID also its interval in minutes and whether it is offered.
 // A right click on a file box chooses the file.
 class VoiceWindow : public QWidget {
 public:
-    explicit VoiceWindow(Program& program);
+    static constexpr char kName[] = "Voicefrm";
+
+    VoiceWindow(Configuration& configuration, VoiceKeyer& keyer, Dialogs& dialogs);
 
     // The slots as the window numbers them: 1 the ID, 2 and 3 the messages.
     static constexpr int kSlots = 3;
@@ -41,7 +45,9 @@ private:
     // The stored full path while the box shows its name; what the box says once it was typed over.
     QString fileToPlay(int number) const;
 
-    Program& program_;
+    Configuration& configuration_;
+    VoiceKeyer& keyer_;
+    Dialogs& dialogs_;
     std::array<SlotControls, kSlots + 1> slots_{};
     QLineEdit* IntervalBox_ = nullptr;
     QCheckBox* Enableckb_ = nullptr;

@@ -11,7 +11,7 @@
 #include "panels/ModesWindow.h"
 #include "panels/RitXitWindow.h"
 #include "panels/RxTxWindow.h"
-#include "panels/VfoAWindow.h"
+#include "panels/VfoWindow.h"
 #include "platform/InterfaceWaits.h"
 #include "radio/CommParmsWindow.h"
 
@@ -36,8 +36,8 @@ using namespace std::chrono_literals;
 using Strings = std::vector<std::string>;
 using testing::Each;
 
-constexpr int kUsb = 2;
-constexpr int kAm = 5;
+constexpr cat::Mode kUsb = cat::Mode::Usb;
+constexpr cat::Mode kAm = cat::Mode::Am;
 constexpr int kRadioItems = 8;           // VFO A, VFO B, Filter, Meter, RIT/XIT, Mode, RX/TX, Memory
 constexpr qint64 kRadioVfoA = 14195000;  // the simulated radio's VFO A until the front panel moves it
 
@@ -60,7 +60,7 @@ struct Row {
     std::string fault;                  // a front-panel line of the simulated radio
     std::vector<Box> boxes = {};        // the boxes the fault shows, in order
     const char* words = kNotAnswering;  // how the status line the fault leads to begins
-    int mode = kUsb;                    // the mode of every status the panels are given meanwhile
+    cat::Mode mode = kUsb;              // the mode of every status the panels are given meanwhile
     bool radioMenu = true;              // the Radio menu stays enabled
     std::string clear = "fault clear";  // the front-panel line that ends the fault
     bool acceptAgain = false;           // the operator accepts File > Comm... once it has ended
@@ -167,36 +167,35 @@ public:
             main().item(TavikWindow::Menu::Radio, item)->trigger();
         }
         EXPECT_TRUE(ProgramRig::waitFor([this] { return vfoA() == "14,195,000" && modeChecked("USB"); }));
-        LinkThread& link = rig.program->link;
-        QObject::connect(&link, &LinkThread::linkChanged, &receiver_,
+        RadioModel& model = rig.program->model;
+        QObject::connect(&model, &RadioModel::linkChanged, &receiver_,
                          [this] { seen.push_back(statusLine().stateText()); });
-        QObject::connect(&link, &LinkThread::statusRead, &receiver_,
-                         [this](const cat::StatusFields& status) { modesRead.push_back(status.mode); });
-        QObject::connect(&link, &LinkThread::vfoRead, &receiver_, [this](cat::Vfo vfo, qint64 hz) {
+        QObject::connect(&model, &RadioModel::statusChanged, &receiver_,
+                         [this, &model] { modesRead.push_back(model.mode()); });
+        QObject::connect(&model, &RadioModel::vfoChanged, &receiver_, [this, &model](cat::Vfo vfo) {
             if (vfo == cat::Vfo::A) {
-                vfoARead.push_back(hz);
+                vfoARead.push_back(model.vfo(vfo)->value);
             }
         });
-        QObject::connect(&link, &LinkThread::meterRead, &receiver_, [this](const cat::MeterReading& reading) {
-            meterLevelsRead.push_back(reading.level);
-        });
-        QObject::connect(&main().PollTimer(), &QTimer::timeout, &receiver_, [this] { ++ticks_; });
+        QObject::connect(&model, &RadioModel::transmitMeterChanged, &receiver_,
+                         [this, &model] { meterLevelsRead.push_back(model.transmitMeter()->value.level); });
         rig.dialogs->shown.clear();
     }
 
-    TavikWindow& main() { return rig.program->windows.get<TavikWindow>(); }
+    TavikWindow& main() { return rig.program->main(); }
     LinkStatusLine& statusLine() { return main().StatusLine(); }
     QString modeLabel() { return statusLine().findChild<QLabel*>("Mode")->text(); }
     // The first state the status line showed since the records were cleared, or the present one.
     QString firstShown() { return seen.empty() ? statusLine().stateText() : seen.front(); }
 
-    template <typename Control, typename Window>
-    Control& control(const char* name) {
-        return *rig.program->windows.get<Window>().template findChild<Control*>(QString::fromLatin1(name));
+    template <typename Control>
+    Control& control(const char* window, const char* name) {
+        return *rig.program->windows.find(QString::fromLatin1(window))
+                    ->findChild<Control*>(QString::fromLatin1(name));
     }
-    QString vfoA() { return control<QComboBox, VfoAWindow>("Frequency").currentText(); }
+    QString vfoA() { return control<QComboBox>("VFOA", "Frequency").currentText(); }
     bool modeChecked(const QString& name) {
-        return control<QRadioButton, ModesWindow>(name.toLatin1().constData()).isChecked();
+        return control<QRadioButton>("Modes", name.toLatin1().constData()).isChecked();
     }
 
     void frontPanel(const std::string& line) {
@@ -239,8 +238,8 @@ public:
             const long polls = statusPolls();
             ASSERT_TRUE(ProgramRig::waitFor([&] { return statusPolls() >= polls + 2; }));
         } else {
-            const int ticks = ticks_;
-            ASSERT_TRUE(ProgramRig::waitFor([&] { return ticks_ >= ticks + 4; }));
+            const std::uint64_t ticks = rig.program->link.ticks();
+            ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.program->link.ticks() >= ticks + 4; }));
         }
         rig.drain();
     }
@@ -249,17 +248,17 @@ public:
     // rest of it unchanged, and takes edits again.
     bool followsTheFrontPanel() {
         return statusLine().stateText() == "Linked" && vfoA() == "7,074,000" && modeChecked("LSB") &&
-               modeLabel() == "LSB" && control<QScrollBar, FilterWindow>("SL").value() == 3 &&
-               control<QScrollBar, FilterWindow>("SH").value() == 20 - 15 &&
-               control<QRadioButton, RxTxWindow>("RXVFOA").isChecked() &&
-               !control<QCheckBox, RitXitWindow>("RIT").isChecked() &&
-               control<QRadioButton, ModesWindow>("LSB").isEnabled();
+               modeLabel() == "LSB" && control<QScrollBar>("FILTER", "SL").value() == 3 &&
+               control<QScrollBar>("FILTER", "SH").value() == 20 - 15 &&
+               control<QRadioButton>("RXTX", "RXVFOA").isChecked() &&
+               !control<QCheckBox>("RITXIT", "RIT").isChecked() &&
+               control<QRadioButton>("Modes", "LSB").isEnabled();
     }
 
     QTemporaryDir folder;
     ProgramRig rig;
     QStringList seen;
-    std::vector<int> modesRead;
+    std::vector<std::optional<cat::Mode>> modesRead;
     std::vector<qint64> vfoARead;
     std::vector<int> meterLevelsRead;
     long soundWaitsAtStart = 0;
@@ -270,7 +269,6 @@ private:
         return std::count(commands.begin(), commands.end(), "IF;");
     }
 
-    int ticks_ = 0;
     QObject receiver_;  // last, so its connections go first
 };
 
@@ -321,7 +319,7 @@ TEST_P(FaultMatrixTest, WhatTheOperatorSeesAndHowTheProgramComesBack) {
     const bool linked = m.statusLine().stateText() == "Linked";
     EXPECT_EQ(m.modeLabel(), linked ? QString::fromLatin1(cat::ModeName(row.mode)) : QString());
     EXPECT_TRUE(m.modeChecked(QString::fromLatin1(cat::ModeName(row.mode))));
-    EXPECT_THAT(m.modesRead, Each(row.mode));
+    EXPECT_THAT(m.modesRead, Each(std::optional<cat::Mode>(row.mode)));
     EXPECT_THAT(m.vfoARead, Each(kRadioVfoA));
     EXPECT_THAT(m.meterLevelsRead, Each(0));
     EXPECT_EQ(m.main().menu(TavikWindow::Menu::Radio)->isEnabled(), row.radioMenu);

@@ -9,10 +9,9 @@
 #include "panels/ModesWindow.h"
 #include "panels/RitXitWindow.h"
 #include "panels/RxTxWindow.h"
-#include "panels/VfoAWindow.h"
-#include "panels/VfoBWindow.h"
+#include "panels/VfoWindow.h"
 #include "platform/HelpViewer.h"
-#include "radio/CatFormat.h"
+#include "radio/CatReplies.h"
 #include "radio/CommParmsWindow.h"
 #include "spectrum/BandScopeWindow.h"
 #include "spectrum/Spec3DWindow.h"
@@ -71,7 +70,7 @@ struct LayoutRig {
     LayoutRig() { rig.startUp(); }
 
     WindowRegistry& windows() { return rig.program->windows; }
-    TavikWindow& main() { return windows().get<TavikWindow>(); }
+    TavikWindow& main() { return rig.program->main(); }
     // The help viewer's window, opened at the contents.
     QWidget& helpWindow() {
         rig.program->help->help(HelpCommand::ShowTopic, TavikWindow::kContentsTopic);
@@ -86,18 +85,18 @@ struct LayoutRig {
 TEST(LayoutTest, PlacesSizesListsAndFineTuneComeBackAfterCloseAndRestart) {
     LayoutRig l;
     l.main().move(60, 20);
-    VfoAWindow& vfoA = l.windows().show<VfoAWindow>();
+    VfoWindow& vfoA = l.windows().show<VfoWindow>(VfoWindow::kVfoAName);
     Save(vfoA, "7074000");
     Save(vfoA, "14,195,000");
     vfoA.move(400, 300);
     vfoA.close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(l.windows().find<VfoAWindow>(), nullptr);
-    VfoAWindow& reopened = l.windows().show<VfoAWindow>();
+    ASSERT_EQ(l.windows().find<VfoWindow>(VfoWindow::kVfoAName), nullptr);
+    VfoWindow& reopened = l.windows().show<VfoWindow>(VfoWindow::kVfoAName);
     EXPECT_EQ(reopened.pos(), QPoint(400, 300));
     EXPECT_EQ(ListOf(reopened), (QStringList{"14,195,000", "7074000"}));
 
-    VfoBWindow& vfoB = l.windows().show<VfoBWindow>();
+    VfoWindow& vfoB = l.windows().show<VfoWindow>(VfoWindow::kVfoBName);
     ProgramRig::waitFor([&vfoB] { return Named<QCheckBox>(vfoB, "FINETUNE").isEnabled(); });
     Named<QCheckBox>(vfoB, "FINETUNE").click();
     SpecDisplayWindow& display = l.windows().show<SpecDisplayWindow>();
@@ -112,10 +111,10 @@ TEST(LayoutTest, PlacesSizesListsAndFineTuneComeBackAfterCloseAndRestart) {
     l.rig.startUp();
 
     EXPECT_EQ(l.main().pos(), QPoint(60, 20));
-    VfoAWindow& vfoAAgain = l.windows().show<VfoAWindow>();
+    VfoWindow& vfoAAgain = l.windows().show<VfoWindow>(VfoWindow::kVfoAName);
     EXPECT_EQ(vfoAAgain.pos(), QPoint(400, 300));
     EXPECT_EQ(ListOf(vfoAAgain), (QStringList{"14,195,000", "7074000"}));
-    EXPECT_TRUE(ListOf(l.windows().show<VfoBWindow>()).isEmpty());
+    EXPECT_TRUE(ListOf(l.windows().show<VfoWindow>(VfoWindow::kVfoBName)).isEmpty());
     SpecDisplayWindow& displayAgain = l.windows().show<SpecDisplayWindow>();
     EXPECT_EQ(displayAgain.pos(), QPoint(80, 100));
     EXPECT_EQ(displayAgain.size(), QSize(700, 450));
@@ -124,26 +123,18 @@ TEST(LayoutTest, PlacesSizesListsAndFineTuneComeBackAfterCloseAndRestart) {
     EXPECT_EQ(helpAgain.size(), QSize(500, 400));
 
     // Fine Tune on, its bar centred on the radio's frequency once the window has read it; nothing sent.
-    VfoBWindow& vfoBAgain = *l.windows().find<VfoBWindow>();
+    VfoWindow& vfoBAgain = *l.windows().find<VfoWindow>(VfoWindow::kVfoBName);
     EXPECT_TRUE(Named<QCheckBox>(vfoBAgain, "FINETUNE").isChecked());
     const auto& bar = Named<QScrollBar>(vfoBAgain, "HScroll1");
     EXPECT_EQ(bar.minimum(), -2500);
     ProgramRig::waitFor([&vfoBAgain] { return vfoBAgain.Centre() == 10136000; });
     EXPECT_EQ(bar.value(), 0);
     for (const std::string& command : l.rig.sent()) {
-        EXPECT_TRUE(command.rfind("FB", 0) != 0 || command == cat::FrequencyQuery(cat::Vfo::B)) << command;
+        EXPECT_TRUE(command.rfind("FB", 0) != 0 || command == cat::FrequencyQuery(cat::Vfo::B).text)
+            << command;
     }
 }
 
-struct Opener {
-    const char* name;
-    std::function<QWidget&(WindowRegistry&)> show;
-};
-
-template <typename W>
-Opener Open(const char* name) {
-    return {name, [](WindowRegistry& windows) -> QWidget& { return windows.show<W>(); }};
-}
 
 // The windows at the places they were built with, on a desktop without frames here; each window that
 // would cover the main window (its menu and status line) goes below it instead.
@@ -151,20 +142,21 @@ TEST(LayoutTest, OnAFirstRunNoWindowCoversTheMainWindowAndEachIsOnTheScreen) {
     LayoutRig l;
     const QRect main = l.main().frameGeometry();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    for (const Opener& open :
-         {Open<VfoAWindow>("VFO A"), Open<VfoBWindow>("VFOB"), Open<FilterWindow>("FILTER"),
-          Open<MeterWindow>("METER"), Open<RitXitWindow>("RITXIT"), Open<ModesWindow>("Modes"),
-          Open<RxTxWindow>("RXTX"), Open<MemoryWindow>("Memory"), Open<MemListWindow>("MemList"),
-          Open<WaveParmWindow>("WaveParm"), Open<SpecDisplayWindow>("SpecDisplay"),
-          Open<Spec3DWindow>("Spec3D"), Open<BandScopeWindow>("BandScope"), Open<VoiceWindow>("Voicefrm"), Open<MessRecWindow>("MessRec"),
-          Open<MixerWindow>("Mixer"), Open<PlaybackWindow>("Voice Message"),
-          Open<CommParmsWindow>("CommParms"), Open<AboutWindow>("About")}) {
-        const QRect frame = open.show(l.windows()).frameGeometry();
-        EXPECT_FALSE(frame.intersects(main)) << open.name;
-        EXPECT_TRUE(screen.contains(frame)) << open.name;
+    for (const char* name :
+         {"VFOA", "VFOB", "FILTER", "METER", "RITXIT", "Modes", "RXTX", "Memory", "MemList", "WaveParm",
+          "SpecDisplay", "Spec3D", "BandScope", "Voicefrm", "MessRec", "Mixer", "VoicePlayback", "CommParms"}) {
+        const QRect frame = l.windows().show(QString::fromLatin1(name)).frameGeometry();
+        EXPECT_FALSE(frame.intersects(main)) << name;
+        EXPECT_TRUE(screen.contains(frame)) << name;
     }
+    // The About box, made as the File menu makes it.
+    AboutWindow about;
+    l.rig.program->places.watch(about);
+    about.show();
+    EXPECT_FALSE(about.frameGeometry().intersects(main));
+    EXPECT_TRUE(screen.contains(about.frameGeometry()));
     // VFO A, built just under the main window's title, sits right under its status line.
-    const QRect vfoA = l.windows().get<VfoAWindow>().frameGeometry();
+    const QRect vfoA = l.windows().show<VfoWindow>(VfoWindow::kVfoAName).frameGeometry();
     EXPECT_EQ(vfoA.topLeft(), QPoint(main.left(), main.bottom() + 1));
 }
 
@@ -172,7 +164,7 @@ TEST(LayoutTest, ASettingsFileThatCannotBeWrittenIsToldOnceAndTheListStillWorks)
     ProgramRig rig;
     ASSERT_TRUE(QDir().mkdir(rig.path("tavik.ini")));
     rig.startUp();
-    VfoAWindow& vfo = rig.program->windows.show<VfoAWindow>();
+    VfoWindow& vfo = rig.program->windows.show<VfoWindow>(VfoWindow::kVfoAName);
     Save(vfo, "7074000");
     Save(vfo, "3573000");
     vfo.close();
@@ -187,7 +179,7 @@ TEST(LayoutTest, ASettingsFileThatCannotBeWrittenIsToldOnceAndTheListStillWorks)
                              "sharing) cannot be saved to %1: the file or its folder cannot be written. They "
                              "last until Tavik ends.")
                   .arg(rig.path("tavik.ini")));
-    EXPECT_EQ(ListOf(rig.program->windows.show<VfoAWindow>()), (QStringList{"3573000", "7074000"}));
+    EXPECT_EQ(ListOf(rig.program->windows.show<VfoWindow>(VfoWindow::kVfoAName)), (QStringList{"3573000", "7074000"}));
 }
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
@@ -215,13 +207,13 @@ TEST(LayoutTest, AnUnreadableSettingsFileIsKeptAsideAndTheBoxSaysWhere) {
                              "read. The file is kept as it was, renamed %1.unreadable; Tavik starts a new "
                              "one with the usual window places and options.")
                   .arg(rig.path("tavik.ini")));
-    VfoAWindow& vfo = rig.program->windows.show<VfoAWindow>();
+    VfoWindow& vfo = rig.program->windows.show<VfoWindow>(VfoWindow::kVfoAName);
     vfo.move(120, 340);
     vfo.close();
     rig.restart();
     rig.startUp();
     EXPECT_EQ(ReadFile(rig.path("tavik.ini.unreadable")), unreadable);
-    EXPECT_EQ(rig.program->windows.show<VfoAWindow>().pos(), QPoint(120, 340));
+    EXPECT_EQ(rig.program->windows.show<VfoWindow>(VfoWindow::kVfoAName).pos(), QPoint(120, 340));
     EXPECT_TRUE(rig.dialogs->messages().filter("tavik.ini").isEmpty());
 }
 
@@ -242,11 +234,11 @@ TEST(LayoutTest, WhatTavikDoesNotKeepIsDroppedFromTheSettingsWhenRead) {
                       "VFOB\\position=@Point(20 30)\nVFOB\\size=@Size(300 300)\n");
     });
     rig.startUp();
-    EXPECT_EQ(ListOf(rig.program->windows.show<VfoAWindow>()),
+    EXPECT_EQ(ListOf(rig.program->windows.show<VfoWindow>(VfoWindow::kVfoAName)),
               (QStringList{"7000000", "7000001", "7000002", "7000003", "7000004"}));
     const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
     EXPECT_TRUE(screen.expandedTo(rig.program->windows.show<SpecDisplayWindow>().size()) == screen);
-    rig.program->windows.show<VfoBWindow>();
+    rig.program->windows.show<VfoWindow>(VfoWindow::kVfoBName);
     rig.restart();
 
     EXPECT_LT(QFileInfo(rig.path("tavik.ini")).size(), 2000);

@@ -25,7 +25,7 @@ using radiosim::FaultKind;
 using Strings = std::vector<std::string>;
 
 LinkStatusLine& statusLine(ProgramRig& rig) {
-    return rig.program->windows.get<TavikWindow>().StatusLine();
+    return rig.program->main().StatusLine();
 }
 
 QString label(ProgramRig& rig, const char* name) {
@@ -117,14 +117,12 @@ TEST(LinkStatusTest, EachWayOfNotBeingLinkedHasItsWords) {
             c.after(rig);
         }
         EXPECT_EQ(statusLine(rig).stateText(), c.words);
-        EXPECT_EQ(rig.program->windows.get<TavikWindow>().menu(TavikWindow::Menu::Radio)->isEnabled(),
+        EXPECT_EQ(rig.program->main().menu(TavikWindow::Menu::Radio)->isEnabled(),
                   c.radioMenu);
         // Polling goes on and sends nothing while nothing is linked: four ticks, their passes run.
         rig.clearLog();
-        int ticks = 0;
-        QObject::connect(&rig.program->windows.get<TavikWindow>().PollTimer(), &QTimer::timeout,
-                         [&ticks] { ++ticks; });
-        ASSERT_TRUE(ProgramRig::waitFor([&] { return ticks >= 4; }));
+        const std::uint64_t ticks = rig.program->link.ticks();
+        ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.program->link.ticks() >= ticks + 4; }));
         rig.drain();
         EXPECT_TRUE(rig.sent().empty());
     }
@@ -150,8 +148,8 @@ TEST(LinkStatusTest, AHangUpIsToldOnceAndTheRadioIsFoundAgainAtTheSamePathWithou
     rig.dialogs->shown.clear();
 
     std::vector<LinkState> reported;
-    QObject::connect(&rig.program->link, &LinkThread::linkChanged,
-                     [&](const LinkReport& report) { reported.push_back(report.state); });
+    QObject::connect(&rig.program->model, &RadioModel::linkChanged,
+                     [&] { reported.push_back(rig.program->model.link().state); });
     rig.sim.hangUp();
     ASSERT_TRUE(ProgramRig::waitFor([&] { return stateStartsWith(rig, "Line lost at "); }));
     rig.drain();  // the report reaches each window in turn; the status line may have it first
@@ -179,7 +177,7 @@ TEST(LinkStatusTest, AHangUpIsToldOnceAndTheRadioIsFoundAgainAtTheSamePathWithou
     rig.sim.clearFaults();
     ASSERT_TRUE(ProgramRig::waitFor([&] { return statusLine(rig).stateText() == "Linked"; }, 10));
     EXPECT_EQ(rig.dialogs->shown.size(), 1u);
-    EXPECT_TRUE(rig.program->windows.get<TavikWindow>().menu(TavikWindow::Menu::Radio)->isEnabled());
+    EXPECT_TRUE(rig.program->main().menu(TavikWindow::Menu::Radio)->isEnabled());
     EXPECT_TRUE(ProgramRig::waitFor([&] { return lsb.isEnabled(); }));
     // The tries in between told nothing but their outcome. The report reaches this test's receiver after
     // the status line's, perhaps in a later turn of the event loop.

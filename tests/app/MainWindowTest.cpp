@@ -7,6 +7,8 @@
 #include "radio/CommParmsWindow.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
@@ -40,7 +42,7 @@ struct MainRig {
         }
     }
 
-    TavikWindow& main() { return rig.program->windows.get<TavikWindow>(); }
+    TavikWindow& main() { return rig.program->main(); }
 
     ProgramRig rig;
     Strings triggered;
@@ -198,18 +200,21 @@ TEST(MainWindowTest, OpenThenExitWritesTheOpenedFile) {
 
 TEST(MainWindowTest, AboutIsModalAndTheSameEachTime) {
     MainRig m;
+    const auto aboutBoxes = [] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::count_if(windows.begin(), windows.end(),
+                             [](const QWidget* window) { return qobject_cast<const AboutWindow*>(window) != nullptr; });
+    };
     for (int time = 0; time < 2; ++time) {
         QString title;
         QString version;
         QString licence;
-        bool modal = false;
         QTimer::singleShot(0, [&] {
-            AboutWindow* about = m.rig.program->windows.find<AboutWindow>();
-            ASSERT_NE(about, nullptr);
+            auto* about = qobject_cast<AboutWindow*>(QApplication::activeModalWidget());
+            ASSERT_NE(about, nullptr) << "no modal About box";
             title = about->findChild<QLabel*>("Label1")->text();
             version = about->findChild<QLabel*>("Label2")->text();
             licence = about->toolTip();
-            modal = QApplication::activeModalWidget() == about;
             about->findChild<QPushButton*>("OK")->click();
         });
         m.main().item(Menu::File, TavikWindow::kAboutItem)->trigger();
@@ -217,9 +222,8 @@ TEST(MainWindowTest, AboutIsModalAndTheSameEachTime) {
         EXPECT_EQ(version, "Version 1.0");
         EXPECT_TRUE(licence.contains("GPL-3.0-or-later") && licence.contains("LGPL-2.1-or-later"))
             << licence.toStdString();
-        EXPECT_TRUE(modal);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(m.rig.program->windows.find<AboutWindow>(), nullptr);
+        EXPECT_EQ(aboutBoxes(), 0);
     }
 }
 

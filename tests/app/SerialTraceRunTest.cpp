@@ -26,17 +26,13 @@ TEST(SerialTraceRunTest, EveryCommandAndAnswerOfAShortRunIsTracedInOrder) {
     const QString trace = dir.filePath("cat-trace.txt");
     ProgramRig rig({}, nullptr, trace);
     rig.connect();
-    TavikWindow& main = rig.program->windows.get<TavikWindow>();
-    main.startPolling();
+    rig.program->link.startPolling();
     ASSERT_TRUE(ProgramRig::waitFor([&rig] {
         const std::vector<std::string> commands = rig.sim.commands();
         return std::count(commands.begin(), commands.end(), "IF;") >= 2;
     }));
-    main.PollTimer().stop();
-    rig.onLink([](RadioLink& link) {
-        std::atomic<bool> stop{false};
-        ReadMemoryList(link, stop);
-    });
+    rig.program->link.stopPolling();
+    rig.onLink([](RadioLink& link) { ReadMemoryList(link, [] { return false; }); });
     const std::vector<std::string> commands = rig.sent();
     ASSERT_GT(commands.size(), 100u);
 

@@ -3,6 +3,7 @@
 #include "ProgramRig.h"
 #include "StartUp.h"
 #include "TavikWindow.h"
+#include "voice/VoiceKeyer.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -20,11 +21,11 @@ TEST(StartUpTest, ShowsTheBoxesInOrderAndPollsOnlyAfterThem) {
     bool mainShownAtRadioBox = true;
     bool pollingDuringBoxes = false;
     rig.dialogs->whileOpen = [&](const QString& text) {
-        TavikWindow* main = rig.program->windows.find<TavikWindow>();
+        TavikWindow* main = &rig.program->main();
         if (text == "Radio Model Tavik Located!") {
             mainShownAtRadioBox = main->isVisible();
         }
-        pollingDuringBoxes = pollingDuringBoxes || main->PollTimer().isActive();
+        pollingDuringBoxes = pollingDuringBoxes || rig.program->link.polling();
     };
     rig.startUp();
 
@@ -36,24 +37,19 @@ TEST(StartUpTest, ShowsTheBoxesInOrderAndPollsOnlyAfterThem) {
     EXPECT_FALSE(mainShownAtRadioBox);
     EXPECT_FALSE(pollingDuringBoxes);
 
-    TavikWindow& main = rig.program->windows.get<TavikWindow>();
+    TavikWindow& main = rig.program->main();
     EXPECT_TRUE(main.isVisible());
-    EXPECT_TRUE(main.PollTimer().isActive());
-    EXPECT_EQ(main.PollTimer().interval(), 250);
+    EXPECT_TRUE(rig.program->link.polling());
+    EXPECT_EQ(LinkThread::kPollInterval, std::chrono::milliseconds(250));
     EXPECT_TRUE(main.menu(TavikWindow::Menu::Radio)->isEnabled());
     EXPECT_TRUE(main.menu(TavikWindow::Menu::Spectrum)->isEnabled());
     EXPECT_TRUE(main.menu(TavikWindow::Menu::Voice)->isEnabled());
 
-    // The first tick polls the radio at once, after the hidden FILTER window reads the filters: queries
-    // only, nothing set on the radio.
+    // The first tick polls the radio's status at once: a query, nothing set on the radio, and no panel
+    // that nobody opened reads anything.
     rig.clearLog();
-    ASSERT_TRUE(ProgramRig::waitFor([&] {
-        const Strings commands = rig.sim.commands();
-        return std::find(commands.begin(), commands.end(), "IF;") != commands.end();
-    }));
-    const Strings sent = rig.sent();
-    ASSERT_GE(sent.size(), 5u);
-    EXPECT_EQ(Strings(sent.begin(), sent.begin() + 5), (Strings{"FL;", "MX;", "SL;", "SH;", "IF;"}));
+    ASSERT_TRUE(ProgramRig::waitFor([&rig] { return !rig.sim.commands().empty(); }));
+    EXPECT_EQ(rig.sent(), Strings{"IF;"});
 }
 
 // Points the sound input at a server that is not there, for the length of a test.
@@ -76,12 +72,11 @@ TEST(StartUpTest, WithoutASoundServerTheSpectrumAndVoiceMenusAreDisabled) {
         "The sound server at unix:/nonexistent/tavik is not running (connection refused) at start-up, while "
         "Tavik looked for a sound input. Start it (it comes with the desktop session) and try again.");
     EXPECT_EQ(rig.dialogs->titles().back(), "Sound");
-    TavikWindow& main = rig.program->windows.get<TavikWindow>();
+    TavikWindow& main = rig.program->main();
     EXPECT_FALSE(main.menu(TavikWindow::Menu::Spectrum)->isEnabled());
     EXPECT_FALSE(main.menu(TavikWindow::Menu::Voice)->isEnabled());
     EXPECT_TRUE(main.menu(TavikWindow::Menu::Radio)->isEnabled());
-    EXPECT_TRUE(main.PollTimer().isActive());
-    EXPECT_EQ(main.PollTimer().interval(), 250);
+    EXPECT_TRUE(rig.program->link.polling());
 }
 
 TEST(StartUpTest, ARadioThatIsNotFoundDisablesTheRadioMenuBeforeTheWindowShows) {
@@ -91,21 +86,19 @@ TEST(StartUpTest, ARadioThatIsNotFoundDisablesTheRadioMenuBeforeTheWindowShows) 
     bool mainShown = true;
     rig.dialogs->whileOpen = [&](const QString& text) {
         if (text == "Radio not found!") {
-            mainShown = rig.program->windows.find<TavikWindow>()->isVisible();
+            mainShown = rig.program->main().isVisible();
         }
     };
     rig.startUp();
     EXPECT_EQ(rig.dialogs->messages().front(), "Radio not found!");
     EXPECT_FALSE(mainShown);
-    TavikWindow& main = rig.program->windows.get<TavikWindow>();
+    TavikWindow& main = rig.program->main();
     EXPECT_FALSE(main.menu(TavikWindow::Menu::Radio)->isEnabled());
-    EXPECT_TRUE(main.PollTimer().isActive());
+    EXPECT_TRUE(rig.program->link.polling());
     // Polling goes on ticking but sends nothing: two ticks, and the passes they asked for run.
     rig.clearLog();
-    int ticks = 0;
-    const QObject receiver;
-    QObject::connect(&main.PollTimer(), &QTimer::timeout, &receiver, [&ticks] { ++ticks; });
-    ASSERT_TRUE(ProgramRig::waitFor([&] { return ticks >= 2; }));
+    const std::uint64_t ticks = rig.program->link.ticks();
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.program->link.ticks() >= ticks + 2; }));
     rig.drain();
     EXPECT_TRUE(rig.sent().empty());
 }
@@ -117,17 +110,17 @@ TEST(StartUpTest, ASavedStationIdStartsTheIdTimerBeforeTheWindowIsVisible) {
     bool timerBeforeWindow = false;
     rig.dialogs->whileOpen = [&](const QString& text) {
         if (text == "Radio Model Tavik Located!") {
-            TavikWindow* main = rig.program->windows.find<TavikWindow>();
-            timerBeforeWindow = !main->isVisible() && main->IDTimer().isActive();
+            TavikWindow* main = &rig.program->main();
+            timerBeforeWindow = !main->isVisible() && rig.program->keyer->IDTimer().isActive();
         }
     };
     rig.startUp();
     EXPECT_TRUE(timerBeforeWindow);
-    EXPECT_EQ(rig.program->windows.get<TavikWindow>().IDTimer().interval(), 60000);
+    EXPECT_EQ(rig.program->keyer->IDTimer().interval(), 60000);
 
     ProgramRig off;
     off.startUp();
-    EXPECT_FALSE(off.program->windows.get<TavikWindow>().IDTimer().isActive());
+    EXPECT_FALSE(off.program->keyer->IDTimer().isActive());
 }
 
 TEST(StartUpTest, AnEmptyConfigurationStartsWithTheDefaultsAndTheFirstSaveWritesThem) {
@@ -136,7 +129,7 @@ TEST(StartUpTest, AnEmptyConfigurationStartsWithTheDefaultsAndTheFirstSaveWrites
     // The start without its connection: the defaults name COM1, which is no business of a test.
     rig.program->configuration.LoadConfiguration();
     CheckWaveDevice(*rig.program);
-    rig.program->windows.get<TavikWindow>().ExitProgram();
+    rig.program->exit();
     QFile file(rig.path("TAVIK.CFG"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();

@@ -20,7 +20,7 @@ TEST(TerminationSignalsTest, EachSignalSavesTheConfigurationAndLowersDtr) {
         rig.program->link.KeyTransmitter();
         ASSERT_TRUE(rig.port->dtr());
         SetChannelComment(rig.program->configuration.Record(), 3, QStringLiteral("kept when the terminal closed"));
-        const TerminationSignals termination([&rig] { rig.program->windows.get<TavikWindow>().ExitProgram(); });
+        const TerminationSignals termination([&rig] { rig.program->exit(); });
         std::raise(number);
         ASSERT_TRUE(ProgramRig::waitFor([&rig] { return rig.ended; }));
         EXPECT_FALSE(rig.port->dtr());

@@ -17,8 +17,8 @@
 #include "panels/ModesWindow.h"
 #include "panels/RitXitWindow.h"
 #include "panels/RxTxWindow.h"
-#include "panels/VfoAWindow.h"
-#include "panels/VfoBWindow.h"
+#include "panels/VfoWindow.h"
+#include "panels/VfoWindow.h"
 #include "platform/HelpViewer.h"
 #include "radio/CommParmsWindow.h"
 #include "spectrum/BandScopeWindow.h"
@@ -314,25 +314,26 @@ TEST(WindowTextsFitTest, EveryWindowShowsItsTextsWhole) {
     ProgramRig rig;
     rig.startUp();
     WindowRegistry& windows = rig.program->windows;
+    AboutWindow about;
     std::vector<QWidget*> shown = {
-        &windows.show<TavikWindow>(),       &windows.show<CommParmsWindow>(), &windows.show<VfoAWindow>(),
-        &windows.show<VfoBWindow>(),        &windows.show<FilterWindow>(),    &windows.show<MeterWindow>(),
+        &rig.program->main(),       &windows.show<CommParmsWindow>(), &windows.show<VfoWindow>(VfoWindow::kVfoAName),
+        &windows.show<VfoWindow>(VfoWindow::kVfoBName),        &windows.show<FilterWindow>(),    &windows.show<MeterWindow>(),
         &windows.show<RitXitWindow>(),      &windows.show<ModesWindow>(),     &windows.show<RxTxWindow>(),
         &windows.show<MemoryWindow>(),      &windows.show<MemListWindow>(),   &windows.show<WaveParmWindow>(),
         &windows.show<SpecDisplayWindow>(), &windows.show<Spec3DWindow>(),    &windows.show<BandScopeWindow>(),
         &windows.show<VoiceWindow>(),
         &windows.show<MixerWindow>(),       &windows.show<MessRecWindow>(),   &windows.show<PlaybackWindow>(),
-        &windows.get<AboutWindow>(),        &helpWindow(*rig.program)};
-    windows.get<AboutWindow>().show();
+        &about,                             &helpWindow(*rig.program)};
+    about.show();
     // The windows show what the radio and the sound server report: a channel read, the devices, a message
     // playing, and after a service pass the frequencies, offsets and the channel.
-    QTest::mouseClick(windows.get<MemoryWindow>().findChild<QPushButton*>("ReadButton"), Qt::LeftButton);
-    windows.get<PlaybackWindow>().showPlaying(QStringLiteral("intro.wav"), 1.0);
-    windows.get<PlaybackWindow>().showNote(QStringLiteral("Message 2 not played: a message is playing"));
-    windows.get<TavikWindow>().StatusLine().showNotice(
+    QTest::mouseClick(windows.show<MemoryWindow>().findChild<QPushButton*>("ReadButton"), Qt::LeftButton);
+    windows.show<PlaybackWindow>().showPlaying(QStringLiteral("intro.wav"), 1.0);
+    windows.show<PlaybackWindow>().showNote(QStringLiteral("Message 2 not played: a message is playing"));
+    rig.program->main().StatusLine().showNotice(
         QStringLiteral("Message 2 not played: the recorder is open"));
-    const auto* devices = windows.get<MixerWindow>().findChild<QComboBox*>("InputCbx");
-    const auto* channelFrequency = windows.get<MemoryWindow>().findChild<QLineEdit*>("Frequency");
+    const auto* devices = windows.show<MixerWindow>().findChild<QComboBox*>("InputCbx");
+    const auto* channelFrequency = windows.show<MemoryWindow>().findChild<QLineEdit*>("Frequency");
     ProgramRig::waitFor([&] { return devices->count() > 0 && !channelFrequency->text().isEmpty(); });
     rig.servicePass();
 
@@ -351,7 +352,7 @@ TEST(WindowTextsFitTest, EveryWindowShowsItsTextsWhole) {
 TEST(WindowTextsFitTest, ALongNoticeWrapsAndTheMainWindowGrowsToShowItWhole) {
     ProgramRig rig;
     rig.startUp();
-    TavikWindow& main = rig.program->windows.show<TavikWindow>();
+    TavikWindow& main = rig.program->main();
     const int height = main.height();
     main.StatusLine().showNotice(QStringLiteral(
         "ID skipped at 14:02: the recorder is open, and the station ID waits for its next interval"));
@@ -372,7 +373,7 @@ TEST(WindowTextsFitTest, TheStatusLineCutsALongDevicePathAloneBesideTheSharing) 
         folder.filePath(QStringLiteral("usb-FTDI_FT232R_USB_UART_A600abcd-if00-port0")).toStdString();
     ProgramRig rig(options);
     rig.startUp();
-    TavikWindow& main = rig.program->windows.get<TavikWindow>();
+    TavikWindow& main = rig.program->main();
     for (const QString& sharing : {QString(), QStringLiteral("Shared: 2 clients")}) {
         main.StatusLine().showSharing(sharing, {});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

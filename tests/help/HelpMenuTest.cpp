@@ -59,7 +59,7 @@ struct HelpRig {
         rig.program->help = std::make_unique<RecordingHelpViewer>(requests);
     }
 
-    TavikWindow& main() { return rig.program->windows.get<TavikWindow>(); }
+    TavikWindow& main() { return rig.program->main(); }
 
     ProgramRig rig;
     Requests requests;
@@ -116,7 +116,7 @@ TEST(HelpMenuTest, TheRealViewerShowsEachItemsPage) {
     auto viewer = std::make_unique<QtHelpViewer>(kShippedHelp);
     QtHelpViewer& shown = *viewer;
     rig.program->help = std::move(viewer);
-    TavikWindow& main = rig.program->windows.get<TavikWindow>();
+    TavikWindow& main = rig.program->main();
     for (const Item& item :
          {Item{TavikWindow::kOnHelpItem, "using-help.html#topic-using-help", "Tavik Help - Using Help",
                "Using this help"},
@@ -185,7 +185,7 @@ TEST(ContextHelpTest, F1WhereNoNumberIsCarriedOpensTheContents) {
     CommParmsWindow& comm = h.rig.program->windows.show<CommParmsWindow>();
     // The Memory... entry carries a number; its window does not.
     MemoryWindow& memory = h.rig.program->windows.show<MemoryWindow>();
-    AboutWindow& about = h.rig.program->windows.get<AboutWindow>();
+    AboutWindow about;
     about.show();
     // The main window, windows without a number, and a control inside one.
     for (QWidget* widget : {static_cast<QWidget*>(&h.main()), static_cast<QWidget*>(&comm),
@@ -261,7 +261,7 @@ TEST(ContextHelpTest, F1WithTheRealViewerShowsTheWindowsPage) {
     auto viewer = std::make_unique<QtHelpViewer>(kShippedHelp);
     QtHelpViewer& shown = *viewer;
     rig.program->help = std::move(viewer);
-    rig.program->windows.get<TavikWindow>().item(Menu::Radio, 1)->trigger();
+    rig.program->main().item(Menu::Radio, 1)->trigger();
     QWidget* vfoB = shownWindow("VFOB");
     ASSERT_NE(vfoB, nullptr);
     QTest::keyClick(vfoB, Qt::Key_F1);
@@ -289,7 +289,7 @@ TEST(HelpMenuTest, ClosingTheMainWindowClosesTheViewerEvenWhenNoHelpWasShown) {
     auto viewer = std::make_unique<QtHelpViewer>(kShippedHelp);
     QtHelpViewer& unused = *viewer;
     rig.program->help = std::move(viewer);
-    rig.program->windows.get<TavikWindow>().close();
+    rig.program->main().close();
     EXPECT_EQ(unused.window(), nullptr);
 }
 

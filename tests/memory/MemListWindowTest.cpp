@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <QProgressBar>
 #include <QTableWidget>
-#include "panels/RxTxWindow.h"
+#include "radio/RadioService.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ TEST(MemListWindowTest, ReadsEveryChannelWhileItLoads) {
 
     Strings queries;
     for (int channel = 0; channel < 100; ++channel) {
-        queries.push_back(cat::MemoryReadCommand(cat::MemoryHalf::Receive, channel));
+        queries.push_back(cat::MemoryQuery(cat::MemoryHalf::Receive, channel).text);
     }
     EXPECT_EQ(m.rig.sent(), queries);
     const radiosim::RadioModel radio = m.rig.sim.state();
@@ -63,7 +63,7 @@ TEST(MemListWindowTest, ReadsEveryChannelWhileItLoads) {
         const QString frequency = frequencyText(radio.memory[channel][0].frequency);
         EXPECT_EQ(list->cellText(row, 1), frequency) << channel;
         EXPECT_LT(grid.fontMetrics().horizontalAdvance(frequency), grid.columnWidth(1)) << "cut off";
-        EXPECT_EQ(list->cellText(row, 2), QString::fromLatin1(cat::ModeName(radio.memory[channel][0].mode)))
+        EXPECT_EQ(list->cellText(row, 2), QString::fromLatin1(cat::ModeName(cat::ModeOfDigit(radio.memory[channel][0].mode))))
             << channel;
     }
     EXPECT_EQ(list->cellText(43, 0), "42");
@@ -177,17 +177,23 @@ TEST(MemListWindowTest, PickingARowGoesToItsChannel) {
     EXPECT_EQ(m.rig.sent(), Strings{"MR0 12;"});
     EXPECT_EQ(m.text("Frequency"), frequencyText(m.stored(12, 0).frequency));
     EXPECT_TRUE(m.linkFree());
-    // The RX/TX panel turns the pick into its channel request, which the next pass sends.
-    auto* rxTx = m.rig.program->windows.find<RxTxWindow>();
-    ASSERT_NE(rxTx, nullptr);
-    EXPECT_EQ(rxTx->findChild<QScrollBar*>("HScroll1")->value(), 12);
-    const RadioState radio = m.rig.radio();
-    EXPECT_EQ(radio.ChannelRequest, -1);
-    EXPECT_EQ(radio.RequestedChannel, 12);
+    // The pick asks for the channel on the radio, which the next pass sends.
+    EXPECT_EQ(m.rig.radio().pending.ChannelRequest, 12);
     m.rig.clearLog();
-    m.rig.servicePass();
+    m.rig.onLink([](RadioLink& link) {
+        link.state().LastStatusTime = link.WholeSecondNow() - 10;
+        ServiceRadio(link);
+    });
     const Strings pass = m.rig.sent();
     EXPECT_EQ(std::count(pass.begin(), pass.end(), "MC-12;"), 1);
+
+    // Picked again where the radio, as its status says, already stands: nothing to select.
+    m.forget();
+    grid.setCurrentCell(13, 1);
+    list.GoToChannel();
+    m.rig.drain();
+    EXPECT_EQ(m.rig.sent(), Strings{"MR0 12;"});
+    EXPECT_EQ(m.rig.radio().pending.ChannelRequest, std::nullopt);
 
     // The header row has no channel.
     m.forget();
@@ -195,7 +201,7 @@ TEST(MemListWindowTest, PickingARowGoesToItsChannel) {
     list.GoToChannel();
     m.rig.drain();
     EXPECT_TRUE(m.rig.sent().empty());
-    EXPECT_EQ(m.rig.radio().ChannelRequest, 0);
+    EXPECT_EQ(m.rig.radio().pending.ChannelRequest, std::nullopt);
 }
 
 TEST(MemListWindowTest, RowsFillAsTheyArriveAndEscStopsAfterTheChannelInHand) {
@@ -219,7 +225,7 @@ TEST(MemListWindowTest, RowsFillAsTheyArriveAndEscStopsAfterTheChannelInHand) {
     const Strings sent = m.rig.sent();
     ASSERT_LT(sent.size(), 100u);
     const int last = static_cast<int>(sent.size()) - 1;
-    EXPECT_EQ(sent.back(), cat::MemoryReadCommand(cat::MemoryHalf::Receive, last));
+    EXPECT_EQ(sent.back(), cat::MemoryQuery(cat::MemoryHalf::Receive, last).text);
     EXPECT_FALSE(list->cellText(last + 1, 1).isEmpty());
     for (int row = last + 2; row <= 100; ++row) {
         EXPECT_TRUE(onlyNumbered(*list, row)) << row;

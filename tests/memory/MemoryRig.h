@@ -31,7 +31,11 @@ struct MemoryRig {
         rig.dialogs->shown.clear();
     }
 
-    MemoryWindow& editor() { return rig.program->windows.get<MemoryWindow>(); }
+    // The editor as it is, shown or hidden; shown when it is not there yet.
+    MemoryWindow& editor() {
+        MemoryWindow* editor = rig.program->windows.find<MemoryWindow>();
+        return editor != nullptr ? *editor : showEditor();
+    }
     MemListWindow* list() { return rig.program->windows.find<MemListWindow>(); }
     // The editor shown, as the Radio menu's "Memory..." shows it.
     MemoryWindow& showEditor() { return rig.program->windows.show<MemoryWindow>(); }

@@ -21,7 +21,7 @@ using Strings = std::vector<std::string>;
 
 TEST(MemoryWindowTest, LayoutAndLoad) {
     MemoryRig m;
-    m.rig.program->windows.get<TavikWindow>().item(TavikWindow::Menu::Radio, 7)->trigger();
+    m.rig.program->main().item(TavikWindow::Menu::Radio, 7)->trigger();
     MemoryWindow& editor = m.editor();
     EXPECT_TRUE(editor.isVisible());
     EXPECT_EQ(editor.windowTitle(), "Memory");

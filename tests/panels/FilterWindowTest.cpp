@@ -48,11 +48,13 @@ TEST(FilterWindowTest, NothingIsSentBeforeTheFirstRead) {
     EXPECT_TRUE(control<QRadioButton>(window, "Filter2700Hz").isEnabled());
 }
 
-TEST(FilterWindowTest, ThreeChangesInOneIntervalMakeOneSend) {
+TEST(FilterWindowTest, ThreeChangesWhileTheLinkIsBusyMakeOneSend) {
     FilterRig rig;
-    control<QRadioButton>(*rig.window, "Filter2700Hz").click();
-    rig.bar("SL").setValue(5);
-    rig.bar("SH").setValue(rig.bar("SH").minimum());  // the thumb at the far left
+    rig.whileLinkBusy([&] {
+        control<QRadioButton>(*rig.window, "Filter2700Hz").click();
+        rig.bar("SL").setValue(5);
+        rig.bar("SH").setValue(rig.bar("SH").minimum());  // the thumb at the far left
+    });
     rig.pass();
     EXPECT_EQ(rig.sent(), (Strings{"FL007002;", "SL05;", "SH20;", "FL;", "MX;", "SL;", "SH;"}));
     EXPECT_EQ(rig.sim().state().slopeLow, 5);
@@ -121,9 +123,9 @@ TEST(FilterWindowTest, TheApiCommandGoesOutOnlyWhenTheSwitchDiffersFromTheRadio)
     EXPECT_EQ(Count(sent, "MX1;") + Count(sent, "MX0;"), 0);
 }
 
-// Closed and created again hidden by the status poll, the window reads the radio and sends nothing: an
-// API switched on at the radio stays on.
-TEST(FilterWindowTest, AWindowCreatedAgainHiddenSendsNothing) {
+// Closed, the window is not made again by the status poll; opened again, it reads the radio and sends
+// nothing: an API switched on at the radio stays on.
+TEST(FilterWindowTest, AWindowOpenedAgainSendsNothing) {
     FilterRig rig;
     rig.sim().update([](RadioModel& radio) { radio.api = 1; });
     rig.poll();
@@ -131,7 +133,8 @@ TEST(FilterWindowTest, AWindowCreatedAgainHiddenSendsNothing) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(rig.program().windows.find<FilterWindow>(), nullptr);
     rig.poll();
-    ASSERT_NE(rig.program().windows.find<FilterWindow>(), nullptr);
+    ASSERT_EQ(rig.program().windows.find<FilterWindow>(), nullptr);
+    rig.open<FilterWindow>();
     rig.pass();
     rig.poll();
     EXPECT_TRUE(rig.changes().empty());

@@ -35,20 +35,24 @@ std::string run(int count, char colour) {
     return std::string(static_cast<std::size_t>(count), colour);
 }
 
+// The meter window open, its reads made on demand (its timer's ticks) unless `ticking`.
 struct MeterRig : PanelRig {
-    MeterRig() {
+    explicit MeterRig(bool ticking = false) {
         sim().update([](RadioModel& radio) {
             radio.meterSelection = 3;
             radio.meterLevel = 4;
             radio.sMeter = 9;
         });
         window = &open<MeterWindow>();
+        if (!ticking) {
+            window->MeterTimer().stop();
+        }
         settle();
     }
 
-    // The next service pass reads the meters, as after a tick of the meter timer.
+    // A tick of the meter timer, and the pass that serves it.
     void read() {
-        change([](RadioState& state) { state.MeterReadRequest = 1; });
+        program().link.submit(request::ReadMeters{});
         pass();
     }
 
@@ -174,16 +178,22 @@ TEST(MeterWindowTest, NoneHidesEveryScale) {
     EXPECT_EQ(rig.sent().front(), "RM0;");
 }
 
+// Each tick asks for a read, which a pass serves at once.
 TEST(MeterWindowTest, TheTimerAsksForAReadEverySecond) {
-    MeterRig rig;
-    ASSERT_EQ(rig.radio().MeterReadRequest, 0);
-    EXPECT_TRUE(ProgramRig::waitFor([&] { return rig.radio().MeterReadRequest == 1; }));
+    MeterRig rig(true);
+    rig.clearLog();
+    EXPECT_TRUE(ProgramRig::waitFor([&] {
+        const Strings commands = rig.sim().commands();
+        return Count(commands, "RM;") >= 2 && Count(commands, "SM;") >= 2;
+    }));
 }
 
 TEST(MeterWindowTest, WithTheWindowClosedNoMeterCommandGoesOut) {
     MeterRig rig;
-    rig.change([](RadioState& state) { state.MeterReadRequest = 1; });  // a tick just before the close
-    rig.window->close();
+    rig.whileLinkBusy([&] {
+        rig.program().link.submit(request::ReadMeters{});  // a tick just before the close
+        rig.window->close();
+    });
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(rig.program().windows.find<MeterWindow>(), nullptr);
     rig.pass();

@@ -91,7 +91,7 @@ TEST(ModesWindowTest, AClickWhileTheLinkIsDownIsRefused) {
     QRadioButton& fskr = control<QRadioButton>(window, "FSKR");
     EXPECT_FALSE(fskr.isEnabled());
     QTest::mouseClick(&fskr, Qt::LeftButton);
-    EXPECT_EQ(rig.radio().ModeRequest, 0);
+    EXPECT_EQ(rig.radio().pending.ModeRequest, std::nullopt);
 
     rig.connect();
     EXPECT_TRUE(fskr.isEnabled());

@@ -6,8 +6,8 @@
 #include "panels/ModesWindow.h"
 #include "panels/RitXitWindow.h"
 #include "panels/RxTxWindow.h"
-#include "panels/VfoAWindow.h"
-#include "panels/VfoBWindow.h"
+#include "panels/VfoWindow.h"
+#include "panels/VfoWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,21 +25,13 @@ namespace {
 struct Panel {
     const char* name;
     Qt::Key key;
-    std::function<QWidget&(WindowRegistry&)> show;
-    std::function<QWidget*(WindowRegistry&)> find;
+    QWidget& show(WindowRegistry& windows) const { return windows.show(QString::fromLatin1(name)); }
+    QWidget* find(WindowRegistry& windows) const { return windows.find(QString::fromLatin1(name)); }
 };
 
-template <typename W>
-Panel panel(const char* name, Qt::Key key) {
-    return {name, key, [](WindowRegistry& windows) -> QWidget& { return windows.show<W>(); },
-            [](WindowRegistry& windows) -> QWidget* { return windows.find<W>(); }};
-}
-
 const std::vector<Panel> kPanels = {
-    panel<VfoAWindow>("VFOA", Qt::Key_F2),     panel<VfoBWindow>("VFOB", Qt::Key_F3),
-    panel<FilterWindow>("FILTER", Qt::Key_F4), panel<MeterWindow>("METER", Qt::Key_F5),
-    panel<RitXitWindow>("RITXIT", Qt::Key_F6), panel<ModesWindow>("Modes", Qt::Key_F7),
-    panel<RxTxWindow>("RXTX", Qt::Key_F8),
+    {"VFOA", Qt::Key_F2},   {"VFOB", Qt::Key_F3},  {"FILTER", Qt::Key_F4}, {"METER", Qt::Key_F5},
+    {"RITXIT", Qt::Key_F6}, {"Modes", Qt::Key_F7}, {"RXTX", Qt::Key_F8},
 };
 
 // A key pressed on any control of a panel reaches the main menu's shortcuts before the control: each
@@ -49,7 +41,7 @@ TEST(PanelKeysTest, FunctionKeysInAPanelOpenTheOtherPanels) {
         const Panel& to = kPanels[(from + 1) % kPanels.size()];
         PanelRig rig(PanelRig::Link::Down);
         WindowRegistry& windows = rig.program().windows;
-        windows.get<TavikWindow>();
+        rig.program().main();
         QWidget& window = kPanels[from].show(windows);
         EXPECT_EQ(window.objectName(), kPanels[from].name);
         EXPECT_TRUE(window.windowFlags().testFlag(Qt::Tool));
@@ -66,8 +58,8 @@ TEST(PanelKeysTest, FunctionKeysInAPanelOpenTheOtherPanels) {
 // An F-key in the frequency box opens the other panel and is no typing.
 TEST(PanelKeysTest, AFunctionKeyInTheFrequencyBoxIsNoTyping) {
     PanelRig rig(PanelRig::Link::Down);
-    rig.program().windows.get<TavikWindow>();
-    VfoAWindow& vfo = rig.open<VfoAWindow>();
+    rig.program().main();
+    VfoWindow& vfo = rig.open<VfoWindow>(VfoWindow::kVfoAName);
     QTest::keyClick(&control<QComboBox>(vfo, "Frequency"), Qt::Key_F7);
     EXPECT_NE(rig.program().windows.find<ModesWindow>(), nullptr);
     EXPECT_EQ(rig.radio().TypingA, 0);
@@ -89,8 +81,8 @@ TEST(PanelKeysTest, EditingKeysEditATextBoxAndCtrlXOrQEndsElsewhere) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(1, static_cast<char>(c.key)) + (c.inTextBox ? " in the box" : " on a button"));
         PanelRig rig;  // linked: the panels take edits only then
-        rig.program().windows.get<TavikWindow>();
-        QWidget& vfo = rig.program().windows.show<VfoAWindow>();
+        rig.program().main();
+        QWidget& vfo = rig.program().windows.show<VfoWindow>(VfoWindow::kVfoAName);
         QLineEdit* box = vfo.findChild<QComboBox*>()->lineEdit();
         box->setText(QStringLiteral("7074000"));
         box->selectAll();

@@ -15,8 +15,9 @@
 using Strings = std::vector<std::string>;
 
 // The whole program with the real panels and the link on its own thread, on the simulated radio,
-// connected unless asked not to, with service passes on demand: with the status poll due or not. Each
-// pass returns once it has run and what it reported has reached the windows.
+// connected unless asked not to. The link serves the windows' requests with passes of its own, but
+// polls the status only when asked: passes on demand, with the status poll due or not. Each returns
+// once it has run and what it reported has reached the windows.
 class PanelRig {
 public:
     enum class Link { Connected, Down };
@@ -26,22 +27,21 @@ public:
     Program& program() { return *rig.program; }
     // A copy of the link's state, taken on its thread.
     RadioState radio() { return rig.radio(); }
-    // Changes the link's state on its thread, as a request would.
-    void change(const LinkThread::Change& change) {
-        rig.onLink([&change](RadioLink& link) { change(link.state()); });
-    }
     radiosim::RadioSim& sim() { return rig.sim; }
 
     // The window shown, with what its load asked of the link done.
     template <typename W>
-    W& open() {
-        W& window = program().windows.show<W>();
+    W& open(const QString& name = QString::fromLatin1(W::kName)) {
+        W& window = program().windows.show<W>(name);
         rig.drain();
         return window;
     }
 
     // Connects to the radio, then forgets what the connection sent and showed.
     void connect();
+    // Runs `action` while the link is busy with something else, so that what it asks for is merged and
+    // served by one pass after.
+    void whileLinkBusy(const std::function<void()>& action);
 
     // One service pass whose status poll is due, or one in which it is not.
     void poll();

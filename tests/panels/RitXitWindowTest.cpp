@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PanelRig.h"
 #include "panels/RitXitWindow.h"
-#include "panels/VfoAWindow.h"
+#include "panels/VfoWindow.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -17,6 +17,7 @@ using radiosim::RadioModel;
 struct RitXitRig : PanelRig {
     explicit RitXitRig(int radioOffset = 0) {
         sim().update([radioOffset](RadioModel& radio) { radio.ritOffset = radioOffset; });
+        open<RitXitWindow>();
         settle();
     }
 
@@ -78,7 +79,7 @@ TEST(RitXitWindowTest, BarMovesAndClearStepTheDifference) {
         const Strings changes = rig.changes();
         EXPECT_EQ(Count(changes, c.step), c.steps) << c.radioOffset << " to " << c.bar;
         EXPECT_EQ(static_cast<long>(changes.size()), c.steps) << c.radioOffset << " to " << c.bar;
-        EXPECT_EQ(rig.radio().RitOffsetDelta, 0);
+        EXPECT_EQ(rig.radio().pending.RitOffsetDelta, 0);
     }
 }
 
@@ -141,7 +142,7 @@ TEST(RitXitWindowTest, BeforeTheFirstStatusTheEmptyCaptionCountsAsZero) {
 // status pass goes on with the mode and the panels' refresh. Clear still brings the offset to zero.
 TEST(RitXitWindowTest, AnOffsetBeyondTheBarIsShownAndClearedWithoutStoppingThePass) {
     RitXitRig rig(100);
-    rig.open<VfoAWindow>();
+    rig.open<VfoWindow>(VfoWindow::kVfoAName);
     rig.settle();
     rig.sim().update([](RadioModel& radio) {
         radio.ritOffset = 3000;
@@ -150,9 +151,9 @@ TEST(RitXitWindowTest, AnOffsetBeyondTheBarIsShownAndClearedWithoutStoppingThePa
     rig.poll();
     EXPECT_EQ(rig.caption(), "+3000");
     EXPECT_EQ(rig.bar().value(), 100);
-    EXPECT_EQ(rig.radio().ModeCode, 3);
+    EXPECT_EQ(rig.radio().ModeCode, cat::Mode::Cw);
     EXPECT_EQ(Count(rig.sent(), "FA;"), 1);
-    EXPECT_EQ(rig.radio().RitOffsetDelta, 0);
+    EXPECT_EQ(rig.radio().pending.RitOffsetDelta, 0);
 
     rig.settle();
     control<QPushButton>(rig.window(), "ClearButton").click();

@@ -72,8 +72,8 @@ TEST(RxTxWindowTest, TheRadiosSourcesAreMirroredWithoutCancellingItsSplit) {
         EXPECT_EQ(rig.sim().state().txSource, 1);
     }
     EXPECT_TRUE(control<QRadioButton>(window, "RXMEM").isChecked());
-    EXPECT_EQ(rig.radio().RxVfoRequest, 0);
-    EXPECT_EQ(rig.radio().TxVfoRequest, 0);
+    EXPECT_EQ(rig.radio().pending.RxVfoRequest, std::nullopt);
+    EXPECT_EQ(rig.radio().pending.TxVfoRequest, std::nullopt);
 }
 
 TEST(RxTxWindowTest, WhileTheRadioTransmitsOnlyTheTransmitButtonsFollowIt) {
@@ -89,11 +89,14 @@ TEST(RxTxWindowTest, WhileTheRadioTransmitsOnlyTheTransmitButtonsFollowIt) {
     EXPECT_TRUE(rig.changes().empty());
 }
 
+// Moves made while the link is busy are served by one pass.
 TEST(RxTxWindowTest, TheChannelBarSelectsItsLastValueOnce) {
     RxTxRig rig;
-    for (const int channel : {3, 5, 7}) {
-        rig.bar().setValue(channel);
-    }
+    rig.whileLinkBusy([&rig] {
+        for (const int channel : {3, 5, 7}) {
+            rig.bar().setValue(channel);
+        }
+    });
     rig.pass();
     EXPECT_EQ(rig.sent(), Strings{"MC-07;"});
     EXPECT_EQ(rig.memNum(), "7");

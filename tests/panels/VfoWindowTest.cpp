@@ -2,8 +2,7 @@
 #include "DurationsForTest.h"
 #include "NumberFormat.h"
 #include "PanelRig.h"
-#include "panels/VfoAWindow.h"
-#include "panels/VfoBWindow.h"
+#include "panels/VfoWindow.h"
 #include "radio/PanelRoutines.h"
 
 #include <QCheckBox>
@@ -21,23 +20,24 @@ namespace {
 using radiosim::FaultKind;
 using radiosim::RadioModel;
 
+// The two VFO windows, told apart for the typed tests.
+struct VfoA {};
+struct VfoB {};
 template <typename W>
 struct VfoOf;
 template <>
-struct VfoOf<VfoAWindow> {
+struct VfoOf<VfoA> {
     static constexpr cat::Vfo vfo = cat::Vfo::A;
     static constexpr bool showsWhileDragging = true;
     static constexpr std::int64_t RadioModel::*radio = &RadioModel::freqA;
-    static constexpr std::int16_t RadioState::*typing = &RadioState::TypingA;
-    static constexpr std::int16_t RadioState::*refresh = &RadioState::RefreshARequest;
+    static constexpr bool RadioState::*typing = &RadioState::TypingA;
 };
 template <>
-struct VfoOf<VfoBWindow> {
+struct VfoOf<VfoB> {
     static constexpr cat::Vfo vfo = cat::Vfo::B;
     static constexpr bool showsWhileDragging = false;
     static constexpr std::int64_t RadioModel::*radio = &RadioModel::freqB;
-    static constexpr std::int16_t RadioState::*typing = &RadioState::TypingB;
-    static constexpr std::int16_t RadioState::*refresh = &RadioState::RefreshBRequest;
+    static constexpr bool RadioState::*typing = &RadioState::TypingB;
 };
 
 // A VFO window shown, and the radio's VFO at `hz` with the panel in step.
@@ -45,7 +45,9 @@ template <typename W>
 struct VfoRig : PanelRig {
     using Of = VfoOf<W>;
 
-    explicit VfoRig(Frequency hz = 14195000) : window(open<W>()) { tuneRadio(hz); }
+    explicit VfoRig(Frequency hz = 14195000) : window(open<VfoWindow>(VfoWindow::NameOf(Of::vfo))) {
+        tuneRadio(hz);
+    }
 
     void tuneRadio(Frequency hz) {
         sim().update([hz](RadioModel& radio) { radio.*Of::radio = hz; });
@@ -54,11 +56,10 @@ struct VfoRig : PanelRig {
     Frequency radioHz() { return sim().state().*Of::radio; }
     Frequency centre() { return window.Centre(); }
     // Whether the box is marked as being edited, in the window and for the link.
-    bool typing() { return window.Typing() && radio().*Of::typing == 1; }
-    bool notTyping() { return !window.Typing() && radio().*Of::typing == 0; }
-    std::int16_t refreshRequest() { return radio().*Of::refresh; }
+    bool typing() { return window.Typing() && radio().*Of::typing; }
+    bool notTyping() { return !window.Typing() && !(radio().*Of::typing); }
     static std::string command(Frequency hz) { return cat::FrequencyCommand(Of::vfo, hz); }
-    static std::string query() { return cat::FrequencyQuery(Of::vfo); }
+    static std::string query() { return cat::FrequencyQuery(Of::vfo).text; }
 
     QComboBox& box() { return control<QComboBox>(window, "Frequency"); }
     QString shown() { return box().currentText(); }
@@ -77,12 +78,12 @@ struct VfoRig : PanelRig {
         control<QPushButton>(window, "SAVE").click();
     }
 
-    W& window;
+    VfoWindow& window;
 };
 
 template <typename W>
 class VfoWindowTest : public ::testing::Test {};
-using VfoWindows = ::testing::Types<VfoAWindow, VfoBWindow>;
+using VfoWindows = ::testing::Types<VfoA, VfoB>;
 TYPED_TEST_SUITE(VfoWindowTest, VfoWindows);
 
 // A frequency tuned on the radio is shown and not sent back: the echo would undo the knob turned on
@@ -251,19 +252,21 @@ TYPED_TEST(VfoWindowTest, ShowingTheWindowAsksForARead) {
     rig.sim().update([](RadioModel& radio) { radio.*VfoOf<TypeParam>::radio = 7050000; });
     rig.poll();
     EXPECT_EQ(rig.shown(), "7,050,000");
+    rig.clearLog();
     rig.window.repaint();
     QCoreApplication::processEvents();
-    EXPECT_EQ(rig.refreshRequest(), 0);
+    rig.rig.drain();
+    EXPECT_EQ(Count(rig.sent(), rig.query()), 0) << "a repaint of its own asked for a read";
 
     rig.window.hide();
     rig.clearLog();
     rig.poll();
     EXPECT_EQ(Count(rig.sent(), rig.query()), 0);
+    // Shown again, the window's read is served at once, once.
+    rig.clearLog();
     rig.window.show();
-    EXPECT_EQ(rig.refreshRequest(), 1);
-    rig.clearLog();
-    rig.clearLog();
-    rig.pass();
+    ASSERT_TRUE(ProgramRig::waitFor([&rig] { return !rig.sim().commands().empty(); }));
+    rig.rig.drain();  // whatever else the showing asked for has been served too
     EXPECT_EQ(rig.sent(), Strings{rig.query()});
 }
 
@@ -272,7 +275,7 @@ TYPED_TEST(VfoWindowTest, OffsetTuningRetunesOnlyFromAWellFormedAnswer) {
     using Fault = radiosim::Fault;
     const std::string letters = VfoOf<TypeParam>::vfo == cat::Vfo::A ? "FA" : "FB";
     const std::string other = VfoOf<TypeParam>::vfo == cat::Vfo::A ? "FB" : "FA";
-    const int vfo = VfoOf<TypeParam>::vfo == cat::Vfo::A ? 0 : 7;
+    const cat::Vfo vfo = VfoOf<TypeParam>::vfo;
     {
         VfoRig<TypeParam> rig(14200000);
         rig.rig.onLink([vfo](RadioLink& link) { OffsetVfo(link, vfo, -1500); });
@@ -282,7 +285,7 @@ TYPED_TEST(VfoWindowTest, OffsetTuningRetunesOnlyFromAWellFormedAnswer) {
     // A shift out of the tuning range is refused after the read, and said.
     for (const auto& [start, offset, target] : {std::tuple{100500, -1500, 99000}, std::tuple{29999000, 1500, 30000500}}) {
         VfoRig<TypeParam> rig(start);
-        std::optional<VfoShift> shift;
+        std::optional<reading::VfoShifted> shift;
         rig.rig.onLink([&, vfo, offset = offset](RadioLink& link) { shift = OffsetVfo(link, vfo, static_cast<std::int16_t>(offset)); });
         EXPECT_EQ(rig.sent(), Strings{rig.query()});
         ASSERT_TRUE(shift.has_value());

@@ -34,12 +34,12 @@ enum class Use { WaveParameters, SpectrumDisplay, Waterfall, KeyedMessage, Recor
 struct SoundRig {
     explicit SoundRig(OwnSoundServer& server) : server(server) {
         rig.program->wave = PcmFormat(11025, 16, 1);
-        rig.program->windows.get<TavikWindow>();
+        rig.program->main();
         rig.connect();
         rig.dialogs->shown.clear();
     }
 
-    TavikWindow& main() { return rig.program->windows.get<TavikWindow>(); }
+    TavikWindow& main() { return rig.program->main(); }
     Program& program() { return *rig.program; }
     QStringList boxes() { return rig.dialogs->messages(); }
 
@@ -54,7 +54,7 @@ struct SoundRig {
                 break;
             case Use::Waterfall: {
                 main().item(TavikWindow::Menu::Spectrum, TavikWindow::kDisplay3DItem)->trigger();
-                auto& waterfall = program().windows.get<Spec3DWindow>();
+                auto& waterfall = program().windows.show<Spec3DWindow>();
                 QTest::mouseClick(waterfall.findChild<QCheckBox*>("Continue"), Qt::LeftButton, {},
                                   QPoint(6, 8));
                 QTest::mouseClick(waterfall.findChild<QPushButton*>("StartSpec"), Qt::LeftButton);
@@ -77,7 +77,7 @@ struct SoundRig {
             case Use::Recorder:
                 rig.dialogs->files = {rig.path(QStringLiteral("take.wav"))};
                 main().item(TavikWindow::Menu::Voice, TavikWindow::kRecordItem)->trigger();
-                QTest::mouseClick(program().windows.get<MessRecWindow>().findChild<QPushButton*>("RecStart"),
+                QTest::mouseClick(program().windows.show<MessRecWindow>().findChild<QPushButton*>("RecStart"),
                                   Qt::LeftButton);
                 ProgramRig::waitFor([&] { return program().waveAudio->recordedFrames() > 0; });
                 break;
@@ -185,7 +185,7 @@ TEST(SoundFaultTest, AServerWithoutSourcesIsNoWaveDeviceAtStartUp) {
     rig.startUp();
     EXPECT_EQ(rig.dialogs->messages().back(), "No wave audio device found!");
     EXPECT_EQ(rig.dialogs->titles().back(), "ERROR");
-    EXPECT_FALSE(rig.program->windows.get<TavikWindow>().menu(TavikWindow::Menu::Voice)->isEnabled());
+    EXPECT_FALSE(rig.program->main().menu(TavikWindow::Menu::Voice)->isEnabled());
 }
 
 }  // namespace

@@ -58,6 +58,33 @@ TEST(ModelNumberTest, RefusesMalformedAnswers) {
                                                      }));
 }
 
+// A query asks its text, and its reader takes an answer of the query's length and refuses one a character
+// longer, so a query and its answer cannot drift apart.
+template <typename Answer>
+void ExpectQuery(const Query<Answer>& query, const std::string& text, const std::string& answer,
+                 const Answer& read) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(query.text, text);
+    EXPECT_EQ(static_cast<int>(answer.size()), query.replyLength);
+    EXPECT_EQ(query.read(answer), read);
+    EXPECT_EQ(query.read(answer + ";"), std::nullopt);
+}
+
+TEST(QueryTest, EachQueryAsksItsTextAndReadsAnAnswerOfItsLength) {
+    ExpectQuery(kIdQuery, "ID;", "ID009;", 9);
+    ExpectQuery(FrequencyQuery(Vfo::A), "FA;", "FA00014195000;", Frequency{14195000});
+    ExpectQuery(FrequencyQuery(Vfo::B), "FB;", "FB00007074000;", Frequency{7074000});
+    ExpectQuery(SlopeQuery(Slope::Low), "SL;", "SL05;", 5);
+    ExpectQuery(SlopeQuery(Slope::High), "SH;", "SH20;", 20);
+    ExpectQuery(kFilterQuery, "FL;", "FL005002;", FilterCodes{5, 2});
+    ExpectQuery(kApiQuery, "MX;", "MX1;", true);
+    ExpectQuery(kMeterQuery, "RM;", "RM30004;", MeterReading{Meter::Alc, 4});
+    ExpectQuery(kSMeterQuery, "SM;", "SM0015;", 15);
+    // Each VFO's and slope's reader takes only its own letters.
+    EXPECT_EQ(FrequencyQuery(Vfo::B).read("FA00007074000;"), std::nullopt);
+    EXPECT_EQ(SlopeQuery(Slope::High).read("SL20;"), std::nullopt);
+}
+
 // Receiving on VFO A 120 Hz above, RIT on, memory channel 7, USB.
 const std::string kStatus =
     "IF"
@@ -75,18 +102,18 @@ const std::string kStatus =
     ";";
 
 TEST(StatusReplyTest, ReadsTheFields) {
-    ASSERT_EQ(static_cast<int>(kStatus.size()), kStatusReplyLength);
-    const std::optional<StatusFields> status = ReadStatus(kStatus);
+    ASSERT_EQ(static_cast<int>(kStatus.size()), kStatusQuery.replyLength);
+    const std::optional<StatusFields> status = kStatusQuery.read(kStatus);
     ASSERT_TRUE(status);
     EXPECT_EQ(status->offsetText, "+0120");
     EXPECT_EQ(status->offset, 120);
-    EXPECT_EQ(status->rit, 1);
-    EXPECT_EQ(status->xit, 0);
+    EXPECT_TRUE(status->rit);
+    EXPECT_FALSE(status->xit);
     EXPECT_EQ(status->channelText, "07");
     EXPECT_EQ(status->channel, 7);
-    EXPECT_EQ(status->transmitting, '0');
-    EXPECT_EQ(status->mode, 2);
-    EXPECT_EQ(status->source, '0');
+    EXPECT_EQ(status->transmitting, false);
+    EXPECT_EQ(status->mode, Mode::Usb);
+    EXPECT_EQ(status->source, Source::VfoA);
 }
 
 TEST(StatusReplyTest, ReadsANegativeOffsetWhileTransmittingFromMemory) {
@@ -105,17 +132,23 @@ TEST(StatusReplyTest, ReadsANegativeOffsetWhileTransmittingFromMemory) {
         "2"
         "000000"
         ";";
-    ASSERT_EQ(static_cast<int>(good.size()), kStatusReplyLength);
+    ASSERT_EQ(static_cast<int>(good.size()), kStatusQuery.replyLength);
     const std::optional<StatusFields> status = ReadStatus(good);
     ASSERT_TRUE(status);
     EXPECT_EQ(status->offsetText, "-0950");
     EXPECT_EQ(status->offset, -950);
-    EXPECT_EQ(status->rit, 0);
-    EXPECT_EQ(status->xit, 1);
+    EXPECT_FALSE(status->rit);
+    EXPECT_TRUE(status->xit);
     EXPECT_EQ(status->channel, 42);
-    EXPECT_EQ(status->transmitting, '1');
-    EXPECT_EQ(status->mode, 9);
-    EXPECT_EQ(status->source, '2');
+    EXPECT_EQ(status->transmitting, true);
+    EXPECT_EQ(status->mode, Mode::FskR);
+    EXPECT_EQ(status->source, Source::Memory);
+    // Digits that are no state, mode or source are read as none, and the answer is kept.
+    const std::optional<StatusFields> none = ReadStatus(With(With(With(good, 29, '7'), 30, '0'), 31, '5'));
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->transmitting, std::nullopt);
+    EXPECT_EQ(none->mode, std::nullopt);
+    EXPECT_EQ(none->source, std::nullopt);
 }
 
 // The frequency in use and the split flag are extras: read when well formed, never a reason to refuse.
@@ -131,7 +164,7 @@ TEST(StatusReplyTest, ReadsTheFrequencyAndSplitOnlyWhenWellFormed) {
     ASSERT_TRUE(garbled);
     EXPECT_FALSE(garbled->frequency);
     EXPECT_FALSE(garbled->split);
-    EXPECT_EQ(garbled->mode, 2);
+    EXPECT_EQ(garbled->mode, Mode::Usb);
 }
 
 TEST(StatusReplyTest, RefusesMalformedAnswers) {
@@ -207,8 +240,8 @@ TEST(FilterReplyTest, RefusesMalformedAnswers) {
 }
 
 TEST(ApiReplyTest, ReadsTheState) {
-    EXPECT_EQ(ReadApiReply("MX0;"), 0);
-    EXPECT_EQ(ReadApiReply("MX1;"), 1);
+    EXPECT_EQ(ReadApiReply("MX0;"), false);
+    EXPECT_EQ(ReadApiReply("MX1;"), true);
 }
 
 TEST(ApiReplyTest, RefusesMalformedAnswers) {
@@ -221,9 +254,9 @@ TEST(ApiReplyTest, RefusesMalformedAnswers) {
 }
 
 TEST(MeterReplyTest, ReadsTheSelectionAndLevel) {
-    EXPECT_EQ(ReadMeterReply("RM20123;"), (MeterReading{2, 123}));
-    EXPECT_EQ(ReadMeterReply("RM00000;"), (MeterReading{0, 0}));
-    EXPECT_EQ(ReadMeterReply("RM99999;"), (MeterReading{9, 9999}));
+    EXPECT_EQ(ReadMeterReply("RM20123;"), (MeterReading{Meter::Comp, 123}));
+    EXPECT_EQ(ReadMeterReply("RM00000;"), (MeterReading{Meter::None, 0}));
+    EXPECT_EQ(ReadMeterReply("RM99999;"), (MeterReading{std::nullopt, 9999}));
 }
 
 TEST(MeterReplyTest, RefusesMalformedAnswers) {
@@ -261,21 +294,24 @@ const std::string kMemory =
     " ;";
 
 TEST(MemoryReplyTest, ReadsBothHalves) {
-    ASSERT_EQ(static_cast<int>(kMemory.size()), kMemoryReplyLength);
-    EXPECT_EQ(ReadMemoryReply(kMemory), (MemoryReply{.half = 0,
-                                                     .channel = 5,
-                                                     .frequency = 30000000,
-                                                     .mode = 2,
-                                                     .lockout = '1',
-                                                     .tone = '0',
-                                                     .toneNumber = 12}));
-    // Two spaces for the tone number: the radio has none.
-    EXPECT_EQ(ReadMemoryReply("MR1 9900007074000300   ;"), (MemoryReply{.half = 1,
+    const Query<MemoryReply> query = MemoryQuery(MemoryHalf::Receive, 5);
+    EXPECT_EQ(query.text, "MR0 05;");
+    EXPECT_EQ(MemoryQuery(MemoryHalf::Transmit, 42).text, "MR1 42;");
+    ASSERT_EQ(static_cast<int>(kMemory.size()), query.replyLength);
+    EXPECT_EQ(query.read(kMemory), (MemoryReply{.half = MemoryHalf::Receive,
+                                                .channel = 5,
+                                                .frequency = 30000000,
+                                                .mode = Mode::Usb,
+                                                .locked = true,
+                                                .toneOn = false,
+                                                .toneNumber = 12}));
+    // Two spaces for the tone number: the radio has none. Any tone digit but 0 is on; mode 0 is none.
+    EXPECT_EQ(ReadMemoryReply("MR1 9900007074000003   ;"), (MemoryReply{.half = MemoryHalf::Transmit,
                                                                         .channel = 99,
                                                                         .frequency = 7074000,
-                                                                        .mode = 3,
-                                                                        .lockout = '0',
-                                                                        .tone = '0',
+                                                                        .mode = std::nullopt,
+                                                                        .locked = false,
+                                                                        .toneOn = true,
                                                                         .toneNumber = std::nullopt}));
 }
 

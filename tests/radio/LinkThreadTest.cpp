@@ -46,11 +46,7 @@ TEST(LinkThreadTest, TheTransmitterIsKeyedAndUnkeyedWhileTheLinkIsBusy) {
          1},
         {"reading the memory list",
          [](ProgramRig& rig) { rig.sim.addFault(EveryAnswer(FaultKind::Late, "MR", 20)); },
-         [](RadioLink& link) {
-             std::atomic<bool> stop{false};
-             ReadMemoryList(link, stop);
-         },
-         3},
+         [](RadioLink& link) { ReadMemoryList(link, [] { return false; }); }, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -122,6 +118,48 @@ TEST(LinkThreadTest, TheProgramEndsWhileTheLinkWaitsForAnAnswerOrABox) {
         rig.program->link.stop();
         EXPECT_EQ(rig.sim.commands().size(), 1u) << "sent after the end";
     }
+}
+
+// The link times its own passes, from the end of start-up: a request that leaves something for a pass
+// waits until then, and is then served without waiting for a tick that polls.
+TEST(LinkThreadTest, RequestsWaitForPollingToStartAndAreThenServedByAPass) {
+    ProgramRig rig;
+    rig.connect();
+    rig.onLink([](RadioLink& link) { link.state().LastStatusTime = link.WholeSecondNow() + 3600; });
+    rig.clearLog();
+    rig.program->link.submit(request::SetMode{cat::Mode::Am});
+    rig.drain();
+    EXPECT_TRUE(rig.sent().empty());
+    rig.program->link.startPolling();
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return !rig.sim.commands().empty(); }));
+    EXPECT_EQ(rig.sent(), Strings{"MD5;"});
+}
+
+// A window's request waits while the radio is not linked, and goes out once it is; a client's, whose
+// sender waits for the outcome, is refused at once and forgotten.
+TEST(LinkThreadTest, WhileNotLinkedOnlyRequestsNobodyWaitsForAreKept) {
+    ProgramRig rig;
+    rig.program->link.startPolling();
+    std::atomic<int> told{0};
+    std::atomic<bool> served{true};
+    rig.program->link.submit(request::SetFrequency{cat::Vfo::A, 7074000}, [&](bool ok) {
+        served = ok;
+        ++told;
+    });
+    rig.program->link.submit(request::SetMode{cat::Mode::Am});
+    rig.drain();
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(served);
+
+    rig.connect();
+    ASSERT_TRUE(ProgramRig::waitFor([&] {
+        const Strings commands = rig.sim.commands();
+        return std::find(commands.begin(), commands.end(), "MD5;") != commands.end();
+    }));
+    rig.drain();
+    const Strings commands = rig.sim.commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "FA00007074000;"), 0);
+    EXPECT_EQ(told, 1);
 }
 
 }  // namespace

@@ -33,8 +33,7 @@ TEST(ConnectRadioTest, IdentifiesTheRadioAndReadsTheSlopeTune) {
     EXPECT_EQ(rig.dialogs.messages(), QStringList{"Radio Model Tavik Located!"});
     EXPECT_EQ(rig.dialogs.titles(), QStringList{"RADIO"});
     EXPECT_EQ(rig.state.LinkUp, 1);
-    EXPECT_EQ(rig.events.calls, (Strings{"radioMenuEnabled 1", "linkChanged Linked", "slopeRead Low 7",
-                                         "slopeRead High 20"}));
+    EXPECT_EQ(rig.events.calls, (Strings{"Link Linked", "Filters slope 7 -", "Filters slope - 20"}));
     EXPECT_EQ(rig.link.report().device, rig.sim.devicePath());
     EXPECT_EQ(rig.link.report().settings, "4800,N,8,1");
     EXPECT_EQ(rig.state.SlopeLow, 7);
@@ -155,7 +154,7 @@ TEST(ConnectRadioTest, NoSlopeAnswerCountsAnErrorAndKeepsTheLink) {
         EXPECT_EQ(rig.state.ErrorCount, 1);
         EXPECT_EQ(rig.state.LinkUp, 1);
         EXPECT_EQ(rig.state.LinkBusy, 0);
-        EXPECT_EQ(std::count(rig.events.calls.begin(), rig.events.calls.end(), "slopeRead Low 0"), 0);
+        EXPECT_EQ(std::count(rig.events.calls.begin(), rig.events.calls.end(), "Filters slope 0 -"), 0);
     }
 }
 
@@ -259,16 +258,15 @@ TEST(DelayTest, CalibrationThatMeasuresNoTimeGivesOneHundred) {
 TEST(LostLineTest, AHangUpClosesThePortAndKeepsThePendingRequests) {
     LinkRig rig;
     rig.connectQuietly();
-    rig.state.SetFreqA = 14000000;
-    rig.state.SetFreqARequest = 1;
-    rig.state.RxVfoRequest = 2;
+    rig.state.pending.SetFreqARequest = 14000000;
+    rig.state.pending.RxVfoRequest = cat::Source::VfoB;
     rig.sim.hangUp();
     ServiceRadio(rig.link);
     EXPECT_FALSE(rig.port.isOpen());
     EXPECT_EQ(rig.state.LinkUp, 0);
     EXPECT_EQ(rig.state.LinkBusy, 0);
-    EXPECT_EQ(rig.state.SetFreqARequest, 1);
-    EXPECT_EQ(rig.state.RxVfoRequest, 2);
+    EXPECT_EQ(rig.state.pending.SetFreqARequest, 14000000);
+    EXPECT_EQ(rig.state.pending.RxVfoRequest, cat::Source::VfoB);
     EXPECT_TRUE(rig.dialogs.shown.empty());
     ASSERT_EQ(rig.events.reports.size(), 1u);
     EXPECT_EQ(rig.events.reports.back().state, LinkState::LineLost);
@@ -287,7 +285,7 @@ TEST(LostLineTest, ReconnectsSilentlyOnceTheDeviceIsBack) {
     options.linkPath = folder.filePath("radio").toStdString();
     LinkRig rig(options);
     rig.connectQuietly();
-    rig.state.ModeRequest = 9;
+    rig.state.pending.ModeRequest = cat::Mode::FskR;
     rig.sim.hangUp();
     ServiceRadio(rig.link);
     ASSERT_TRUE(rig.link.lineLost());
@@ -340,7 +338,7 @@ TEST(LinkStateTest, TheStatusPollTellsWhetherTheRadioAnswers) {
     rig.state.LastStatusTime -= 10;
     ServiceRadio(rig.link);
     EXPECT_EQ(rig.link.report().state, LinkState::Linked);
-    EXPECT_EQ(rig.events.calls.front(), "linkChanged NotAnswering");
+    EXPECT_EQ(rig.events.calls.front(), "Link NotAnswering");
 }
 
 }  // namespace

@@ -42,56 +42,46 @@ struct ServiceRig : LinkRig {
 
 TEST(ServiceRadioTest, NothingHappensWhileTheLinkIsDown) {
     LinkRig rig;
-    rig.state.ModeRequest = 9;
+    rig.state.pending.ModeRequest = cat::Mode::FskR;
     ServiceRadio(rig.link);
     EXPECT_TRUE(rig.sent().empty());
-    EXPECT_EQ(rig.state.ModeRequest, 9);
+    EXPECT_EQ(rig.state.pending.ModeRequest, cat::Mode::FskR);
 
     // The first pass after the connection performs the waiting request and polls the status at once.
     rig.connect();
     rig.clearLog();
     ServiceRadio(rig.link);
     EXPECT_EQ(rig.sent(), (Strings{"MD9;", "IF;"}));
-    EXPECT_EQ(rig.state.ModeRequest, 0);
-    EXPECT_EQ(rig.state.ModeCode, 9);  // as the status that followed confirms
+    EXPECT_EQ(rig.state.pending, PendingRequests{});
+    EXPECT_EQ(rig.state.ModeCode, cat::Mode::FskR);  // as the status that followed confirms
 }
 
 TEST(ServiceRadioTest, PerformsEveryRequestInTheFixedOrder) {
     ServiceRig rig;
     RadioState& s = rig.state;
+    PendingRequests& p = s.pending;
     s.MeterOpen = true;
-    s.MeterReadRequest = 1;
-    s.FilterSendRequest = 1;
-    s.FilterCode883 = 5;
-    s.FilterCode455 = 2;
-    s.SlopeHighSetting = 20;
-    s.SetFreqA = 14195000;
-    s.SetFreqARequest = 1;
-    s.RefreshARequest = 1;
+    p.MeterReadRequest = true;
+    p.FilterSendRequest = FilterSetting{5, 2, false, 0, 20};
+    p.SetFreqARequest = 14195000;
+    p.RefreshARequest = true;
     s.VfoAShown = true;
-    s.SetFreqB = 7074000;
-    s.SetFreqBRequest = 1;
-    s.ModeRequest = 9;
-    s.RitRequest = 2;
-    s.XitRequest = 1;
-    s.RitOffsetDelta = 45;
-    s.RxVfoRequest = 2;
-    s.TxVfoRequest = 3;
-    s.ChannelRequest = -1;
-    s.RequestedChannel = 7;
+    p.SetFreqBRequest = 7074000;
+    p.ModeRequest = cat::Mode::FskR;
+    p.RitRequest = true;
+    p.XitRequest = false;
+    p.RitOffsetDelta = 45;
+    p.RxVfoRequest = cat::Source::VfoB;
+    p.TxVfoRequest = cat::Source::Memory;
+    p.ChannelRequest = 7;
     rig.pass();
 
     EXPECT_EQ(rig.sent(),
               (Strings{"RM;", "SM;", "FL005002;", "SL00;", "SH20;", "FL;", "MX;", "SL;", "SH;", "FA00014195000;",
                        "FA;", "FB00007074000;", "MD9;", "RT1;", "XT0;", "RD;", "RD;", "FR1;", "FT2;", "MC-07;",
                        "IF;", "FA;"}));
-    for (std::int16_t request :
-         {s.MeterReadRequest, s.FilterSendRequest, s.FilterReadRequest, s.SetFreqARequest, s.RefreshARequest,
-          s.SetFreqBRequest, s.RefreshBRequest, s.ModeRequest, s.RitRequest, s.XitRequest, s.RitOffsetDelta,
-          s.RxVfoRequest, s.TxVfoRequest, s.ChannelRequest}) {
-        EXPECT_EQ(request, 0);
-    }
-    EXPECT_EQ(rig.count("channelSelected 7"), 1);
+    EXPECT_EQ(p, PendingRequests{});
+    EXPECT_EQ(rig.count("Channel 7"), 1);
     EXPECT_EQ(s.LinkBusy, 0);
 }
 
@@ -103,28 +93,27 @@ TEST(ServiceRadioTest, APassWithNothingPendingAndNoPollDueSendsNothing) {
 }
 
 // The steps sent move the offset that later wishes are stepped from.
-TEST(ServiceRadioTest, OffsetStepsAndRequestCodes) {
+TEST(ServiceRadioTest, OffsetStepsAndRitXitSwitches) {
     struct Case {
-        std::int16_t delta;
-        std::int16_t rit;
-        std::int16_t xit;
+        int delta;
+        std::optional<bool> rit;
+        std::optional<bool> xit;
         Strings expected;
     };
-    for (const Case& c : {Case{45, 0, 0, {"RD;", "RD;"}}, Case{-45, 0, 0, {"RU;", "RU;"}}, Case{19, 0, 0, {}},
-                          Case{-19, 0, 0, {}}, Case{20, 0, 0, {"RD;"}}, Case{0, 3, 0, {}},
-                          Case{0, 1, 2, {"RT0;", "XT1;"}}, Case{0, 0, -1, {}}}) {
+    for (const Case& c : {Case{45, {}, {}, {"RD;", "RD;"}}, Case{-45, {}, {}, {"RU;", "RU;"}}, Case{19, {}, {}, {}},
+                          Case{-19, {}, {}, {}}, Case{20, {}, {}, {"RD;"}}, Case{0, false, true, {"RT0;", "XT1;"}},
+                          Case{0, true, {}, {"RT1;"}}, Case{0, {}, false, {"XT0;"}}}) {
+        SCOPED_TRACE(c.delta);
         ServiceRig rig;
         rig.pollNotDue();
         rig.state.SentOffset = 100;
-        rig.state.RitOffsetDelta = c.delta;
-        rig.state.RitRequest = c.rit;
-        rig.state.XitRequest = c.xit;
+        rig.state.pending.RitOffsetDelta = c.delta;
+        rig.state.pending.RitRequest = c.rit;
+        rig.state.pending.XitRequest = c.xit;
         rig.pass();
-        EXPECT_EQ(rig.sent(), c.expected) << "delta " << c.delta << " rit " << c.rit << " xit " << c.xit;
-        EXPECT_EQ(rig.state.RitOffsetDelta, 0);
-        EXPECT_EQ(rig.state.RitRequest, 0);
-        EXPECT_EQ(rig.state.XitRequest, 0);
-        EXPECT_EQ(rig.state.SentOffset, 100 - c.delta / 20 * 20) << c.delta;
+        EXPECT_EQ(rig.sent(), c.expected);
+        EXPECT_EQ(rig.state.pending, PendingRequests{});
+        EXPECT_EQ(rig.state.SentOffset, 100 - c.delta / 20 * 20);
     }
 }
 
@@ -180,12 +169,11 @@ TEST(ServiceRadioTest, TheStatusIsReportedAndTheShownPanelsAreRead) {
     EXPECT_EQ(status.offsetText, "+0120");
     EXPECT_EQ(status.rit, 1);
     EXPECT_EQ(status.channelText, "07");
-    EXPECT_EQ(status.source, '1');
-    EXPECT_EQ(rig.state.ModeCode, 3);
+    EXPECT_EQ(status.source, cat::Source::VfoB);
+    EXPECT_EQ(rig.state.ModeCode, cat::Mode::Cw);
     EXPECT_EQ(rig.state.SentOffset, 120);
     EXPECT_EQ(rig.sent(), (Strings{"IF;", "FL;", "MX;", "SL;", "SH;", "FB;"}));
-    EXPECT_EQ(rig.events.calls, (Strings{"statusRead +0120", "filtersRead 5 2", "vfoRead B 7074000"}));
-    EXPECT_EQ(rig.state.StatusReply.size(), 38u);
+    EXPECT_EQ(rig.events.calls, (Strings{"Status +0120", "Filters 5 2 slope 0 20", "Vfo B 7074000"}));
 }
 
 // An answer that fails its check (length, letters, any field the program reads) is dropped whole and
@@ -203,11 +191,11 @@ TEST(ServiceRadioTest, BadStatusAnswersAreDroppedSilently) {
           EveryAnswer(FaultKind::Drop, "IF;")}) {
         ServiceRig rig;
         rig.sim.addFault(fault);
-        rig.state.ModeCode = 5;
+        rig.state.ModeCode = cat::Mode::Am;
         rig.state.VfoAShown = true;
         rig.pass();
-        EXPECT_EQ(rig.events.calls, Strings{"linkChanged NotAnswering"}) << fault.text << " " << fault.amount;
-        EXPECT_EQ(rig.state.ModeCode, 5);
+        EXPECT_EQ(rig.events.calls, Strings{"Link NotAnswering"}) << fault.text << " " << fault.amount;
+        EXPECT_EQ(rig.state.ModeCode, cat::Mode::Am);
         EXPECT_EQ(rig.state.LinkBusy, 0);
         EXPECT_TRUE(rig.dialogs.shown.empty());
         EXPECT_EQ(rig.state.ErrorCount, 0);
@@ -228,20 +216,20 @@ TEST(ServiceRadioTest, PanelReadsTakeOnlyWellFormedAnswers) {
     };
     const auto shifted = [](const std::string& answer) { return "#" + answer.substr(0, answer.size() - 1); };
     for (const Case& c : {
-             Case{"good", {}, {"meterRead 3 4", "sMeterRead 9", "filtersRead 5 2", "vfoRead A 14195000"}, {}, 5},
+             Case{"good", {}, {"Meters 3 4", "Meters S 9", "Filters 5 2 slope 0 20", "Vfo A 14195000"}, {}, 5},
              Case{"filter shifted", NextAnswer(FaultKind::Replace, "FL;", 0, shifted("FL005002;")),
-                  {"meterRead 3 4", "sMeterRead 9", "vfoRead A 14195000"}, {}, 9},
+                  {"Meters 3 4", "Meters S 9", "Vfo A 14195000"}, {}, 9},
              Case{"api garbled", NextAnswer(FaultKind::Replace, "MX;", 0, "MX7;"),
-                  {"meterRead 3 4", "sMeterRead 9", "filtersRead 5 2", "filterReadFailed", "vfoRead A 14195000"},
+                  {"Meters 3 4", "Meters S 9", "Filters 5 2 failed", "Vfo A 14195000"},
                   {"Communication error!"}, 5},
              Case{"slope dropped", NextAnswer(FaultKind::Drop, "SL;"),
-                  {"meterRead 3 4", "sMeterRead 9", "filtersRead 5 2", "vfoRead A 14195000"}, {}, 5},
+                  {"Meters 3 4", "Meters S 9", "Filters 5 2 slope - 20", "Vfo A 14195000"}, {}, 5},
              Case{"meter garbled", NextAnswer(FaultKind::Replace, "RM;", 0, "RM3x004;"),
-                  {"sMeterRead 9", "filtersRead 5 2", "vfoRead A 14195000"}, {}, 5},
+                  {"Meters S 9", "Filters 5 2 slope 0 20", "Vfo A 14195000"}, {}, 5},
              Case{"s-meter noise", NextAnswer(FaultKind::Noise, "SM;", 1),
-                  {"meterRead 3 4", "filtersRead 5 2", "vfoRead A 14195000"}, {}, 5},
+                  {"Meters 3 4", "Filters 5 2 slope 0 20", "Vfo A 14195000"}, {}, 5},
              Case{"vfo wrong letters", NextAnswer(FaultKind::Replace, "FA;", 0, "FB00014195000;"),
-                  {"meterRead 3 4", "sMeterRead 9", "filtersRead 5 2"}, {}, 5},
+                  {"Meters 3 4", "Meters S 9", "Filters 5 2 slope 0 20"}, {}, 5},
          }) {
         SCOPED_TRACE(c.name);
         ServiceRig rig;
@@ -255,10 +243,10 @@ TEST(ServiceRadioTest, PanelReadsTakeOnlyWellFormedAnswers) {
         }
         rig.noPoll();
         rig.state.MeterOpen = true;
-        rig.state.MeterReadRequest = 1;
-        rig.state.FilterReadRequest = 1;
+        rig.state.pending.MeterReadRequest = true;
+        rig.state.pending.FilterReadRequest = true;
         rig.state.VfoAShown = true;
-        rig.state.RefreshARequest = 1;
+        rig.state.pending.RefreshARequest = true;
         rig.state.FilterCode883 = 9;
         rig.pass();
         EXPECT_EQ(rig.events.calls, c.expected);
@@ -273,31 +261,27 @@ TEST(ServiceRadioTest, FilterSendCarriesTheWindowsSettingAndTheReadBackTheRadios
     ServiceRig rig;
     rig.sim.update([](radiosim::RadioModel& radio) { radio.api = 1; });
     rig.noPoll();
-    rig.state.MxState = 1;
-    rig.state.FilterSendRequest = 1;
-    rig.state.FilterCode883 = 7;
-    rig.state.FilterCode455 = 9;
-    rig.state.ApiSetting = 1;
-    rig.state.SlopeLowSetting = 4;
-    rig.state.SlopeHighSetting = 16;
+    rig.state.MxState = true;
+    FilterSetting setting{7, 9, true, 4, 16};
+    rig.state.pending.FilterSendRequest = setting;
     rig.pass();
     EXPECT_EQ(rig.sent(), (Strings{"FL007009;", "SL04;", "SH16;", "FL;", "MX;", "SL;", "SH;"}));
     ASSERT_TRUE(rig.events.filters.has_value());
     EXPECT_EQ(rig.events.filters->codes, (cat::FilterCodes{7, 9}));
-    EXPECT_EQ(rig.events.filters->api, 1);
+    EXPECT_EQ(rig.events.filters->api, true);
     EXPECT_EQ(rig.events.filters->slopeLow, 4);
     EXPECT_EQ(rig.events.filters->slopeHigh, 16);
 
     rig.clearLog();
-    rig.state.ApiSetting = 0;
-    rig.state.FilterSendRequest = 1;
+    setting.api = false;
+    rig.state.pending.FilterSendRequest = setting;
     rig.pass();
     EXPECT_EQ(rig.sent(), (Strings{"FL007009;", "MX0;", "SL04;", "SH16;", "FL;", "MX;", "SL;", "SH;"}));
-    EXPECT_EQ(rig.state.MxState, 0);
+    EXPECT_FALSE(rig.state.MxState);
 
     // The slope tune turned on the radio is read back with the filters.
     rig.sim.update([](radiosim::RadioModel& radio) { radio.slopeLow = 11; });
-    rig.state.FilterReadRequest = 1;
+    rig.state.pending.FilterReadRequest = true;
     rig.pass();
     EXPECT_EQ(rig.events.filters->slopeLow, 11);
     EXPECT_EQ(rig.state.SlopeLow, 11);
@@ -305,11 +289,11 @@ TEST(ServiceRadioTest, FilterSendCarriesTheWindowsSettingAndTheReadBackTheRadios
 
 TEST(ServiceRadioTest, AnotherHolderKeepsThePassOut) {
     ServiceRig rig;
-    rig.state.ModeRequest = 9;
+    rig.state.pending.ModeRequest = cat::Mode::FskR;
     rig.link.AcquireLink();
     rig.pass();
     EXPECT_TRUE(rig.sent().empty());
-    EXPECT_EQ(rig.state.ModeRequest, 9);
+    EXPECT_EQ(rig.state.pending.ModeRequest, cat::Mode::FskR);
     EXPECT_EQ(rig.state.LinkBusy, -1);
     rig.link.ReleaseLink();
     rig.pass();

@@ -17,7 +17,7 @@ struct GoodRow {
     Verb verb;
     char separator;
     Frequency frequency = 0;
-    int mode = 0;
+    cat::Mode mode = cat::Mode::Lsb;  // what a request without a mode holds
     std::optional<Source> vfo;
     bool on = false;
     int offset = 0;
@@ -35,21 +35,21 @@ TEST(RigctlReaderTest, ReadsTheCommandsLoggersSend) {
         {";\\get_mode", Verb::GetMode, ';'},
         {"|m", Verb::GetMode, '|'},
         {",s", Verb::GetSplitVfo, ','},
-        {"M USB 2400", Verb::SetMode, 0, 0, 2},
-        {"M RTTYR -1", Verb::SetMode, 0, 0, 9},
-        {"X CWR 0", Verb::SetSplitMode, 0, 0, 7},
-        {"  V   VFOB  ", Verb::SetVfo, 0, 0, 0, Source::B},
-        {"V MEM", Verb::SetVfo, 0, 0, 0, Source::Memory},
-        {"V currVFO", Verb::SetVfo, 0, 0, 0, std::nullopt},
-        {"S 1 VFOB", Verb::SetSplitVfo, 0, 0, 0, Source::B, true},
-        {"S 0 VFOA", Verb::SetSplitVfo, 0, 0, 0, Source::A, false},
-        {"T 1", Verb::SetPtt, 0, 0, 0, std::nullopt, true},
-        {"T 3", Verb::SetPtt, 0, 0, 0, std::nullopt, true},
+        {"M USB 2400", Verb::SetMode, 0, 0, cat::Mode::Usb},
+        {"M RTTYR -1", Verb::SetMode, 0, 0, cat::Mode::FskR},
+        {"X CWR 0", Verb::SetSplitMode, 0, 0, cat::Mode::CwR},
+        {"  V   VFOB  ", Verb::SetVfo, 0, 0, {}, Source::VfoB},
+        {"V MEM", Verb::SetVfo, 0, 0, {}, Source::Memory},
+        {"V currVFO", Verb::SetVfo, 0, 0, {}, std::nullopt},
+        {"S 1 VFOB", Verb::SetSplitVfo, 0, 0, {}, Source::VfoB, true},
+        {"S 0 VFOA", Verb::SetSplitVfo, 0, 0, {}, Source::VfoA, false},
+        {"T 1", Verb::SetPtt, 0, 0, {}, std::nullopt, true},
+        {"T 3", Verb::SetPtt, 0, 0, {}, std::nullopt, true},
         {"T 0", Verb::SetPtt, 0},
-        {"J -2540", Verb::SetRit, 0, 0, 0, std::nullopt, false, -2540},
-        {"Z 120", Verb::SetXit, 0, 0, 0, std::nullopt, false, 120},
+        {"J -2540", Verb::SetRit, 0, 0, {}, std::nullopt, false, -2540},
+        {"Z 120", Verb::SetXit, 0, 0, {}, std::nullopt, false, 120},
         {"l STRENGTH", Verb::GetLevel, 0},
-        {"\\get_vfo_info VFOA", Verb::GetVfoInfo, 0, 0, 0, Source::A},
+        {"\\get_vfo_info VFOA", Verb::GetVfoInfo, 0, 0, {}, Source::VfoA},
         {"\\chk_vfo", Verb::ChkVfo, 0},
         {"\\dump_state", Verb::DumpState, 0},
         {"\\get_powerstat", Verb::GetPowerstat, 0},
@@ -155,14 +155,10 @@ TEST(RigctlAnswerTest, WritesEachResponseMode) {
     EXPECT_EQ(FormatAnswer(OverlongLine(), {kProtocolError, {}}), "RPRT -8\n");
 }
 
-TEST(RigctlAnswerTest, TellsTheRadiosModesInTheClientsWords) {
-    EXPECT_EQ(ModeToken(1), "LSB");
-    EXPECT_EQ(ModeToken(6), "RTTY");
-    EXPECT_EQ(ModeToken(7), "CWR");
-    EXPECT_EQ(ModeToken(8), "CW");  // TUNE
-    EXPECT_EQ(ModeToken(9), "RTTYR");
-    EXPECT_EQ(ModeToken(0), "");
-    EXPECT_EQ(ReadLine("M CW 0")->mode, 3);  // CW sets CW, never TUNE
+TEST(RigctlReaderTest, ReadsTheRadiosModesInTheClientsWords) {
+    EXPECT_EQ(ReadLine("M CW 0")->mode, cat::Mode::Cw);  // CW sets CW, never TUNE
+    EXPECT_EQ(ReadLine("M RTTY 0")->mode, cat::Mode::Fsk);
+    EXPECT_EQ(ReadLine("M TUNE 0")->code, kInvalidArgument);
 }
 
 // Lamps lit against the METER window's marks: S1 at 2 lamps, S9 at 14, then +20, +40, +60 dB.

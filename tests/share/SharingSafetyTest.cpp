@@ -66,7 +66,7 @@ quint16 FreePort() {
 }
 
 const QLabel& SharingLabel(PanelRig& rig) {
-    return control<QLabel>(rig.program().windows.get<TavikWindow>().StatusLine(), "Sharing");
+    return control<QLabel>(rig.program().main().StatusLine(), "Sharing");
 }
 
 bool StateIs(PanelRig& rig, LinkState state) {

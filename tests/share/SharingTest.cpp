@@ -7,7 +7,7 @@
 #include "TavikWindow.h"
 #include "panels/ModesWindow.h"
 #include "panels/RxTxWindow.h"
-#include "panels/VfoAWindow.h"
+#include "panels/VfoWindow.h"
 #include "share/RigctlServer.h"
 
 #include <QAction>
@@ -32,7 +32,7 @@ QStringList Printed(const QString& output) {
 
 TEST(SharingTest, RigctlReadsAndSetsFrequencyModeVfoAndSplitAndTheOpenPanelsFollow) {
     ShareRig rig;
-    VfoAWindow& vfoA = rig.open<VfoAWindow>();
+    VfoWindow& vfoA = rig.open<VfoWindow>(VfoWindow::kVfoAName);
     ModesWindow& modes = rig.open<ModesWindow>();
     RxTxWindow& rxtx = rig.open<RxTxWindow>();
     rig.settle();
@@ -184,8 +184,8 @@ TEST(SharingTest, TheRadioMenuSharesAndTheStatusLineCountsTheClients) {
     }
     rig.program().settings.values().setValue(RadioSharing::kAddressKey,
                                              QStringLiteral("127.0.0.1:%1").arg(port));
-    TavikWindow& main = rig.program().windows.get<TavikWindow>();
-    QAction& share = *main.item(TavikWindow::Menu::Radio, TavikWindow::kShareItem);
+    TavikWindow& main = rig.program().main();
+    QAction& share = *main.item("ShareRadio");
     const LinkStatusLine& line = main.StatusLine();
     EXPECT_EQ(share.text(), "&Share the radio");
     EXPECT_EQ(line.sharingText(), "");

@@ -26,6 +26,7 @@
 #include <QSplitter>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -39,7 +40,7 @@ struct ScopeRig {
     ScopeRig() { panels.settle(); }
 
     Program& program() { return panels.program(); }
-    TavikWindow& main() { return program().windows.get<TavikWindow>(); }
+    TavikWindow& main() { return program().main(); }
     BandScopeWindow& open() {
         main().item(Menu::Spectrum, TavikWindow::kBandScopeItem)->trigger();
         return *window();
@@ -61,17 +62,25 @@ struct ScopeRig {
         const std::uint64_t until = window()->rowsDrawn() + count;
         return ProgramRig::waitFor([&] { return window()->rowsDrawn() >= until; });
     }
-    // A left click on the spectrum at `audio`, and what the radio received once the retune ran.
+    // A left click on the spectrum at `audio`, and what the radio received once the retune ran. The
+    // window's own read of the filters every few seconds is served as it comes, so it may fall within
+    // the click's time (which waits for a double click first); it is not the click's.
     Strings click(double audio) {
         panels.clearLog();
-        const std::size_t before = panels.sim().commands().size();
         ScopeSpectrumView& spectrum = window()->spectrum();
         const QString notice = window()->notice();
         QTest::mouseClick(&spectrum, Qt::LeftButton, {},
                           QPoint(static_cast<int>(std::lround(spectrum.xOfAudio(audio))), spectrum.height() / 2));
-        ProgramRig::waitFor([&] { return panels.sim().commands().size() > before || window()->notice() != notice; });
+        ProgramRig::waitFor([&] { return !clickCommands(panels.sim().commands()).empty() || window()->notice() != notice; });
         panels.rig.drain();
-        return panels.sent();
+        return clickCommands(panels.sent());
+    }
+    static Strings clickCommands(Strings commands) {
+        const auto filterRead = [](const std::string& command) {
+            return command == "FL;" || command == "MX;" || command == "SL;" || command == "SH;";
+        };
+        commands.erase(std::remove_if(commands.begin(), commands.end(), filterRead), commands.end());
+        return commands;
     }
 
     PanelRig panels;
@@ -201,7 +210,7 @@ TEST(BandScopeWindowTest, ThePassbandFollowsTheFiltersAndThePitchLineDrags) {
     EXPECT_EQ(*scope.scene().passband, (AudioSpan{150, 2850}));
     rig.radio([](radiosim::RadioModel& r) { r.slopeLow = 4; });
     // The scope asks for the filters every few seconds; ask now.
-    rig.program().link.request([](RadioState& s) { s.FilterReadRequest = 1; });
+    rig.program().link.submit(request::ReadFilters{});
     rig.panels.pass();
     EXPECT_EQ(*scope.scene().passband, (AudioSpan{690, 2850}));
     EXPECT_EQ(scope.scene().pitch, 700.0);
@@ -237,7 +246,7 @@ TEST(BandScopeWindowTest, CtrlWheelZoomsAroundThePointerADragPansADoubleClickSho
     QTest::mouseMove(&spectrum, QPoint(300, 30));
     QTest::mouseRelease(&spectrum, Qt::LeftButton, {}, QPoint(300, 30));
     EXPECT_NEAR(scope.scene().span.low, zoomed.low - 100 * zoomed.width() / spectrum.width(), 1);
-    EXPECT_EQ(rig.panels.sent(), Strings{}) << "a drag tunes nothing";
+    EXPECT_EQ(rig.panels.changes(), Strings{}) << "a drag tunes nothing";
 
     QTest::mouseDClick(&spectrum, Qt::LeftButton, {}, QPoint(300, 30));
     EXPECT_EQ(scope.scene().span, (AudioSpan{0, 24000})) << "the whole band of the 48 kHz capture";
@@ -297,6 +306,7 @@ TEST(BandScopeWindowTest, TheMenuItemAndShiftF5AndTheDisplaysItKeepsClosed) {
     EXPECT_FALSE(rig.itemEnabled(TavikWindow::kDisplay3DItem));
     EXPECT_TRUE(rig.itemEnabled(TavikWindow::kParametersItem)) << "the scope records in its own format";
     rig.window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the window gone
     EXPECT_TRUE(rig.itemEnabled(TavikWindow::kDisplayItem));
     EXPECT_TRUE(rig.itemEnabled(TavikWindow::kDisplay3DItem));
 

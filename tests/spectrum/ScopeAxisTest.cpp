@@ -131,7 +131,7 @@ TEST(ScopeAxisTest, LabelsInKilohertzWithTheDecimalsTheZoomNeeds) {
 TEST(ScopePassbandTest, TheFiltersWidthWhereTheModePutsIt) {
     const struct {
         int mode;
-        FilterSetting filters;
+        ScopeFilters filters;
         AudioSpan passband;
     } cases[] = {
         {2, {7, 2, 0, 20}, {150, 2850}},    // USB, 2.7 kHz: around 1500 Hz

@@ -132,7 +132,7 @@ struct WaterfallRig {
         main().item(TavikWindow::Menu::Spectrum, TavikWindow::kDisplay3DItem)->trigger();
     }
 
-    TavikWindow& main() { return rig.program->windows.get<TavikWindow>(); }
+    TavikWindow& main() { return rig.program->main(); }
     Spec3DWindow* window() { return rig.program->windows.find<Spec3DWindow>(); }
     template <typename Control>
     Control& control(const char* name) {
@@ -251,6 +251,7 @@ TEST(Spec3DWindowTest, ClosingWhileRunningEndsTheLoopAndFreesTheDevice) {
     ASSERT_TRUE(ProgramRig::waitFor([&] { return waterfall.window()->row() > 3; }));
     waterfall.window()->close();
     ASSERT_TRUE(ProgramRig::waitFor([&] { return !waterfall.rig.program->audioBusy.isSet(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the window gone
     EXPECT_TRUE(waterfall.spectrumItemEnabled(TavikWindow::kParametersItem));
     EXPECT_TRUE(waterfall.spectrumItemEnabled(TavikWindow::kDisplayItem));
 }
@@ -311,9 +312,9 @@ TEST(Spec3DWindowTest, TheOptionsChooseTheVfoAndAnOffsetKeptWithinTenKilohertz) 
 
     waterfall.choose(Spec3DWindow::kVfoB);
     EXPECT_FALSE(options.isVisible());
-    EXPECT_EQ(waterfall.window()->tuneVfo(), 1);
+    EXPECT_EQ(waterfall.window()->tuneVfo(), cat::Vfo::B);
     waterfall.choose(Spec3DWindow::kVfoA);
-    EXPECT_EQ(waterfall.window()->tuneVfo(), 0);
+    EXPECT_EQ(waterfall.window()->tuneVfo(), cat::Vfo::A);
 
     ScriptedDialogs& dialogs = *waterfall.rig.dialogs;
     const struct {

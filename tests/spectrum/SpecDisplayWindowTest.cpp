@@ -7,7 +7,7 @@
 #include "SoundSupport.h"
 #include "TavikWindow.h"
 #include "TonePlayer.h"
-#include "panels/VfoAWindow.h"
+#include "panels/VfoWindow.h"
 #include "spectrum/LineGraph.h"
 #include "spectrum/SpecDisplayWindow.h"
 
@@ -42,7 +42,7 @@ struct DisplayRig {
         QObject::connect(&graph(), &LineGraph::drawn, [this] { ++drawings; });
     }
 
-    TavikWindow& main() { return rig.program->windows.get<TavikWindow>(); }
+    TavikWindow& main() { return rig.program->main(); }
     SpecDisplayWindow* window() { return rig.program->windows.find<SpecDisplayWindow>(); }
     LineGraph& graph() { return window()->graph(); }
     QCheckBox& check(const char* name) { return *window()->findChild<QCheckBox*>(name); }
@@ -93,6 +93,7 @@ TEST(SpecDisplayWindowTest, OpeningDrawsTheSpectrumOfOneBlockWithThePeakOnTheTon
     EXPECT_NE(qobject_cast<QLogValueAxis*>(display.graph().chart()->axes(Qt::Vertical).constFirst()), nullptr);
 
     display.window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the window gone
     EXPECT_TRUE(display.spectrumItemEnabled(TavikWindow::kParametersItem));
     EXPECT_TRUE(display.spectrumItemEnabled(TavikWindow::kDisplay3DItem));
     EXPECT_TRUE(display.rig.dialogs->shown.empty());
@@ -208,7 +209,7 @@ TEST(SpecDisplayWindowTest, TheGraphFillsTheWindowWithTheCheckBoxesOverItsLowerC
 
     // Its keys are the main menu's.
     QTest::keyClick(display.window(), Qt::Key_F2);
-    EXPECT_NE(display.rig.program->windows.find<VfoAWindow>(), nullptr);
+    EXPECT_NE(display.rig.program->windows.find<VfoWindow>(VfoWindow::kVfoAName), nullptr);
 }
 
 TEST(SpecDisplayWindowTest, ABlockTakenForAnotherSizeOrAClosedWindowDrawsNothing) {
@@ -226,6 +227,7 @@ TEST(SpecDisplayWindowTest, ABlockTakenForAnotherSizeOrAClosedWindowDrawsNothing
 
     display.window()->close();
     ASSERT_TRUE(ProgramRig::waitFor([&] { return !busy.isSet(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the window gone
     EXPECT_TRUE(display.spectrumItemEnabled(TavikWindow::kParametersItem));
 }
 

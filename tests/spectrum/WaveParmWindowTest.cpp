@@ -113,7 +113,7 @@ struct WaveParmRig {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    TavikWindow& main() { return rig.program->windows.get<TavikWindow>(); }
+    TavikWindow& main() { return rig.program->main(); }
     WaveParmWindow* window() { return rig.program->windows.find<WaveParmWindow>(); }
     QRadioButton& button(const char* name) { return *window()->findChild<QRadioButton*>(name); }
     QStringList names(bool (*test)(const QRadioButton&)) {

@@ -42,7 +42,7 @@ void ProgramRig::build(std::unique_ptr<WaveIn> soundInput) {
 }
 
 void ProgramRig::restart(const std::function<void()>& meanwhile) {
-    program->windows.get<TavikWindow>().ExitProgram();
+    program->exit();
     clearLog();
     program.reset();
     if (meanwhile) {
@@ -90,7 +90,9 @@ void ProgramRig::onLink(const LinkThread::Job& job) {
 }
 
 void ProgramRig::drain() {
-    onLink([](RadioLink&) {});
+    bool done = false;
+    program->link.flush([&done] { done = true; });
+    waitFor([&done] { return done; });
 }
 
 RadioState ProgramRig::radio() {

@@ -37,7 +37,8 @@ public:
     // Runs `job` on the link's thread and returns once it has run and everything it reported has reached
     // the windows. The interface thread runs its events meanwhile, so the link's boxes are answered.
     void onLink(const LinkThread::Job& job);
-    // Waits, running events, until everything posted to the link so far has run and been reported.
+    // Waits, running events, until everything posted to the link so far has run, with the pass the
+    // requests among it want, and been reported.
     void drain();
     // A copy of the link's state, taken on its thread.
     RadioState radio();

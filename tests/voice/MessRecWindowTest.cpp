@@ -25,7 +25,7 @@ struct RecorderRig {
         rig.dialogs->files = {file};
         main().item(TavikWindow::Menu::Voice, TavikWindow::kRecordItem)->trigger();
     }
-    TavikWindow& main() { return rig.program->windows.get<TavikWindow>(); }
+    TavikWindow& main() { return rig.program->main(); }
     MessRecWindow* window() { return rig.program->windows.find<MessRecWindow>(); }
     void click(const char* button) { QTest::mouseClick(window()->findChild<QPushButton*>(button), Qt::LeftButton); }
     bool busy() { return rig.program->audioBusy.isSet(); }

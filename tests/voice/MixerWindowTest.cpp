@@ -54,7 +54,7 @@ struct MixerRig {
         auto counting = std::make_unique<CountingMixer>();
         mixer = counting.get();
         rig.program->mixer = std::move(counting);
-        rig.program->windows.get<TavikWindow>().item(TavikWindow::Menu::Voice, TavikWindow::kMixerItem)->trigger();
+        rig.program->main().item(TavikWindow::Menu::Voice, TavikWindow::kMixerItem)->trigger();
         ProgramRig::waitFor([this] { return window().listed().size() > 0 && bar("LeftVol").value() > 0; });
     }
 

@@ -53,7 +53,7 @@ private:
 
 struct KeyerRig {
     KeyerRig() {
-        rig.program->windows.get<TavikWindow>();  // the status line, there for the whole run
+        rig.program->main();  // the status line, there for the whole run
         rig.connect();
         rig.dialogs->shown.clear();  // the connection's greeting
         mark = rig.port->changes().size();
@@ -191,7 +191,7 @@ TEST(VoiceKeyerTest, VoicePlayPlaysTheChosenFileUnkeyedAndACancelPlaysNothing) {
     for (const std::optional<QString>& answer : {std::optional<QString>(), std::optional<QString>("*.Wav"),
                                                  std::optional<QString>(file)}) {
         keyer.rig.dialogs->files = {answer};
-        keyer.rig.program->windows.get<TavikWindow>().item(TavikWindow::Menu::Voice, TavikWindow::kPlayItem)->trigger();
+        keyer.rig.program->main().item(TavikWindow::Menu::Voice, TavikWindow::kPlayItem)->trigger();
         EXPECT_EQ(keyer.keyer().playing() || keyer.rig.program->audioBusy.isSet(), answer == file);
         ASSERT_TRUE(keyer.waitForEnd());
     }
@@ -269,7 +269,7 @@ TEST(VoiceKeyerTest, AnUnplayableMessageIsToldWithItsSlotAndFile) {
         } else {
             EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
         }
-        const QString notice = keyer.rig.program->windows.get<TavikWindow>().StatusLine().noticeText();
+        const QString notice = keyer.rig.program->main().StatusLine().noticeText();
         EXPECT_TRUE(*c.notice != 0 ? notice.startsWith(QString::fromLatin1(c.notice)) : notice.isEmpty())
             << notice.toStdString();
         EXPECT_TRUE(keyer.dtr().empty());
@@ -348,7 +348,7 @@ TEST(VoiceKeyerTest, NoKeyingPathOutlivesTheOperatorsStop) {
         SCOPED_TRACE(path.name);
         KeyerRig keyer;
         Program& program = *keyer.rig.program;
-        TavikWindow& main = program.windows.get<TavikWindow>();
+        TavikWindow& main = program.main();
         SetFixedText(keyer.slot(1).FileName, keyer.tone("id.wav", 1.0).toStdString());
         SetFixedText(keyer.slot(2).FileName, keyer.tone("message.wav", 1.0).toStdString());
         keyer.slot(1).KeyXmit = keyer.slot(2).KeyXmit = 1;
@@ -400,10 +400,10 @@ TEST(VoiceKeyerTest, NoKeyingPathOutlivesTheOperatorsStop) {
                 window->close();
                 break;
             case Stop::ProgramEnd:
-                main.ExitProgram();
+                program.exit();
                 break;
             case Stop::RecorderStop:
-                QTest::mouseClick(program.windows.get<MessRecWindow>().findChild<QPushButton*>("RecStop"),
+                QTest::mouseClick(program.windows.show<MessRecWindow>().findChild<QPushButton*>("RecStop"),
                                   Qt::LeftButton);
                 break;
         }
@@ -514,7 +514,7 @@ TEST(VoiceKeyerTest, TheVoiceWindowEnablesTheIdTimerAndKeepsAWholeNumberInterval
     KeyerRig keyer;
     keyer.slot(1).IdInterval = 7;
     auto& window = keyer.rig.program->windows.show<VoiceWindow>();
-    QTimer& timer = keyer.rig.program->windows.get<TavikWindow>().IDTimer();
+    QTimer& timer = keyer.rig.program->keyer->IDTimer();
     EXPECT_FALSE(timer.isActive());
     auto* enable = window.findChild<QCheckBox*>("Enableckb");
     QTest::mouseClick(enable, Qt::LeftButton, {}, QPoint(6, 8));
@@ -543,7 +543,7 @@ TEST(VoiceKeyerTest, AnEnabledIdOpensTheVoiceWindowWithTheTimerRunning) {
     KeyerRig keyer;
     keyer.slot(1).IdEnabled = 1;
     keyer.rig.program->windows.show<VoiceWindow>();
-    EXPECT_TRUE(keyer.rig.program->windows.get<TavikWindow>().IDTimer().isActive());
+    EXPECT_TRUE(keyer.rig.program->keyer->IDTimer().isActive());
 }
 
 // The start-up sound from the working folder plays after the "Wave Device" box, and the poll starts
@@ -560,13 +560,13 @@ TEST(StartUpSoundTest, IntroWavPlaysToItsEndBeforeThePollStarts) {
         bool pollingWhilePlaying = false;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            pollingWhilePlaying = pollingWhilePlaying || (rig.program->keyer->playing() &&
-                                                          rig.program->windows.get<TavikWindow>().PollTimer().isActive());
+            pollingWhilePlaying =
+                pollingWhilePlaying || (rig.program->keyer->playing() && rig.program->link.polling());
         });
         watch.start(5);
         rig.startUp();
         EXPECT_FALSE(pollingWhilePlaying);
-        EXPECT_TRUE(rig.program->windows.get<TavikWindow>().PollTimer().isActive());
+        EXPECT_TRUE(rig.program->link.polling());
         EXPECT_EQ(rig.dialogs->messages().size(), 2) << rig.dialogs->messages().join(' ').toStdString();
         EXPECT_FALSE(rig.program->audioBusy.isSet());
         const double heard = PeakHz(monitor.samples(), MonitorRecording::kRate);
