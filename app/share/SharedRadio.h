@@ -66,8 +66,13 @@ private:
         std::optional<rigctl::Answer> answer;
         ClientNeeds needs;
         std::optional<RadioRequest> change;
-        std::function<void()> changed;  // runs once the change was served
+        // Runs once the change was served: what the change made known, and what it made stale.
+        std::function<void()> changed;
     };
+    // How old a status may be for what is asked of it: what the radio shows (its mode, split, offset,
+    // VFO) needs a fresh one; which VFO a frequency command addresses comes from the last one, which the
+    // poll renews every second.
+    enum class Age { Fresh, Known };
     class Inbox;
     // A read on the link's thread and the requests that wait on what it brings.
     struct Fetch {
@@ -112,6 +117,8 @@ private:
     Step getLevel(const rigctl::Request& request, const Client& client);
     Step getVfoInfo(const rigctl::Request& request, const Client& client);
     Step getPowerstat(const rigctl::Request& request, const Client& client);
+    Step getModes(const rigctl::Request& request, const Client& client);
+    Step vfoMode(const rigctl::Request& request, const Client& client);
     Step setPowerstat(const rigctl::Request& request, const Client& client);
     Step nothingLocked(const rigctl::Request& request, const Client& client);
     Step dumpState(const rigctl::Request& request, const Client& client);
@@ -124,13 +131,17 @@ private:
     void statusRead(const cat::StatusFields& status, double at);
     void forgetReadings();
 
-    // Each is empty, and what is missing added to `needs`, while it is not known fresh.
-    const cat::StatusFields* status(ClientNeeds& needs) const;
-    std::optional<rigctl::Source> receiveSource(ClientNeeds& needs) const;
-    std::optional<rigctl::Source> transmitSource(ClientNeeds& needs) const;
+    // Each is empty, and what is missing added to `needs`, while it is not known fresh (or for `Known`,
+    // while no status was taken since the link came up or the sources last changed).
+    const cat::StatusFields* status(ClientNeeds& needs, Age age = Age::Fresh) const;
+    std::optional<rigctl::Source> receiveSource(ClientNeeds& needs, Age age = Age::Fresh) const;
+    std::optional<rigctl::Source> transmitSource(ClientNeeds& needs, Age age = Age::Fresh) const;
     std::optional<Frequency> frequencyOf(rigctl::Source source, ClientNeeds& needs) const;
     // The VFO the client's frequency commands address: the receive VFO, or in split the one it chose.
-    std::optional<rigctl::Source> currentVfo(const Client& client, ClientNeeds& needs) const;
+    std::optional<rigctl::Source> currentVfo(const Client& client, ClientNeeds& needs, Age age = Age::Fresh) const;
+    // The VFO a frequency command addresses: the one it names, or the client's current VFO.
+    std::optional<rigctl::Source> addressed(const rigctl::Request& request, const Client& client,
+                                            ClientNeeds& needs) const;
     template <typename T>
     bool fresh(const std::optional<Reading<T>>& reading) const;
 

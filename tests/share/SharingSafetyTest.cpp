@@ -205,7 +205,7 @@ TEST(SharingSafetyTest, RigctlIsToldTheRadioDoesNotAnswer) {
     rig.program().clock.advance(2);
     rig.clearLog();
     // rigctl prints "get_freq: error = " and its trace, and ends each failure with Hamlib's words.
-    const QStringList printed = rig.rigctl({"f", "F", "7074000", "m"}).split(QLatin1Char('\n'));
+    const QStringList printed = rig.rigctl({"f", "currVFO", "F", "currVFO", "7074000", "m", "currVFO"}).split(QLatin1Char('\n'));
     QStringList failed;
     for (const QString& line : printed) {
         if (line.contains(QStringLiteral(": error = "))) {
