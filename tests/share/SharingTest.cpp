@@ -253,6 +253,17 @@ TEST(SharingTest, TheExtendedResponseModeEchoesEachCommand) {
     EXPECT_EQ(client.ask("f"), "14195000\n");  // the next line in the default mode
 }
 
+// The VFO check, the levels and the modes, answered as rigctld answers them.
+TEST(SharingTest, TheServerTellsWhatTheRadioHas) {
+    ShareRig rig;
+    rig.sim().update([](radiosim::RadioModel& radio) { radio.sMeter = 14; });  // S9
+    RawClient client(rig.port());
+    EXPECT_EQ(client.ask("+\\chk_vfo", 3), "chk_vfo:\nChkVFO: 1\nRPRT 0\n");
+    EXPECT_EQ(client.ask("l ?"), "STRENGTH \n");
+    EXPECT_EQ(client.ask("+l VFOA STRENGTH", 3), "get_level: VFOA STRENGTH\n0\nRPRT 0\n");
+    EXPECT_EQ(client.ask("\\get_modes", 2), "AM CW USB LSB RTTY FM CWR RTTYR PKTLSB PKTUSB \nBandwidths:\n");
+}
+
 // Bad lines are each answered with their code, the client stays connected, and the radio hears
 // nothing of them: the status read after them is the only command on the wire.
 TEST(SharingTest, BadInputIsRefusedAndNothingReachesTheRadio) {
