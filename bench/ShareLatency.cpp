@@ -4,7 +4,7 @@
 // its last character is in), the poll timer running between the requests as in the program, so a
 // request may meet a pass on the line. Side by side in one run:
 //   - each round's F: to its command on the wire, to its RPRT, and until f reads the new value;
-//   - the reads f, m, s and v and the set M, each round after the F;
+//   - the reads f, f VFOB, m, s and v and the set M, each round after the F;
 //   - the serial line's bytes per second (both ways: the commands and the radio's answers) with no
 //     client, then while one client asks f every 100 ms.
 //   usage: tavik-bench-share [ROUNDS [SECONDS]]   (50 and 30; medians and the largest are reported)
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
     Series toWire;
     Series toAnswer;
     Series untilRead;
-    Series f, m, s, v, setMode;
+    Series f, fB, m, s, v, setMode;
     for (int round = 0; round < rounds; ++round) {
         const Frequency hz = 7000000 + 1000 * round;
         double sent = 0;
@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
             series.add(radiosim::RadioSim::now() - at);
         };
         timed(f, "f", 1);
+        timed(fB, "f VFOB", 1);  // VFO B's window is closed: one FB; once its last read is a second old
         timed(m, "m", 2);
         timed(s, "s", 2);
         timed(v, "v", 1);
@@ -167,6 +168,7 @@ int main(int argc, char** argv) {
     report("F until f reads it (goal 120 ms)", untilRead, kSetGoal);
     report("F to the command on the wire (poll)", toWire, kPollInterval);
     report("f after the F (goal 5 ms)", f, kFreshGoal);
+    report("f VFOB (goal 5 ms fresh)", fB, kFreshGoal);
     report("m (goal 5 ms)", m, kFreshGoal);
     report("s (goal 5 ms)", s, kFreshGoal);
     report("v (goal 5 ms)", v, kFreshGoal);
