@@ -121,14 +121,12 @@ TEST(SharingTest, ASetIsOneExchangeAndAFrequencyIsOneVfosRead) {
     RawClient client(rig.port());
     rig.clearLog();
     EXPECT_EQ(client.ask("F 7074000"), "RPRT 0\n");
-    Strings sent = rig.sent();
-    ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent.front(), "FA00007074000;");  // the pass may poll the status after it, as it polls anyway
+    EXPECT_EQ(rig.sent(), Strings{"FA00007074000;"});
     EXPECT_EQ(client.ask("f"), "7074000\n");  // known from the set until the next reading
     EXPECT_EQ(client.ask("F VFOB 7030000"), "RPRT 0\n");
     EXPECT_EQ(client.ask("f VFOB"), "7030000\n");
     rig.rig.drain();
-    EXPECT_EQ(rig.sent().size(), sent.size() + 1);
+    EXPECT_EQ(rig.sent(), (Strings{"FA00007074000;", "FB00007030000;"}));
 
     // A second later nothing read is fresh: each read asks its own VFO, the status's VFO as last known.
     rig.program().clock.advance(1.5);
@@ -136,9 +134,7 @@ TEST(SharingTest, ASetIsOneExchangeAndAFrequencyIsOneVfosRead) {
     EXPECT_EQ(client.ask("f"), "7074000\n");
     EXPECT_EQ(client.ask("f VFOB"), "7030000\n");
     EXPECT_EQ(client.ask("F 7075000"), "RPRT 0\n");
-    sent = rig.sent();
-    ASSERT_GE(sent.size(), 3u);
-    EXPECT_EQ(Strings(sent.begin(), sent.begin() + 3), (Strings{"FA;", "FB;", "FA00007075000;"}));
+    EXPECT_EQ(rig.sent(), (Strings{"FA;", "FB;", "FA00007075000;"}));
 }
 
 // Data and teletype modes are set as the radio's modes, and read back as the radio has them.
