@@ -29,11 +29,13 @@ public:
 
 // The radio as the clients of the server see it, on the server's thread. A read is answered from what
 // the radio reported less than a second ago (the status poll, the panels' VFO and S-meter reads, the
-// clients' own reads), otherwise from reading it now, which every read that needs no more than it asks
-// for waits on instead of asking again; a change is the request the windows post for the same intent,
-// served by the next pass. While the radio is not linked or does not answer, what needs it is refused
-// at once. The answer comes through `done`, on this thread, at once or once the link has served the
-// request.
+// clients' own reads), otherwise from reading just that now (one VFO's frequency is FA; or FB;), which
+// every read that needs no more than it asks for waits on instead of asking again. A change is the
+// request the windows post for the same intent, served by the next pass; what it set is known from then
+// until the next reading. The VFO a command addresses is the one it names, or the one in use as the last
+// status tells it, so neither a read nor a set switches the radio's VFO. While the radio is not linked or
+// does not answer, what needs it is refused at once. The answer comes through `done`, on this thread, at
+// once or once the link has served the request.
 class SharedRadio : public QObject {
 public:
     struct Client {
