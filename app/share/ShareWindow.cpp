@@ -33,7 +33,7 @@ QLabel* AddNote(QWidget* parent, const char* name, const QRect& geometry) {
 
 // The address as the list shows it: the address, then its note.
 QString ChoiceText(const ShareChoice& choice) {
-    return QStringLiteral("%1  (%2)").arg(choice.address.toString(), choice.note);
+    return QStringLiteral("%1 (%2)").arg(choice.address.toString(), choice.note);
 }
 
 // The address the box holds: what was typed, or a choice of the list without its note.
@@ -62,35 +62,37 @@ std::vector<ShareChoice> ShareChoices() {
 }
 
 ShareWindow::ShareWindow(RadioSharing& sharing) : sharing_(sharing) {
-    SetUpToolWindow(*this, kName, "Share the radio", 2400, 1800, 5400, 5100);
+    SetUpToolWindow(*this, kName, "Share the radio", 2400, 1800, 5760, 5100);
 
-    shared_ = AddCheck(this, "Shared", "&Share the radio with other programs", TwipsRect(120, 120, 5160, 300));
-    AddLabel(this, "AddressLabel", QStringLiteral("&Address:"), TwipsRect(120, 555, 720, 300));
-    address_ = Place(new QComboBox(this), "Address", TwipsRect(840, 510, 2940, 330));
+    shared_ = AddCheck(this, "Shared", "&Share the radio with other programs", TwipsRect(120, 120, 5520, 300));
+    QLabel* addressLabel = AddLabel(this, "AddressLabel", QStringLiteral("&Address:"), TwipsRect(120, 555, 780, 300));
+    address_ = Place(new QComboBox(this), "Address", TwipsRect(960, 510, 3180, 330));
     address_->setEditable(true);
     address_->setInsertPolicy(QComboBox::NoInsert);
-    AddLabel(this, "PortLabel", QStringLiteral("&Port:"), TwipsRect(3900, 555, 480, 300));
-    port_ = Place(new QSpinBox(this), "Port", TwipsRect(4380, 510, 900, 330));
+    addressLabel->setBuddy(address_);
+    QLabel* portLabel = AddLabel(this, "PortLabel", QStringLiteral("&Port:"), TwipsRect(4260, 555, 480, 300));
+    port_ = Place(new QSpinBox(this), "Port", TwipsRect(4740, 510, 900, 330));
     port_->setRange(1, 65535);
-    warning_ = AddNote(this, "Warning", TwipsRect(120, 930, 5160, 300));
+    portLabel->setBuddy(port_);
+    warning_ = AddNote(this, "Warning", TwipsRect(120, 930, 5520, 300));
     warning_->setStyleSheet(QStringLiteral("color: #a00000"));
     warning_->setText(QString::fromLatin1(kOpenToNetwork));
-    mayKey_ = AddCheck(this, "ClientsMayKey", "Clients may &key the transmitter (DTR)", TwipsRect(120, 1290, 5160, 300));
-    state_ = AddNote(this, "State", TwipsRect(120, 1710, 5160, 300));
-    clients_ = Place(new QTreeWidget(this), "Clients", TwipsRect(120, 2010, 5160, 1500));
+    mayKey_ = AddCheck(this, "ClientsMayKey", "Clients may &key the transmitter (DTR)", TwipsRect(120, 1290, 5520, 300));
+    state_ = AddNote(this, "State", TwipsRect(120, 1710, 5520, 300));
+    clients_ = Place(new QTreeWidget(this), "Clients", TwipsRect(120, 2010, 5520, 1500));
     clients_->setHeaderLabels({QStringLiteral("Client"), QStringLiteral("Connected at")});
     clients_->setRootIsDecorated(false);
     clients_->setSelectionMode(QAbstractItemView::NoSelection);
     clients_->setFocusPolicy(Qt::NoFocus);
     clients_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     clients_->header()->setStretchLastSection(false);
-    problem_ = AddNote(this, "Problem", TwipsRect(120, 3600, 5160, 780));
+    problem_ = AddNote(this, "Problem", TwipsRect(120, 3600, 5520, 780));
     problem_->setStyleSheet(QStringLiteral("color: #a00000"));
-    connect(AddButton(this, "OkButton", "OK", TwipsRect(1920, 4500, 1035, 375)), &QPushButton::clicked, this,
+    connect(AddButton(this, "OkButton", "OK", TwipsRect(2280, 4500, 1035, 375)), &QPushButton::clicked, this,
             &ShareWindow::OkButton);
-    connect(AddButton(this, "CancelButton", "Cancel", TwipsRect(3082, 4500, 1035, 375)), &QPushButton::clicked,
+    connect(AddButton(this, "CancelButton", "Cancel", TwipsRect(3442, 4500, 1035, 375)), &QPushButton::clicked,
             this, &ShareWindow::CancelButton);
-    connect(AddButton(this, "ApplyButton", "&Apply", TwipsRect(4245, 4500, 1035, 375)), &QPushButton::clicked,
+    connect(AddButton(this, "ApplyButton", "&Apply", TwipsRect(4605, 4500, 1035, 375)), &QPushButton::clicked,
             this, &ShareWindow::ApplyButton);
 
     const ShareAddress chosen = sharing_.chosenAddress();

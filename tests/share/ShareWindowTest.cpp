@@ -94,7 +94,7 @@ TEST(ShareWindowTest, TheWindowShowsTheSharingAndTheClientsConnectedNow) {
     EXPECT_EQ(main.item(Menu::Radio, 9), main.item("ShareRadio"));
     EXPECT_EQ(main.item(Menu::Radio, 10)->text(), "S&hare the radio...");
     ShareWindowOf w(rig);
-    EXPECT_EQ(w.fields(), QStringLiteral("1 127.0.0.1  (this computer only) %1 0").arg(rig.port()));
+    EXPECT_EQ(w.fields(), QStringLiteral("1 127.0.0.1 (this computer only) %1 0").arg(rig.port()));
     EXPECT_FALSE(w.warning().isVisible());
     EXPECT_EQ(w.clients(), QStringList{});
 
