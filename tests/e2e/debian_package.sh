@@ -145,7 +145,7 @@ class=$(sed -n 's/^StartupWMClass=//p' "$work/root/usr/share/applications/org.ta
 [ -n "$class" ] || fail "the desktop entry has no StartupWMClass"
 mkdir "$work/folder"
 QT_DEBUG_PLUGINS=1 QT_QPA_PLATFORM=xcb PULSE_SERVER=unix:$work/no-sound-server \
-  xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
+  "$source/scripts/own-x-display" 1280x1024x24 sh -c '
     "$1" --folder "$2" & program=$!
     timeout 60 xdotool search --sync --all --onlyvisible --pid "$program" --class "^$3\$" >/dev/null
     shown=$?

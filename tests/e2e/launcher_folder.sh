@@ -3,7 +3,7 @@
 # The real tavik started as the desktop entry starts it (tavik --launcher, from some other folder): it
 # makes $XDG_CONFIG_HOME/tavik, works there (its TAVIK.CFG lands there, and a TAVIK.CFG put there is the
 # one it reads), and finds its help from there: F1 in the main window opens the contents.
-# usage: launcher_folder.sh TAVIK RADIOSIM MAKECONFIG   (run under xvfb-run)
+# usage: launcher_folder.sh TAVIK RADIOSIM MAKECONFIG   (run on an X display: scripts/own-x-display)
 set -euo pipefail
 tavik=$1 radiosim=$2 makeconfig=$3
 work=$(mktemp -d /tmp/tavik-launcher.XXXXXX)

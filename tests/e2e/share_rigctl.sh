@@ -4,7 +4,7 @@
 # model 2) as its client on that port of 127.0.0.1: the frequency read and set through it, and nothing of
 # the command line kept in tavik.ini; then a second tavik, in a folder of its own with a radio of its
 # own, asked to share on 127.0.0.1:PORT, which tells the operator why it cannot and keeps nothing of it.
-# usage: share_rigctl.sh TAVIK RADIOSIM MAKECONFIG   (run under xvfb-run, with PULSE_SERVER set)
+# usage: share_rigctl.sh TAVIK RADIOSIM MAKECONFIG   (run on an X display: scripts/own-x-display; with PULSE_SERVER set)
 set -euo pipefail
 tavik=$1 radiosim=$2 makeconfig=$3
 work=$(mktemp -d /tmp/tavik-share.XXXXXX)

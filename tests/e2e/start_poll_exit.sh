@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The real tavik binary as an operator starts it: in a folder whose TAVIK.CFG names the simulated radio's
-# pty, on an X display (xvfb-run), with a serial trace. It must greet the radio, name the sound input, poll
+# pty, on an X display (scripts/own-x-display), with a serial trace. It must greet the radio, name the sound input, poll
 # the radio's status about once a second, and on Ctrl+X save its configuration and end; its trace must
 # hold every command the radio received, in order.
-# usage: start_poll_exit.sh TAVIK RADIOSIM MAKECONFIG   (run under xvfb-run, with PULSE_SERVER set)
+# usage: start_poll_exit.sh TAVIK RADIOSIM MAKECONFIG   (run on an X display: scripts/own-x-display; with PULSE_SERVER set)
 set -euo pipefail
 tavik=$1 radiosim=$2 makeconfig=$3
 work=$(mktemp -d /tmp/tavik-e2e.XXXXXX)
