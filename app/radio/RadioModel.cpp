@@ -1,14 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RadioModel.h"
-
-namespace {
-
-template <typename... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-
-}  // namespace
+#include "Overloaded.h"
 
 void RadioModel::take(const RadioReading& taken) {
     const std::uint64_t applied = taken.applied;

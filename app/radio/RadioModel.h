@@ -18,10 +18,11 @@ class RadioModel : public QObject {
     Q_OBJECT
 
 public:
+    // Always made whole: Clang 14 cannot read a member of this template that has a default.
     template <typename T>
     struct Known {
         T value;
-        std::uint64_t applied = 0;
+        std::uint64_t applied;
     };
     // What the filter window shows: the filter codes and the API switch once read, the slope tune as
     // last read (at connection or with the filters).

@@ -1,14 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RadioReading.h"
+#include "Overloaded.h"
 
 #include <ostream>
 
 namespace {
-
-template <typename... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
 
 std::string Name(cat::Vfo vfo) {
     return vfo == cat::Vfo::A ? "A" : "B";

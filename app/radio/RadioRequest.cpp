@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RadioRequest.h"
+#include "Overloaded.h"
 
 #include <ostream>
 #include <type_traits>
@@ -7,11 +8,6 @@
 namespace {
 
 using namespace request;
-
-template <typename... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
 
 std::string Name(cat::Vfo vfo) {
     return vfo == cat::Vfo::A ? "A" : "B";
@@ -111,7 +107,10 @@ bool Merge(RadioState& state, const RadioRequest& r) {
                 (vfoA(q.vfo) ? p.SetFreqARequest : p.SetFreqBRequest) = q.hz;
                 return true;
             },
-            [&](const ReadVfo& q) { return (vfoA(q.vfo) ? p.RefreshARequest : p.RefreshBRequest) = true; },
+            [&](const ReadVfo& q) {
+                (vfoA(q.vfo) ? p.RefreshARequest : p.RefreshBRequest) = true;
+                return true;
+            },
             [&](const SetMode& q) {
                 p.ModeRequest = q.mode;
                 return true;
@@ -120,7 +119,10 @@ bool Merge(RadioState& state, const RadioRequest& r) {
                 p.FilterSendRequest = q.setting;
                 return true;
             },
-            [&](const ReadFilters&) { return p.FilterReadRequest = true; },
+            [&](const ReadFilters&) {
+                p.FilterReadRequest = true;
+                return true;
+            },
             [&](const SetRit& q) {
                 p.RitRequest = q.on;
                 return true;
@@ -152,7 +154,10 @@ bool Merge(RadioState& state, const RadioRequest& r) {
                 p.MeterSelectRequest = q.meter;
                 return false;  // sent with the next read
             },
-            [&](const ReadMeters&) { return p.MeterReadRequest = true; },
+            [&](const ReadMeters&) {
+                p.MeterReadRequest = true;
+                return true;
+            },
             [&](const PanelShown& q) {
                 switch (q.panel) {
                     case Panel::Meter:
