@@ -24,6 +24,7 @@
 #include "platform/WaveIn.h"
 #include "radio/CommParmsWindow.h"
 #include "share/RadioSharing.h"
+#include "share/ShareWindow.h"
 #include "spectrum/BandScopeWindow.h"
 #include "spectrum/ModelScopeRadio.h"
 #include "spectrum/Spec3DWindow.h"
@@ -65,9 +66,10 @@ bool KeepsOut(const SpectrumWindow& open, const SpectrumWindow& other) {
     return open.item != other.item && !scopeAndParameters;
 }
 
-// The name of our own item at the end of the Radio menu, after a separator, so the panels keep their
-// places.
+// The names of our own items at the end of the Radio menu, after a separator, so the panels keep their
+// places: sharing on and off, and its window.
 constexpr char kShareItem[] = "ShareRadio";
+constexpr char kShareWindowItem[] = "ShareWindow";
 
 }  // namespace
 
@@ -180,6 +182,7 @@ void Program::defineWindows() {
     define(MessRecWindow::kName, [this] { return new MessRecWindow(*waveAudio, audioBusy, *dialogs); });
     define(MixerWindow::kName, [this] { return new MixerWindow(*mixer, *dialogs); });
     define(PlaybackWindow::kName, [this] { return new PlaybackWindow(*keyer); });
+    define(ShareWindow::kName, [this] { return new ShareWindow(*sharing); });
 }
 
 // The memory list is made by the LIST click: it reads every channel, with the hourglass on the editor
@@ -236,7 +239,8 @@ void Program::buildMain() {
           {"RXTX", Qt::Key_F8, 306, show(RxTxWindow::kName)},
           {"Memory...", Qt::Key_F9, 307, show(MemoryWindow::kName)},
           {"-", none, 0, {}},
-          {"&Share the radio", none, 308, [this] { sharing->toggle(); }, kShareItem, true}}},
+          {"&Share the radio", none, 308, [this] { sharing->toggle(); }, kShareItem, true},
+          {"S&hare the radio...", none, 309, show(ShareWindow::kName), kShareWindowItem}}},
         {Menu::Spectrum,
          "Spectrum",
          "&Spectrum",

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Where to share, as the command line and tavik.ini give it: no text crashes the reader, a refusal says
-// what was wrong, a number alone is only ever a port of the loopback address, and what is read comes
-// back the same from its own text.
+// Where to share, as the command line and tavik.ini give it, and the address alone as the sharing window
+// takes it: no text crashes the readers, a refusal says what was wrong, a number alone is only ever a
+// port of the loopback address, and what is read comes back the same from its own text.
 #include "Check.h"
 #include "share/ShareAddress.h"
 
@@ -12,8 +12,25 @@
 
 using fuzzcheck::Check;
 
+namespace {
+
+// The window shows an address as its own text and reads that again.
+void CheckHost(const QString& text) {
+    const auto host = ReadShareHost(text);
+    if (const QString* wrong = std::get_if<QString>(&host)) {
+        Check(!wrong->isEmpty());
+        return;
+    }
+    const QHostAddress& address = std::get<QHostAddress>(host);
+    const auto again = ReadShareHost(address.toString());
+    Check(std::holds_alternative<QHostAddress>(again) && std::get<QHostAddress>(again) == address);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    CheckHost(text);
     const auto read = ReadShareAddress(text);
     if (const QString* wrong = std::get_if<QString>(&read)) {
         Check(!wrong->isEmpty());

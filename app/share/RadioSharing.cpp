@@ -10,6 +10,7 @@
 #include "platform/SerialPort.h"
 
 #include <functional>
+#include <utility>
 
 // Keys the transmitter for one client at a time, by DTR as the voice keyer does, when the settings
 // allow it and the client runs on this machine; never while a voice message plays. A port that cannot
@@ -86,8 +87,8 @@ RadioSharing::RadioSharing(LinkThread& link, SerialPort& port, const Clock& cloc
       server_(std::make_unique<ShareServer>(link, clock, keying_.get())) {
     connect(server_.get(), &ShareServer::listening, this, &RadioSharing::listening);
     connect(server_.get(), &ShareServer::failed, this, &RadioSharing::failed);
-    connect(server_.get(), &ShareServer::clientsChanged, this, [this](int count) {
-        clients_ = count;
+    connect(server_.get(), &ShareServer::clientsChanged, this, [this](const std::vector<ShareClient>& clients) {
+        clients_ = clients;
         emit changed();
     });
 }
@@ -102,7 +103,7 @@ RadioSharing::~RadioSharing() {
 // the program.
 void RadioSharing::StartSharing(const std::optional<ShareAddress>& commandLine) {
     if (commandLine) {
-        listen(*commandLine, false);
+        listen(*commandLine, false, {});
         return;
     }
     QSettings& settings = settings_.values();
@@ -114,19 +115,20 @@ void RadioSharing::StartSharing(const std::optional<ShareAddress>& commandLine) 
         start(*address);
     } else {
         failed(QStringLiteral("Tavik cannot share the radio: the settings file %1 names %2.")
-                   .arg(settings_.fileName(), std::get<QString>(stored)));
+                   .arg(settings_.fileName(), std::get<QString>(stored)),
+               std::nullopt);
     }
 }
 
-void RadioSharing::start(const ShareAddress& address) {
-    listen(address, true);
+void RadioSharing::start(const ShareAddress& address, Outcome outcome) {
+    listen(address, true, std::move(outcome));
 }
 
-void RadioSharing::listen(const ShareAddress& address, bool keepChoice) {
+void RadioSharing::listen(const ShareAddress& address, bool keepChoice, Outcome outcome) {
     address_ = address;
     keepChoice_ = keepChoice;
+    outcome_ = std::move(outcome);
     state_ = State::Starting;
-    clients_ = 0;
     cannotKey_.clear();
     server_->start(address);
     emit changed();
@@ -136,21 +138,61 @@ void RadioSharing::stop() {
     server_->stop();
     keying_->releaseAll();
     state_ = State::Off;
-    clients_ = 0;
+    outcome_ = {};
+    clients_.clear();
     keep(false);
     emit changed();
 }
 
-// On again where the operator last shared in the program, or on the loopback address and rigctld's
-// port; an address from the command line is not taken over.
+// On again where the operator last shared in the program; an address from the command line is not
+// taken over.
 void RadioSharing::toggle() {
     if (on()) {
         stop();
         return;
     }
+    start(chosenAddress());
+}
+
+void RadioSharing::apply(bool on, const ShareAddress& address, bool clientsMayKey, const Outcome& outcome) {
+    setClientsMayKey(clientsMayKey);
+    if (!on) {
+        if (this->on()) {
+            stop();
+        }
+        settings_.values().setValue(kAddressKey, address.text());
+        settings_.save();
+        outcome(std::nullopt);
+    } else if (state_ == State::Listening && address == address_) {
+        keepChoice_ = true;
+        keep(true);
+        outcome(std::nullopt);
+    } else {
+        start(address, outcome);
+    }
+}
+
+// An address the command line gave is where it listens, but not the choice.
+ShareAddress RadioSharing::chosenAddress() const {
+    if (on()) {
+        return address_;
+    }
     const auto stored = ReadShareAddress(settings_.values().value(kAddressKey).toString());
     const ShareAddress* address = std::get_if<ShareAddress>(&stored);
-    start(address != nullptr ? *address : ShareAddress{});
+    return address != nullptr ? *address : ShareAddress{};
+}
+
+bool RadioSharing::clientsMayKey() const {
+    return settings_.values().value(kDtrForPttKey, false).toBool();
+}
+
+// Withdrawn, it lets a client that holds the transmitter keyed go at once.
+void RadioSharing::setClientsMayKey(bool may) {
+    settings_.values().setValue(kDtrForPttKey, may);
+    if (!may) {
+        keying_->releaseAll();
+    }
+    settings_.save();
 }
 
 QString RadioSharing::statusText() const {
@@ -162,8 +204,8 @@ QString RadioSharing::statusText() const {
         case State::Listening:
             break;
     }
-    const QString shared = clients_ == 1 ? QStringLiteral("Shared: 1 client")
-                                         : QStringLiteral("Shared: %1 clients").arg(clients_);
+    const QString shared = clients_.size() == 1 ? QStringLiteral("Shared: 1 client")
+                                                : QStringLiteral("Shared: %1 clients").arg(clients_.size());
     return cannotKey_.isEmpty() ? shared : shared + QStringLiteral(", cannot key");
 }
 
@@ -188,6 +230,9 @@ void RadioSharing::listening(const ShareAddress& address) {
         keep(true);
     }
     emit changed();
+    if (const Outcome outcome = std::exchange(outcome_, {})) {
+        outcome(std::nullopt);
+    }
 }
 
 // Told once, on the status line: the client has its answer already.
@@ -198,12 +243,23 @@ void RadioSharing::cannotKey(const QString& why) {
     }
 }
 
-// Nothing else changes: the settings keep what they had.
-void RadioSharing::failed(const QString& reason) {
-    state_ = State::Off;
-    clients_ = 0;
+// Nothing else changes: the settings keep what they had, and a server that ran goes on. The box
+// points to the window where the operator can choose again.
+void RadioSharing::failed(const QString& reason, const std::optional<ShareAddress>& stillOn) {
+    if (stillOn) {
+        address_ = *stillOn;
+        state_ = State::Listening;
+    } else {
+        state_ = State::Off;
+        clients_.clear();
+    }
     emit changed();
-    dialogs_.message(reason, QStringLiteral("Share"));
+    if (const Outcome outcome = std::exchange(outcome_, {})) {
+        outcome(reason);
+    } else {
+        dialogs_.message(reason + QStringLiteral(" Choose another address or port in Radio > Share the radio..."),
+                         QStringLiteral("Share"));
+    }
 }
 
 void RadioSharing::keep(bool enabled) {

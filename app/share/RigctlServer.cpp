@@ -15,11 +15,16 @@ constexpr qint64 kReadChunk = 4096;
 // a burst of clients beyond the usual 50 would otherwise wait a second or more to connect again.
 constexpr int kListenBacklog = 4096;
 
-// A client on this machine; an IPv4 client of a dual-stack socket comes as an IPv6-mapped address.
-bool IsLoopback(const QHostAddress& address) {
+// An IPv4 client of a dual-stack socket comes as an IPv6-mapped address (::ffff:127.0.0.1): as IPv4.
+QHostAddress PlainAddress(const QHostAddress& address) {
     bool mapped = false;
     const quint32 ipv4 = address.toIPv4Address(&mapped);
-    return mapped ? QHostAddress(ipv4).isLoopback() : address.isLoopback();
+    return mapped && address.protocol() == QAbstractSocket::IPv6Protocol ? QHostAddress(ipv4) : address;
+}
+
+// A client on this machine.
+bool IsLoopback(const QHostAddress& address) {
+    return PlainAddress(address).isLoopback();
 }
 
 }  // namespace
@@ -134,6 +139,9 @@ RigctlServer::RigctlServer(LinkThread& link, const Clock& clock, const LinkRepor
                            ClientKeying* keying)
     : radio_(link, clock, report, keying) {
     connect(&server_, &QTcpServer::newConnection, this, &RigctlServer::accept);
+    tell_.setSingleShot(true);
+    tell_.setInterval(0);
+    connect(&tell_, &QTimer::timeout, this, &RigctlServer::clientsChanged);
 }
 
 // The sessions go before the radio they use.
@@ -154,15 +162,31 @@ ShareAddress RigctlServer::address() const {
     return {server_.serverAddress(), server_.serverPort()};
 }
 
+std::vector<ShareClient> RigctlServer::clients() const {
+    std::vector<ShareClient> connected;
+    connected.reserve(clients_.size());
+    for (const auto& [id, client] : clients_) {
+        connected.push_back(client);
+    }
+    return connected;
+}
+
 void RigctlServer::accept() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
-        auto* session = new RigctlSession(socket, radio_, nextClient_++, this);
-        ++clients_;
-        connect(session, &QObject::destroyed, this, [this] {
-            --clients_;
-            emit clientsChanged(clients_);
+        const quint64 id = nextClient_++;
+        clients_[id] = {id, {PlainAddress(socket->peerAddress()), socket->peerPort()}, QDateTime::currentDateTime()};
+        auto* session = new RigctlSession(socket, radio_, id, this);
+        connect(session, &QObject::destroyed, this, [this, id] {
+            clients_.erase(id);
+            tellClients();
         });
-        emit clientsChanged(clients_);
+        tellClients();
+    }
+}
+
+void RigctlServer::tellClients() {
+    if (!tell_.isActive()) {
+        tell_.start();
     }
 }
 
@@ -171,9 +195,7 @@ QString ListenFailure(const ShareAddress& address, QAbstractSocket::SocketError 
     QString why;
     switch (error) {
         case QAbstractSocket::AddressInUseError:
-            why = QStringLiteral(
-                "the port is in use (another Tavik, or rigctld, may listen there); "
-                "choose another port");
+            why = QStringLiteral("the port is in use (another Tavik, or rigctld, may listen there)");
             break;
         case QAbstractSocket::SocketAccessError:
             why = QStringLiteral("permission denied (ports below 1024 are for the system)");

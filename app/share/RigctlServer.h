@@ -9,7 +9,9 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <map>
 #include <optional>
+#include <vector>
 
 class QTcpSocket;
 
@@ -57,17 +59,23 @@ public:
     std::optional<QString> listen(const ShareAddress& address);
     // Where it listens: port 0 asked for any free port.
     ShareAddress address() const;
+    // The clients connected now, in the order they connected.
+    std::vector<ShareClient> clients() const;
 
 signals:
-    void clientsChanged(int count);
+    // Once for clients connecting or going in the same turn of the event loop, so a burst of them is
+    // told once.
+    void clientsChanged();
 
 private:
     void accept();
+    void tellClients();
 
     QTcpServer server_;
     SharedRadio radio_;
     quint64 nextClient_ = 1;
-    int clients_ = 0;
+    std::map<quint64, ShareClient> clients_;
+    QTimer tell_;
 };
 
 // Why a bind failed, for the operator.

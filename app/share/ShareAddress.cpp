@@ -44,6 +44,17 @@ bool ShareAddress::openToNetwork() const {
     return !address.isLoopback();
 }
 
+std::variant<QHostAddress, QString> ReadShareHost(const QString& text) {
+    if (text == QLatin1String("localhost")) {
+        return QHostAddress(QHostAddress::LocalHost);
+    }
+    QHostAddress address;
+    if (!LooksLikeAddress(text) || !address.setAddress(text)) {
+        return QStringLiteral("'%1' is not an IP address").arg(text);
+    }
+    return address;
+}
+
 std::variant<ShareAddress, QString> ReadShareAddress(const QString& text) {
     if (IsNumber(text)) {
         return withPort(ShareAddress{}, text);
@@ -64,10 +75,12 @@ std::variant<ShareAddress, QString> ReadShareAddress(const QString& text) {
         port = text.section(QLatin1Char(':'), 1);
     }
     ShareAddress share;
-    if (host == QLatin1String("localhost")) {
-        share.address = QHostAddress(QHostAddress::LocalHost);
-    } else if (!host.isEmpty() && (!LooksLikeAddress(host) || !share.address.setAddress(host))) {
-        return QStringLiteral("'%1' is not an IP address").arg(host);
+    if (!host.isEmpty()) {
+        const auto read = ReadShareHost(host);
+        if (const QString* why = std::get_if<QString>(&read)) {
+            return *why;
+        }
+        share.address = std::get<QHostAddress>(read);
     }
     return port ? withPort(share, *port) : share;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QDateTime>
 #include <QHostAddress>
 #include <QString>
 
@@ -20,8 +21,21 @@ struct ShareAddress {
     bool openToNetwork() const;
 };
 
+// A client connected now: where it connects from and when it connected.
+struct ShareClient {
+    quint64 id = 0;
+    ShareAddress from;
+    QDateTime since;
+
+    bool operator==(const ShareClient&) const = default;
+};
+
+// Reads an address the operator typed alone, without a port: a full IPv4 or IPv6 address, or
+// "localhost" for 127.0.0.1. What was wrong, in words for the operator, when it cannot be read.
+std::variant<QHostAddress, QString> ReadShareHost(const QString& text);
+
 // Reads PORT (on the loopback address), ADDRESS, ADDRESS:PORT, [IPv6]:PORT or :PORT; "localhost" is
-// 127.0.0.1. A bare number is always a port, and an IPv4 address has its four parts, so nothing the
+// 127.0.0.1 (ReadShareHost). A bare number is always a port, and an IPv4 address has its four parts, so nothing the
 // operator typed as a port can come out as an address. What was wrong, in words for the operator, when
 // it cannot be read.
 std::variant<ShareAddress, QString> ReadShareAddress(const QString& text);

@@ -144,7 +144,7 @@ TEST(LayoutTest, OnAFirstRunNoWindowCoversTheMainWindowAndEachIsOnTheScreen) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     for (const char* name :
          {"VFOA", "VFOB", "FILTER", "METER", "RITXIT", "Modes", "RXTX", "Memory", "MemList", "WaveParm",
-          "SpecDisplay", "Spec3D", "BandScope", "Voicefrm", "MessRec", "Mixer", "VoicePlayback", "CommParms"}) {
+          "SpecDisplay", "Spec3D", "BandScope", "Voicefrm", "MessRec", "Mixer", "VoicePlayback", "CommParms", "Share"}) {
         const QRect frame = l.windows().show(QString::fromLatin1(name)).frameGeometry();
         EXPECT_FALSE(frame.intersects(main)) << name;
         EXPECT_TRUE(screen.contains(frame)) << name;

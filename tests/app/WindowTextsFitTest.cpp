@@ -21,6 +21,7 @@
 #include "panels/VfoWindow.h"
 #include "platform/HelpViewer.h"
 #include "radio/CommParmsWindow.h"
+#include "share/ShareWindow.h"
 #include "spectrum/BandScopeWindow.h"
 #include "spectrum/Spec3DWindow.h"
 #include "spectrum/SpecDisplayWindow.h"
@@ -321,7 +322,7 @@ TEST(WindowTextsFitTest, EveryWindowShowsItsTextsWhole) {
         &windows.show<RitXitWindow>(),      &windows.show<ModesWindow>(),     &windows.show<RxTxWindow>(),
         &windows.show<MemoryWindow>(),      &windows.show<MemListWindow>(),   &windows.show<WaveParmWindow>(),
         &windows.show<SpecDisplayWindow>(), &windows.show<Spec3DWindow>(),    &windows.show<BandScopeWindow>(),
-        &windows.show<VoiceWindow>(),
+        &windows.show<VoiceWindow>(),       &windows.show<ShareWindow>(),
         &windows.show<MixerWindow>(),       &windows.show<MessRecWindow>(),   &windows.show<PlaybackWindow>(),
         &about,                             &helpWindow(*rig.program)};
     about.show();

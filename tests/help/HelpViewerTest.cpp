@@ -311,6 +311,17 @@ TEST(ShippedHelpTest, EveryPageCanBeReachedFromTheContents) {
     }
 }
 
+// A picture the help shows is shipped with it.
+TEST(ShippedHelpTest, EveryPictureIsShipped) {
+    static const QRegularExpression kPicture(QStringLiteral("<img\\s[^>]*src\\s*=\\s*\"([^\"]+)\""));
+    for (const auto& [name, page] : ShippedPages()) {
+        for (const QRegularExpressionMatch& picture : kPicture.globalMatch(page.text)) {
+            EXPECT_TRUE(QFile::exists(QDir(kShippedHelp).filePath(picture.captured(1))))
+                << name.toStdString() << " shows " << picture.captured(1).toStdString();
+        }
+    }
+}
+
 TEST(ShippedHelpTest, NoTopicIsClaimedTwice) {
     std::map<QString, QString> claimed;
     for (const auto& [name, page] : ShippedPages()) {

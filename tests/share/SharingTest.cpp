@@ -366,7 +366,10 @@ TEST(SharingTest, ABindThatFailsIsReportedAndChangesNothing) {
     sharing.start({QHostAddress(QHostAddress::LocalHost), first.port()});
     ProgramRig::waitFor([&second] { return !second.messages().isEmpty(); });
     EXPECT_FALSE(sharing.on());
+    // The box points to where another port can be chosen.
     EXPECT_TRUE(second.messages().constLast().contains("the port is in use"))
+        << second.messages().constLast().toStdString();
+    EXPECT_TRUE(second.messages().constLast().endsWith("Choose another address or port in Radio > Share the radio..."))
         << second.messages().constLast().toStdString();
     EXPECT_FALSE(second.program().settings.values().contains(RadioSharing::kEnabledKey));
     RawClient client(first.port());
@@ -376,7 +379,8 @@ TEST(SharingTest, ABindThatFailsIsReportedAndChangesNothing) {
     sharing.start({QHostAddress(QStringLiteral("192.0.2.1")), ShareAddress::kDefaultPort});
     ProgramRig::waitFor([&second] { return second.messages().size() == 2; });
     EXPECT_EQ(second.messages().constLast(),
-              "Tavik cannot share the radio on 192.0.2.1:4532: the address is not one of this machine's.");
+              "Tavik cannot share the radio on 192.0.2.1:4532: the address is not one of this machine's. "
+              "Choose another address or port in Radio > Share the radio...");
     EXPECT_FALSE(sharing.on());
 }
 
