@@ -19,6 +19,8 @@ Hamlib.rig_set_cache_timeout_ms(rig.rig, Hamlib.HAMLIB_CACHE_ALL, 0)  # every ca
 calls = [
     ("get_freq", lambda: rig.get_freq()),
     ("set_freq", lambda: rig.set_freq(Hamlib.RIG_VFO_CURR, 7074000)),
+    ("get_freq VFOB", lambda: rig.get_freq(Hamlib.RIG_VFO_B)),
+    ("set_freq VFOB", lambda: rig.set_freq(Hamlib.RIG_VFO_B, 7030000)),
     ("get_mode", lambda: rig.get_mode()),
     ("get_vfo", lambda: rig.get_vfo()),
     ("get_ptt", lambda: rig.get_ptt()),

@@ -37,6 +37,13 @@ std::optional<Mode> ModeOfNetworkName(std::string_view word) {
             return entry.mode;
         }
     }
+    // A data mode is the sideband's mode with the sound card's audio on it.
+    if (word == "PKTUSB") {
+        return Mode::Usb;
+    }
+    if (word == "PKTLSB") {
+        return Mode::Lsb;
+    }
     return std::nullopt;
 }
 

@@ -46,7 +46,8 @@ std::optional<Mode> ModeOfDigit(int digit);
 std::string_view ModeName(Mode mode);
 // The mode's name, or an empty text for none.
 std::string_view ModeName(std::optional<Mode> mode);
-// The first mode a network client's word names; nothing for a word no mode has.
+// The radio's mode for a network client's word: the first mode it names, or the mode a data mode is
+// sent in (PKTUSB is USB, PKTLSB is LSB); nothing for a word no mode has.
 std::optional<Mode> ModeOfNetworkName(std::string_view word);
 
 // What the radio receives or transmits on: digits 0, 1, 2 on the wire and in the status answer.

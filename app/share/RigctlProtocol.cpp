@@ -15,40 +15,43 @@ namespace {
 enum class Argument { Frequency, Mode, Passband, Vfo, Split, Ptt, Offset, Level, PowerStatus };
 
 // One command: its letter (0 for those with a long name only), its long name, what it takes and the
-// names of the values it answers with, as the extended response mode labels them.
+// names of the values it answers with, as the extended response mode labels them (a value without a
+// name is written bare); `addressed` when a VFO may come before its arguments.
 struct Command {
     char letter;
     std::string_view name;
     Verb verb;
     std::vector<Argument> arguments;
     std::vector<std::string_view> keys;
+    bool addressed = false;
 };
 
 const std::vector<Command>& Commands() {
     using A = Argument;
     static const std::vector<Command> commands = {
-        {'F', "set_freq", Verb::SetFreq, {A::Frequency}, {}},
-        {'f', "get_freq", Verb::GetFreq, {}, {"Frequency"}},
-        {'M', "set_mode", Verb::SetMode, {A::Mode, A::Passband}, {}},
-        {'m', "get_mode", Verb::GetMode, {}, {"Mode", "Passband"}},
+        {'F', "set_freq", Verb::SetFreq, {A::Frequency}, {}, true},
+        {'f', "get_freq", Verb::GetFreq, {}, {"Frequency"}, true},
+        {'M', "set_mode", Verb::SetMode, {A::Mode, A::Passband}, {}, true},
+        {'m', "get_mode", Verb::GetMode, {}, {"Mode", "Passband"}, true},
         {'V', "set_vfo", Verb::SetVfo, {A::Vfo}, {}},
         {'v', "get_vfo", Verb::GetVfo, {}, {"VFO"}},
-        {'S', "set_split_vfo", Verb::SetSplitVfo, {A::Split, A::Vfo}, {}},
-        {'s', "get_split_vfo", Verb::GetSplitVfo, {}, {"Split", "TX VFO"}},
-        {'I', "set_split_freq", Verb::SetSplitFreq, {A::Frequency}, {}},
-        {'i', "get_split_freq", Verb::GetSplitFreq, {}, {"TX Frequency"}},
-        {'X', "set_split_mode", Verb::SetSplitMode, {A::Mode, A::Passband}, {}},
-        {'x', "get_split_mode", Verb::GetSplitMode, {}, {"TX Mode", "TX Passband"}},
-        {'T', "set_ptt", Verb::SetPtt, {A::Ptt}, {}},
-        {'t', "get_ptt", Verb::GetPtt, {}, {"PTT"}},
-        {'J', "set_rit", Verb::SetRit, {A::Offset}, {}},
-        {'j', "get_rit", Verb::GetRit, {}, {"RIT"}},
-        {'Z', "set_xit", Verb::SetXit, {A::Offset}, {}},
-        {'z', "get_xit", Verb::GetXit, {}, {"XIT"}},
-        {'l', "get_level", Verb::GetLevel, {A::Level}, {"Level Value"}},
+        {'S', "set_split_vfo", Verb::SetSplitVfo, {A::Split, A::Vfo}, {}, true},
+        {'s', "get_split_vfo", Verb::GetSplitVfo, {}, {"Split", "TX VFO"}, true},
+        {'I', "set_split_freq", Verb::SetSplitFreq, {A::Frequency}, {}, true},
+        {'i', "get_split_freq", Verb::GetSplitFreq, {}, {"TX Frequency"}, true},
+        {'X', "set_split_mode", Verb::SetSplitMode, {A::Mode, A::Passband}, {}, true},
+        {'x', "get_split_mode", Verb::GetSplitMode, {}, {"TX Mode", "TX Passband"}, true},
+        {'T', "set_ptt", Verb::SetPtt, {A::Ptt}, {}, true},
+        {'t', "get_ptt", Verb::GetPtt, {}, {"PTT"}, true},
+        {'J', "set_rit", Verb::SetRit, {A::Offset}, {}, true},
+        {'j', "get_rit", Verb::GetRit, {}, {"RIT"}, true},
+        {'Z', "set_xit", Verb::SetXit, {A::Offset}, {}, true},
+        {'z', "get_xit", Verb::GetXit, {}, {"XIT"}, true},
+        {'l', "get_level", Verb::GetLevel, {A::Level}, {}, true},  // the value bare, as rigctld writes it
         {0, "set_powerstat", Verb::SetPowerstat, {A::PowerStatus}, {}},
         {0, "get_powerstat", Verb::GetPowerstat, {}, {"Power Status"}},
         {0, "get_vfo_info", Verb::GetVfoInfo, {A::Vfo}, {"Freq", "Mode", "Width", "Split", "SatMode"}},
+        {0, "get_modes", Verb::GetModes, {}, {"Modes"}},
         {0, "dump_state", Verb::DumpState, {}, {}},
         {0, "chk_vfo", Verb::ChkVfo, {}, {"ChkVFO"}},
         {0, "get_lock_mode", Verb::GetLockMode, {}, {"Locked"}},
@@ -112,10 +115,15 @@ std::optional<Frequency> ReadFrequency(std::string_view word) {
     return static_cast<Frequency>(rounded);
 }
 
-// VFOA, VFOB, MEM, or currVFO (and VFO) for the one in use; false for any other word.
+// VFOA, VFOB, MEM, Main and Sub (Hamlib's names for A and B on radios that have them), or currVFO (and
+// VFO) for the one in use; false for any other word.
 bool ReadVfo(std::string_view word, std::optional<Source>& vfo) {
     if (word == "currVFO" || word == "VFO") {
         vfo.reset();
+        return true;
+    }
+    if (word == "Main" || word == "Sub") {
+        vfo = word == "Main" ? Source::VfoA : Source::VfoB;
         return true;
     }
     const auto found = std::find(kSourceTokens.begin(), kSourceTokens.end(), word);
@@ -156,7 +164,8 @@ int ReadArgument(Argument kind, std::string_view word, Request& request) {
             return hz && std::abs(*hz) <= kLargestOffset ? kOk : kInvalidArgument;
         }
         case Argument::Level:
-            return word == "STRENGTH" ? kOk : kNotAvailable;
+            request.levelList = word == "?";
+            return word == "STRENGTH" || request.levelList ? kOk : kNotAvailable;
         case Argument::PowerStatus: {
             const std::optional<int> value = Whole<int>(word);
             return value && *value >= 0 && *value <= 2 ? kOk : kInvalidArgument;
@@ -203,12 +212,17 @@ void ReadCommand(std::string_view text, Request& request) {
     }
     request.name = std::string(command->name);
     request.verb = command->verb;
-    if (words.size() - 1 != command->arguments.size()) {
+    std::size_t first = 1;
+    if (command->addressed && words.size() == command->arguments.size() + 2) {
+        request.code = ReadVfo(words[1], request.target) ? kOk : kInvalidArgument;
+        first = 2;
+    }
+    if (words.size() - first != command->arguments.size()) {
         request.code = kInvalidArgument;
         return;
     }
     for (std::size_t i = 0; i < command->arguments.size() && request.code == kOk; ++i) {
-        request.code = ReadArgument(command->arguments[i], words[i + 1], request);
+        request.code = ReadArgument(command->arguments[i], words[i + first], request);
     }
 }
 
@@ -297,16 +311,22 @@ int StrengthFromSMeter(int level) {
     return kMarks.back().db;
 }
 
+std::vector<std::string> Modes() {
+    return {"AM CW USB LSB RTTY FM CWR RTTYR PKTLSB PKTUSB ", "Bandwidths:"};
+}
+
 std::string DumpState() {
-    // Modes LSB, USB, CW, CWR, AM, FM, RTTY and RTTYR; VFO A, VFO B and memory; the STRENGTH level.
+    // Modes LSB, USB, CW, CWR, AM, FM, RTTY and RTTYR, and PKTLSB and PKTUSB (set as LSB and USB); VFO A,
+    // VFO B and memory; the STRENGTH level. Frequency, mode, level, RIT/XIT and PTT commands name the VFO
+    // they address (targetable), so Hamlib's clients never switch the radio's VFO to reach the other.
     return "1\n"                                                         // protocol version
            "2\n"                                                         // radio model: NET rigctl
            "2\n"                                                         // ITU region
-           "100000.000000 30000000.000000 0x1bf -1 -1 0x10000003 0x1\n"  // receive range
+           "100000.000000 30000000.000000 0xdbf -1 -1 0x10000003 0x1\n"  // receive range
            "0 0 0 0 0 0 0\n"
-           "100000.000000 30000000.000000 0x1bf -1 -1 0x10000003 0x1\n"  // transmit range
+           "100000.000000 30000000.000000 0xdbf -1 -1 0x10000003 0x1\n"  // transmit range
            "0 0 0 0 0 0 0\n"
-           "0x1bf 10\n"  // tuning step
+           "0xdbf 10\n"  // tuning step
            "0 0\n"
            "0 0\n"         // no filter list: the passband is told as 0, the default
            "2540\n"        // largest RIT
@@ -321,6 +341,11 @@ std::string DumpState() {
            "0x0\n"         // levels set
            "0x0\n"         // parameters read
            "0x0\n"         // parameters set
+           "targetable_vfo=0xe3\n"  // frequency, mode, level, RIT/XIT, PTT
+           "has_set_vfo=1\n"
+           "has_get_vfo=1\n"
+           "has_set_freq=1\n"
+           "has_get_freq=1\n"
            "done\n";
 }
 

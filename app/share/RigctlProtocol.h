@@ -50,6 +50,7 @@ enum class Verb {
     SetPowerstat,
     GetPowerstat,
     GetVfoInfo,
+    GetModes,
     DumpState,
     ChkVfo,
     GetLockMode,
@@ -66,7 +67,9 @@ inline constexpr int kLargestOffset = 2540;
 // One line of a client, read. `code` is kOk for a request that can be served; otherwise it is the
 // refusal and the fields after it are not meaningful. `name` and `arguments` echo the command in
 // the extended response mode; `separator` is 0 in the default mode, else the character that ends each
-// record of the answer.
+// record of the answer. The server answers the VFO check as rigctld's VFO mode does, so Hamlib's clients
+// name the VFO a command addresses before its arguments ("f VFOB", "F VFOB 7030000"); a command without
+// it addresses the client's current VFO, as before.
 struct Request {
     int code = kOk;
     Verb verb = Verb::Quit;
@@ -76,6 +79,8 @@ struct Request {
     Frequency frequency = 0;          // set_freq, set_split_freq
     cat::Mode mode = cat::Mode::Lsb;  // set_mode, set_split_mode
     std::optional<Source> vfo;        // set_vfo, set_split_vfo, get_vfo_info; nothing for currVFO
+    std::optional<Source> target;     // the VFO the command addresses; nothing for the current one
+    bool levelList = false;           // get_level ?: the levels the radio reads
     bool on = false;                  // set_split_vfo: split; set_ptt: transmit
     int offset = 0;                   // set_rit, set_xit, in Hz
 };
@@ -101,6 +106,10 @@ std::string_view SourceToken(Source source);
 // The S-meter level (the number of the METER window's S-bar lamps lit) in dB relative to S9, read
 // along that window's scale: 6 dB an S unit up to S9, then its +20, +40 and +60 dB marks.
 int StrengthFromSMeter(int level);
+
+// The answer to get_modes: the modes a client may set, then the bandwidths (none: the passband is the
+// filter window's).
+std::vector<std::string> Modes();
 
 // The answer to dump_state: the radio's ranges and what the server can do, in the layout the NET
 // rigctl backend reads when it opens.

@@ -171,14 +171,17 @@ void SharedRadio::fetch(const Request& request, const Client& client, Done done,
     });
 }
 
-// What the radio reported before the change was served no longer holds.
+// One exchange: the change is sent and answered, and what it changed is known from it until the next
+// reading confirms it. The readings the pass took came before this, in the order the link took them.
+// A change that was not served leaves nothing known.
 void SharedRadio::change(const Step& step, Done done) {
     link_.submit(*step.change,
                  [this, inbox = inbox_, changed = step.changed, done = std::move(done)](bool served) {
                      inbox->deliver([this, served, changed, done] {
-                         forgetReadings();
-                         if (served && changed) {
+                         if (served) {
                              changed();
+                         } else {
+                             forgetReadings();
                          }
                          done(Refusal(served ? rigctl::kOk : kRadioSilent));
                      });
@@ -257,7 +260,8 @@ SharedRadio::Step SharedRadio::evaluate(const Request& request, const Client& cl
         {Verb::GetVfoInfo, &SharedRadio::getVfoInfo},
         {Verb::GetPowerstat, &SharedRadio::getPowerstat},
         {Verb::SetPowerstat, &SharedRadio::setPowerstat},
-        {Verb::ChkVfo, &SharedRadio::nothingLocked},
+        {Verb::GetModes, &SharedRadio::getModes},
+        {Verb::ChkVfo, &SharedRadio::vfoMode},
         {Verb::GetLockMode, &SharedRadio::nothingLocked},  // asked before each mode change
         {Verb::DumpState, &SharedRadio::dumpState},
     };
@@ -287,15 +291,19 @@ SharedRadio::Step SharedRadio::AnswerOf(rigctl::Answer answer) {
     return step;
 }
 
-// A frequency goes to the VFO in use (or, for the split frequency, the transmit VFO); a memory takes none.
+// A frequency goes to the VFO the command names or else the one in use (or, for the split frequency, the
+// transmit VFO), as the last status tells it: no status is read first. A memory takes none.
 SharedRadio::Step SharedRadio::setFrequency(const Request& request, const Client& client) {
     Step step;
-    const std::optional<Source> vfo =
-        request.verb == Verb::SetFreq ? currentVfo(client, step.needs) : transmitSource(step.needs);
+    const std::optional<Source> vfo = request.verb == Verb::SetFreq ? addressed(request, client, step.needs)
+                                                                    : transmitSource(step.needs, Age::Known);
     if (vfo == Source::Memory) {
         step.answer = Refusal(rigctl::kNotAvailable);
     } else if (vfo) {
-        step.change = request::SetFrequency{*vfo == Source::VfoA ? cat::Vfo::A : cat::Vfo::B, request.frequency};
+        const std::size_t index = *vfo == Source::VfoA ? 0 : 1;
+        const Frequency hz = request.frequency;
+        step.change = request::SetFrequency{index == 0 ? cat::Vfo::A : cat::Vfo::B, hz};
+        step.changed = [this, index, hz] { vfo_[index] = Reading<Frequency>{hz, clock_.seconds()}; };
     }
     return step;
 }
@@ -303,6 +311,11 @@ SharedRadio::Step SharedRadio::setFrequency(const Request& request, const Client
 SharedRadio::Step SharedRadio::setMode(const Request& request, const Client&) {
     Step step;
     step.change = request::SetMode{request.mode};
+    step.changed = [this, mode = request.mode] {
+        if (status_) {
+            status_->value.mode = mode;
+        }
+    };
     return step;
 }
 
@@ -335,6 +348,7 @@ SharedRadio::Step SharedRadio::setVfo(const Request& request, const Client& clie
         chosen_.erase(id);
         receiving_ = vfo;
         transmitting_ = vfo;
+        status_.reset();
     };
     return step;
 }
@@ -347,7 +361,10 @@ SharedRadio::Step SharedRadio::setSplitVfo(const Request& request, const Client&
     }
     const Source transmit = request.on ? request.vfo.value_or(OtherVfo(*rx)) : *rx;
     step.change = request::SelectTransmit{transmit};
-    step.changed = [this, transmit] { transmitting_ = transmit; };
+    step.changed = [this, transmit] {
+        transmitting_ = transmit;
+        status_.reset();
+    };
     return step;
 }
 
@@ -355,13 +372,15 @@ SharedRadio::Step SharedRadio::setSplitVfo(const Request& request, const Client&
 SharedRadio::Step SharedRadio::setOffset(const Request& request, const Client&) {
     Step step;
     step.change = request::SetOffset{request.offset};
+    step.changed = [this] { status_.reset(); };
     return step;
 }
 
+// One frequency is one VFO's read (FA; or FB;), never the whole status.
 SharedRadio::Step SharedRadio::getFrequency(const Request& request, const Client& client) {
     Step step;
-    const std::optional<Source> source =
-        request.verb == Verb::GetFreq ? currentVfo(client, step.needs) : transmitSource(step.needs);
+    const std::optional<Source> source = request.verb == Verb::GetFreq ? addressed(request, client, step.needs)
+                                                                       : transmitSource(step.needs, Age::Known);
     const Value<Frequency> hz = frequency(source, step.needs);
     return Answered(step, hz.known, hz.refusal, [](Frequency value) { return Values({std::to_string(value)}); });
 }
@@ -408,7 +427,10 @@ SharedRadio::Step SharedRadio::getOffset(const Request&, const Client&) {
     return step;
 }
 
-SharedRadio::Step SharedRadio::getLevel(const Request&, const Client&) {
+SharedRadio::Step SharedRadio::getLevel(const Request& request, const Client&) {
+    if (request.levelList) {
+        return AnswerOf(Values({"STRENGTH "}));
+    }
     if (fresh(sMeter_)) {
         return AnswerOf(Values({std::to_string(rigctl::StrengthFromSMeter(sMeter_->value))}));
     }
@@ -438,6 +460,15 @@ SharedRadio::Step SharedRadio::getPowerstat(const Request&, const Client&) {
 
 SharedRadio::Step SharedRadio::setPowerstat(const Request&, const Client&) {
     return AnswerOf(Refusal(rigctl::kNotAvailable));
+}
+
+SharedRadio::Step SharedRadio::getModes(const Request&, const Client&) {
+    return AnswerOf(Values(rigctl::Modes()));
+}
+
+// Clients name the VFO each command addresses, so none has to switch the radio's VFO to reach the other.
+SharedRadio::Step SharedRadio::vfoMode(const Request&, const Client&) {
+    return AnswerOf(Values({"1"}));
 }
 
 // Nothing is locked: clients may change the VFO and the mode.
@@ -509,16 +540,16 @@ bool SharedRadio::fresh(const std::optional<Reading<T>>& reading) const {
     return reading && clock_.seconds() - reading->at < kFreshSeconds;
 }
 
-const cat::StatusFields* SharedRadio::status(ClientNeeds& needs) const {
-    if (!fresh(status_)) {
+const cat::StatusFields* SharedRadio::status(ClientNeeds& needs, Age age) const {
+    if (age == Age::Known ? !status_ : !fresh(status_)) {
         needs.status = true;
         return nullptr;
     }
     return &status_->value;
 }
 
-std::optional<Source> SharedRadio::receiveSource(ClientNeeds& needs) const {
-    const cat::StatusFields* status = this->status(needs);
+std::optional<Source> SharedRadio::receiveSource(ClientNeeds& needs, Age age) const {
+    const cat::StatusFields* status = this->status(needs, age);
     if (status == nullptr) {
         return std::nullopt;
     }
@@ -528,8 +559,8 @@ std::optional<Source> SharedRadio::receiveSource(ClientNeeds& needs) const {
 
 // Receiving, the status tells the transmit source only as split or not; the source last seen or set
 // fills it in, or else the other VFO.
-std::optional<Source> SharedRadio::transmitSource(ClientNeeds& needs) const {
-    const cat::StatusFields* status = this->status(needs);
+std::optional<Source> SharedRadio::transmitSource(ClientNeeds& needs, Age age) const {
+    const cat::StatusFields* status = this->status(needs, age);
     if (status == nullptr) {
         return std::nullopt;
     }
@@ -544,14 +575,19 @@ std::optional<Source> SharedRadio::transmitSource(ClientNeeds& needs) const {
     return knownApart ? *transmitting_ : OtherVfo(inUse);
 }
 
-std::optional<Source> SharedRadio::currentVfo(const Client& client, ClientNeeds& needs) const {
-    const std::optional<Source> rx = receiveSource(needs);
-    const std::optional<Source> tx = transmitSource(needs);
+std::optional<Source> SharedRadio::currentVfo(const Client& client, ClientNeeds& needs, Age age) const {
+    const std::optional<Source> rx = receiveSource(needs, age);
+    const std::optional<Source> tx = transmitSource(needs, age);
     if (!rx || !tx) {
         return std::nullopt;
     }
     const auto chosen = chosen_.find(client.id);
     return *rx != *tx && chosen != chosen_.end() ? chosen->second : *rx;
+}
+
+std::optional<Source> SharedRadio::addressed(const Request& request, const Client& client,
+                                             ClientNeeds& needs) const {
+    return request.target ? request.target : currentVfo(client, needs, Age::Known);
 }
 
 std::optional<Frequency> SharedRadio::frequencyOf(Source source, ClientNeeds& needs) const {

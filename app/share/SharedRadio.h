@@ -29,11 +29,13 @@ public:
 
 // The radio as the clients of the server see it, on the server's thread. A read is answered from what
 // the radio reported less than a second ago (the status poll, the panels' VFO and S-meter reads, the
-// clients' own reads), otherwise from reading it now, which every read that needs no more than it asks
-// for waits on instead of asking again; a change is the request the windows post for the same intent,
-// served by the next pass. While the radio is not linked or does not answer, what needs it is refused
-// at once. The answer comes through `done`, on this thread, at once or once the link has served the
-// request.
+// clients' own reads), otherwise from reading just that now (one VFO's frequency is FA; or FB;), which
+// every read that needs no more than it asks for waits on instead of asking again. A change is the
+// request the windows post for the same intent, served by the next pass; what it set is known from then
+// until the next reading. The VFO a command addresses is the one it names, or the one in use as the last
+// status tells it, so neither a read nor a set switches the radio's VFO. While the radio is not linked or
+// does not answer, what needs it is refused at once. The answer comes through `done`, on this thread, at
+// once or once the link has served the request.
 class SharedRadio : public QObject {
 public:
     struct Client {
@@ -66,8 +68,13 @@ private:
         std::optional<rigctl::Answer> answer;
         ClientNeeds needs;
         std::optional<RadioRequest> change;
-        std::function<void()> changed;  // runs once the change was served
+        // Runs once the change was served: what the change made known, and what it made stale.
+        std::function<void()> changed;
     };
+    // How old a status may be for what is asked of it: what the radio shows (its mode, split, offset,
+    // VFO) needs a fresh one; which VFO a frequency command addresses comes from the last one, which the
+    // poll renews every second.
+    enum class Age { Fresh, Known };
     class Inbox;
     // A read on the link's thread and the requests that wait on what it brings.
     struct Fetch {
@@ -112,6 +119,8 @@ private:
     Step getLevel(const rigctl::Request& request, const Client& client);
     Step getVfoInfo(const rigctl::Request& request, const Client& client);
     Step getPowerstat(const rigctl::Request& request, const Client& client);
+    Step getModes(const rigctl::Request& request, const Client& client);
+    Step vfoMode(const rigctl::Request& request, const Client& client);
     Step setPowerstat(const rigctl::Request& request, const Client& client);
     Step nothingLocked(const rigctl::Request& request, const Client& client);
     Step dumpState(const rigctl::Request& request, const Client& client);
@@ -124,13 +133,17 @@ private:
     void statusRead(const cat::StatusFields& status, double at);
     void forgetReadings();
 
-    // Each is empty, and what is missing added to `needs`, while it is not known fresh.
-    const cat::StatusFields* status(ClientNeeds& needs) const;
-    std::optional<rigctl::Source> receiveSource(ClientNeeds& needs) const;
-    std::optional<rigctl::Source> transmitSource(ClientNeeds& needs) const;
+    // Each is empty, and what is missing added to `needs`, while it is not known fresh (or for `Known`,
+    // while no status was taken since the link came up or the sources last changed).
+    const cat::StatusFields* status(ClientNeeds& needs, Age age = Age::Fresh) const;
+    std::optional<rigctl::Source> receiveSource(ClientNeeds& needs, Age age = Age::Fresh) const;
+    std::optional<rigctl::Source> transmitSource(ClientNeeds& needs, Age age = Age::Fresh) const;
     std::optional<Frequency> frequencyOf(rigctl::Source source, ClientNeeds& needs) const;
     // The VFO the client's frequency commands address: the receive VFO, or in split the one it chose.
-    std::optional<rigctl::Source> currentVfo(const Client& client, ClientNeeds& needs) const;
+    std::optional<rigctl::Source> currentVfo(const Client& client, ClientNeeds& needs, Age age = Age::Fresh) const;
+    // The VFO a frequency command addresses: the one it names, or the client's current VFO.
+    std::optional<rigctl::Source> addressed(const rigctl::Request& request, const Client& client,
+                                            ClientNeeds& needs) const;
     template <typename T>
     bool fresh(const std::optional<Reading<T>>& reading) const;
 

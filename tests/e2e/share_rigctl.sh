@@ -80,7 +80,7 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 [ "$frequency" = 14195000 ] || fail "rigctl read '$frequency' for the frequency"
-rigctl_at F 7074000 || fail "rigctl could not set the frequency"
+rigctl_at F currVFO 7074000 || fail "rigctl could not set the frequency"
 [ "$(rigctl_at f)" = 7074000 ] || fail "rigctl did not read back the frequency it set"
 : >"$work/radio.log"
 echo log >&"$first_panel"

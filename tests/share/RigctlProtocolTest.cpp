@@ -18,9 +18,10 @@ struct GoodRow {
     char separator;
     Frequency frequency = 0;
     cat::Mode mode = cat::Mode::Lsb;  // what a request without a mode holds
-    std::optional<Source> vfo;
+    std::optional<Source> vfo = std::nullopt;
     bool on = false;
     int offset = 0;
+    std::optional<Source> target = std::nullopt;
 };
 
 TEST(RigctlReaderTest, ReadsTheCommandsLoggersSend) {
@@ -54,6 +55,18 @@ TEST(RigctlReaderTest, ReadsTheCommandsLoggersSend) {
         {"\\dump_state", Verb::DumpState, 0},
         {"\\get_powerstat", Verb::GetPowerstat, 0},
         {"q", Verb::Quit, 0},
+        // Addressed to a VFO first, as Hamlib's clients send them once the VFO check says so.
+        {"f VFOB", Verb::GetFreq, 0, 0, {}, std::nullopt, false, 0, Source::VfoB},
+        {"f currVFO", Verb::GetFreq, 0},
+        {"F VFOB 7030000.000000", Verb::SetFreq, 0, 7030000, {}, std::nullopt, false, 0, Source::VfoB},
+        {"+F Main 7030000", Verb::SetFreq, '\n', 7030000, {}, std::nullopt, false, 0, Source::VfoA},
+        {"M Sub PKTUSB 0", Verb::SetMode, 0, 0, cat::Mode::Usb, std::nullopt, false, 0, Source::VfoB},
+        {"S VFOA 1 VFOB", Verb::SetSplitVfo, 0, 0, {}, Source::VfoB, true, 0, Source::VfoA},
+        {"T VFOA 0", Verb::SetPtt, 0, 0, {}, std::nullopt, false, 0, Source::VfoA},
+        {"J MEM -20", Verb::SetRit, 0, 0, {}, std::nullopt, false, -20, Source::Memory},
+        {"l VFOA STRENGTH", Verb::GetLevel, 0, 0, {}, std::nullopt, false, 0, Source::VfoA},
+        {"V Sub", Verb::SetVfo, 0, 0, {}, Source::VfoB},
+        {"\\get_modes", Verb::GetModes, 0},
     };
     for (const GoodRow& row : rows) {
         SCOPED_TRACE(row.line);
@@ -67,6 +80,7 @@ TEST(RigctlReaderTest, ReadsTheCommandsLoggersSend) {
         EXPECT_EQ(request->vfo, row.vfo);
         EXPECT_EQ(request->on, row.on);
         EXPECT_EQ(request->offset, row.offset);
+        EXPECT_EQ(request->target, row.target);
     }
 }
 
@@ -99,12 +113,17 @@ TEST(RigctlReaderTest, RefusesBadLinesWithTheirCode) {
         {"F inf", kInvalidArgument},
         {"F 1e300", kInvalidArgument},
         {"M USB", kInvalidArgument},
-        {"M PKTUSB 0", kInvalidArgument},
+        {"M PKTFM 0", kInvalidArgument},
         {"M usb 0", kInvalidArgument},
         {"M USB wide", kInvalidArgument},
         {"V VFOC", kInvalidVfo},
         {"S 2 VFOB", kInvalidArgument},
-        {"S 1 Sub", kInvalidVfo},
+        {"S 1 Side", kInvalidVfo},
+        {"f VFOC", kInvalidArgument},
+        {"F VFOB", kInvalidArgument},
+        {"F VFOB 7030000 VFOA", kInvalidArgument},
+        {"V VFOA VFOB", kInvalidArgument},  // set_vfo names its VFO once
+        {"l VFOA RFPOWER", kNotAvailable},
         {"T 4", kInvalidArgument},
         {"T -1", kInvalidArgument},
         {"J 2541", kInvalidArgument},
@@ -145,6 +164,13 @@ TEST(RigctlAnswerTest, WritesEachResponseMode) {
         {"+T 1", {kNotAvailable, {}}, "set_ptt: 1\nRPRT -11\n"},
         {"+f", {kRejected, {"14074000"}}, "get_freq:\nRPRT -9\n"},
         {"+w x", {kNotImplemented, {}}, "w: x\nRPRT -4\n"},
+        // The level's value bare, and the levels listed, as rigctld writes them.
+        {"+l STRENGTH", {kOk, {"-34"}}, "get_level: STRENGTH\n-34\nRPRT 0\n"},
+        {"l ?", {kOk, {"STRENGTH "}}, "STRENGTH \n"},
+        {"+l ?", {kOk, {"STRENGTH "}}, "get_level: ?\nSTRENGTH \nRPRT 0\n"},
+        {"+f VFOB", {kOk, {"7030000"}}, "get_freq: VFOB\nFrequency: 7030000\nRPRT 0\n"},
+        {"+\\chk_vfo", {kOk, {"1"}}, "chk_vfo:\nChkVFO: 1\nRPRT 0\n"},
+        {"+\\get_modes", {kOk, Modes()}, "get_modes:\nModes: AM CW USB LSB RTTY FM CWR RTTYR PKTLSB PKTUSB \nBandwidths:\nRPRT 0\n"},
     };
     for (const FormatRow& row : rows) {
         SCOPED_TRACE(row.line);

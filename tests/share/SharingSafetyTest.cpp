@@ -112,6 +112,8 @@ TEST(SharingSafetyTest, WhileTheRadioCannotAnswerEveryCommandThatNeedsItIsRefuse
     const std::pair<QByteArray, QString> commands[] = {
         {"f", "RPRT -5\n"},
         {"F 7074000", "RPRT -5\n"},
+        {"f VFOB", "RPRT -5\n"},
+        {"F VFOB 7030000", "RPRT -5\n"},
         {"m", "RPRT -5\n"},
         {"M CW 0", "RPRT -5\n"},
         {"v", "RPRT -5\n"},
@@ -126,7 +128,8 @@ TEST(SharingSafetyTest, WhileTheRadioCannotAnswerEveryCommandThatNeedsItIsRefuse
         {"t", "RPRT -5\n"},
         {"l STRENGTH", "RPRT -5\n"},
         {"+\\get_vfo_info VFOA", "get_vfo_info: VFOA\nRPRT -5\n"},
-        {"\\chk_vfo", "0\n"},
+        {"\\chk_vfo", "1\n"},
+        {"l ?", "STRENGTH \n"},
         {"\\get_powerstat", "0\n"},
     };
     for (const SilentRow& row : SilentRows()) {
@@ -205,7 +208,7 @@ TEST(SharingSafetyTest, RigctlIsToldTheRadioDoesNotAnswer) {
     rig.program().clock.advance(2);
     rig.clearLog();
     // rigctl prints "get_freq: error = " and its trace, and ends each failure with Hamlib's words.
-    const QStringList printed = rig.rigctl({"f", "F", "7074000", "m"}).split(QLatin1Char('\n'));
+    const QStringList printed = rig.rigctl({"f", "currVFO", "F", "currVFO", "7074000", "m", "currVFO"}).split(QLatin1Char('\n'));
     QStringList failed;
     for (const QString& line : printed) {
         if (line.contains(QStringLiteral(": error = "))) {
@@ -333,7 +336,7 @@ TEST(SharingSafetyTest, AClientThatDoesNotReadItsAnswersIsNotReadUntilTheyDrain)
         written += sent;
         stalls = sent > 0 ? 0 : stalls + 1;
         if (sent == 0) {
-            ASSERT_EQ(other.ask("\\chk_vfo"), "0\n");
+            ASSERT_EQ(other.ask("\\chk_vfo"), "1\n");
         }
     }
     ASSERT_LT(written, kCap) << "the server read on";

@@ -16,12 +16,21 @@
 #include <QRadioButton>
 #include <QTcpServer>
 
+#include <algorithm>
+
 namespace {
 
 using namespace std::chrono_literals;
 
 bool Sent(const Strings& sent, const std::string& command) {
     return Count(sent, command) > 0;
+}
+
+// Whether any command chose the radio's receive or transmit VFO.
+bool SwitchesVfo(const Strings& sent) {
+    return std::any_of(sent.begin(), sent.end(), [](const std::string& command) {
+        return command.starts_with("FR") || command.starts_with("FT");
+    });
 }
 
 // What rigctl printed for the commands it read from its standard input: the command and its first
@@ -37,10 +46,11 @@ TEST(SharingTest, RigctlReadsAndSetsFrequencyModeVfoAndSplitAndTheOpenPanelsFoll
     RxTxWindow& rxtx = rig.open<RxTxWindow>();
     rig.settle();
 
-    EXPECT_EQ(rig.rigctl({"f", "m", "v", "s"}), "14195000\nUSB\n0\nVFOA\n0\nVFOA\n");
+    // rigctl names the VFO each command addresses (currVFO: the one in use).
+    EXPECT_EQ(rig.rigctl({"f", "currVFO", "m", "currVFO", "v", "s", "currVFO"}), "14195000\nUSB\n0\nVFOA\n0\nVFOA\n");
 
     rig.clearLog();
-    rig.rigctl({"F", "7074000", "M", "LSB", "2400"});
+    rig.rigctl({"F", "currVFO", "7074000", "M", "currVFO", "LSB", "2400"});
     const Strings set = rig.sent();
     EXPECT_TRUE(Sent(set, "FA00007074000;"));
     EXPECT_TRUE(Sent(set, "MD1;"));
@@ -57,15 +67,98 @@ TEST(SharingTest, RigctlReadsAndSetsFrequencyModeVfoAndSplitAndTheOpenPanelsFoll
 
     // Split: receive on B, transmit on A, and A's frequency set as the transmit frequency.
     rig.clearLog();
-    rig.rigctl({"S", "1", "VFOA", "I", "7010000"});
+    rig.rigctl({"S", "currVFO", "1", "VFOA", "I", "currVFO", "7010000"});
     EXPECT_TRUE(Sent(rig.sent(), "FT0;"));
     EXPECT_TRUE(Sent(rig.sent(), "FA00007010000;"));
     EXPECT_EQ(rig.sim().state().rxSource, 1);
     EXPECT_EQ(rig.sim().state().txSource, 0);
-    EXPECT_EQ(rig.rigctl({"s", "i", "f"}), "1\nVFOA\n7010000\n7050000\n");
-    // rigctl reads both VFOs when it connects, switching to the other and back: the split stays.
+    rig.clearLog();
+    EXPECT_EQ(rig.rigctl({"s", "currVFO", "i", "currVFO", "f", "currVFO"}), "1\nVFOA\n7010000\n7050000\n");
+    // rigctl reads both VFOs when it connects, each by name: the radio's VFOs and split stay.
+    EXPECT_FALSE(SwitchesVfo(rig.sent()));
     EXPECT_EQ(rig.sim().state().rxSource, 1);
     EXPECT_EQ(rig.sim().state().txSource, 0);
+}
+
+// Hamlib's clients read and set VFO B by its name while the radio receives on A: FB on the wire, and the
+// radio's VFO never switched, neither when they connect nor when they read.
+TEST(SharingTest, HamlibClientsWorkVfoBWithoutSwitchingTheRadio) {
+    ShareRig rig;
+    rig.clearLog();
+    EXPECT_EQ(rig.rigctl({"f", "VFOB", "F", "VFOB", "7030000", "f", "VFOB", "f", "VFOA"}),
+              "7050000\n7030000\n14195000\n")
+        << rig.lastErrors.toStdString();
+    EXPECT_TRUE(Sent(rig.sent(), "FB00007030000;"));
+    EXPECT_FALSE(SwitchesVfo(rig.sent()));
+
+    rig.clearLog();
+    QProcess client;
+    client.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(TAVIK_HAMLIB_VFO_B), QString::number(rig.port())});
+    ASSERT_TRUE(ProgramRig::waitFor([&client] { return client.state() == QProcess::NotRunning; }, 60));
+    EXPECT_EQ(QString::fromLatin1(client.readAllStandardOutput()), "7030000\n0\n7031000\n14195000\n0\nUSB\n")
+        << client.readAllStandardError().toStdString();
+    const Strings sent = rig.sent();
+    EXPECT_FALSE(SwitchesVfo(sent));
+    EXPECT_TRUE(Sent(sent, "FB00007031000;"));
+    EXPECT_TRUE(Sent(sent, "MD2;"));  // PKTUSB is sent as USB
+    const radiosim::RadioModel radio = rig.sim().state();
+    EXPECT_EQ(radio.freqB, 7031000);
+    EXPECT_EQ(radio.freqA, 14195000);
+    EXPECT_EQ(radio.rxSource, 0);
+    EXPECT_EQ(radio.txSource, 0);
+
+    // Only an explicit choice of VFO changes the radio's.
+    rig.clearLog();
+    rig.rigctl({"V", "VFOB"});
+    EXPECT_EQ(rig.sim().state().rxSource, 1);
+}
+
+// A set is one command on the wire, with nothing read before it once the VFO in use is known, and a
+// read of one frequency is that VFO's read: 14 characters back instead of the status's 38.
+TEST(SharingTest, ASetIsOneExchangeAndAFrequencyIsOneVfosRead) {
+    ShareRig rig;
+    rig.poll();
+    RawClient client(rig.port());
+    rig.clearLog();
+    EXPECT_EQ(client.ask("F 7074000"), "RPRT 0\n");
+    EXPECT_EQ(rig.sent(), Strings{"FA00007074000;"});
+    EXPECT_EQ(client.ask("f"), "7074000\n");  // known from the set until the next reading
+    EXPECT_EQ(client.ask("F VFOB 7030000"), "RPRT 0\n");
+    EXPECT_EQ(client.ask("f VFOB"), "7030000\n");
+    rig.rig.drain();
+    EXPECT_EQ(rig.sent(), (Strings{"FA00007074000;", "FB00007030000;"}));
+
+    // A second later nothing read is fresh: each read asks its own VFO, the status's VFO as last known.
+    rig.program().clock.advance(1.5);
+    rig.clearLog();
+    EXPECT_EQ(client.ask("f"), "7074000\n");
+    EXPECT_EQ(client.ask("f VFOB"), "7030000\n");
+    EXPECT_EQ(client.ask("F 7075000"), "RPRT 0\n");
+    EXPECT_EQ(rig.sent(), (Strings{"FA;", "FB;", "FA00007075000;"}));
+}
+
+// Data and teletype modes are set as the radio's modes, and read back as the radio has them.
+TEST(SharingTest, DataAndTeletypeModesAreTheRadiosModes) {
+    ShareRig rig;
+    RawClient client(rig.port());
+    const struct {
+        const char* word;
+        const char* command;
+        const char* readBack;
+    } rows[] = {
+        {"PKTUSB", "MD2;", "USB"},
+        {"PKTLSB", "MD1;", "LSB"},
+        {"RTTY", "MD6;", "RTTY"},
+        {"RTTYR", "MD9;", "RTTYR"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.word);
+        rig.clearLog();
+        EXPECT_EQ(client.ask(QByteArray("M ") + row.word + " 0"), "RPRT 0\n");
+        EXPECT_EQ(rig.sent().front(), row.command);
+        rig.poll();
+        EXPECT_EQ(client.ask("m", 2), QStringLiteral("%1\n0\n").arg(QLatin1String(row.readBack)));
+    }
 }
 
 TEST(SharingTest, ALoggersScriptOfCallsGetsItsAnswers) {
@@ -75,11 +168,31 @@ TEST(SharingTest, ALoggersScriptOfCallsGetsItsAnswers) {
     QFile script(QStringLiteral(TAVIK_LOGGER_SESSION));
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
     const QStringList printed = Printed(rig.rigctl({"-"}, script.readAll()));
-    EXPECT_EQ(printed, (QStringList{"f 14195000", "m USB",       "0",           "s 0",           "VFOA",
-                                    "t 0",        "F 14074000 ", "M USB 2400 ", "f 14074000",    "m USB",
-                                    "2400",       "S 1 VFOB ",   "I 14075500 ", "s 1",           "VFOB",
-                                    "i 14075500", "x USB",       "0",           "l STRENGTH 20", "J 120 ",
-                                    "j 120",      "S 0 VFOA ",   "s 0",         "VFOA",          "t 0"}))
+    EXPECT_EQ(printed, (QStringList{"f currVFO 14195000",
+                                    "m currVFO USB",
+                                    "0",
+                                    "s currVFO 0",
+                                    "VFOA",
+                                    "t currVFO 0",
+                                    "F currVFO 14074000 ",
+                                    "M currVFO USB 2400 ",
+                                    "f currVFO 14074000",
+                                    "m currVFO USB",
+                                    "2400",
+                                    "S currVFO 1 VFOB ",
+                                    "I currVFO 14075500 ",
+                                    "s currVFO 1",
+                                    "VFOB",
+                                    "i currVFO 14075500",
+                                    "x currVFO USB",
+                                    "0",
+                                    "l currVFO STRENGTH 20",
+                                    "J currVFO 120 ",
+                                    "j currVFO 120",
+                                    "S currVFO 0 VFOA ",
+                                    "s currVFO 0",
+                                    "VFOA",
+                                    "t currVFO 0"}))
         << rig.lastErrors.toStdString();
     const radiosim::RadioModel radio = rig.sim().state();
     EXPECT_EQ(radio.freqA, 14074000);
@@ -111,15 +224,16 @@ TEST(SharingTest, TwoClientsAtOnceGetTheirOwnAnswers) {
     EXPECT_EQ(b.lines(80), expectedB);
     ProgramRig::waitFor([&rig] { return rig.sharing().statusText() == "Shared: 2 clients"; });
 
-    // Two rigctl at once, one setting what the other reads. The reader sees the radio as it stands: on
-    // VFO A before and after the set, and on VFO B while the setter, connecting, reads that VFO.
+    // Two rigctl at once, one setting what the other reads. The reader sees VFO A before and after the
+    // set, never VFO B: the setter, connecting, reads B by name instead of switching the radio to it.
     QProcess reader;
     QProcess setter;
-    rig.startRigctl(reader, {"-"}, QByteArray("f\n").repeated(20));
-    rig.startRigctl(setter, {"-"}, "F 7074000\nf\nM CW 0\nm\n");
-    EXPECT_EQ(Printed(rig.output(setter)), (QStringList{"F 7074000 ", "f 7074000", "M CW 0 ", "m CW", "0"}));
+    rig.startRigctl(reader, {"-"}, QByteArray("f currVFO\n").repeated(20));
+    rig.startRigctl(setter, {"-"}, "F currVFO 7074000\nf currVFO\nM currVFO CW 0\nm currVFO\n");
+    EXPECT_EQ(Printed(rig.output(setter)), (QStringList{"F currVFO 7074000 ", "f currVFO 7074000",
+                                                        "M currVFO CW 0 ", "m currVFO CW", "0"}));
     for (const QString& line : Printed(rig.output(reader))) {
-        EXPECT_TRUE(line == "f 14195000" || line == "f 7074000" || line == "f 7050000") << line.toStdString();
+        EXPECT_TRUE(line == "f currVFO 14195000" || line == "f currVFO 7074000") << line.toStdString();
     }
 }
 
@@ -135,6 +249,17 @@ TEST(SharingTest, TheExtendedResponseModeEchoesEachCommand) {
     EXPECT_EQ(client.ask("f"), "14195000\n");  // the next line in the default mode
 }
 
+// The VFO check, the levels and the modes, answered as rigctld answers them.
+TEST(SharingTest, TheServerTellsWhatTheRadioHas) {
+    ShareRig rig;
+    rig.sim().update([](radiosim::RadioModel& radio) { radio.sMeter = 14; });  // S9
+    RawClient client(rig.port());
+    EXPECT_EQ(client.ask("+\\chk_vfo", 3), "chk_vfo:\nChkVFO: 1\nRPRT 0\n");
+    EXPECT_EQ(client.ask("l ?"), "STRENGTH \n");
+    EXPECT_EQ(client.ask("+l VFOA STRENGTH", 3), "get_level: VFOA STRENGTH\n0\nRPRT 0\n");
+    EXPECT_EQ(client.ask("\\get_modes", 2), "AM CW USB LSB RTTY FM CWR RTTYR PKTLSB PKTUSB \nBandwidths:\n");
+}
+
 // Bad lines are each answered with their code, the client stays connected, and the radio hears
 // nothing of them: the status read after them is the only command on the wire.
 TEST(SharingTest, BadInputIsRefusedAndNothingReachesTheRadio) {
@@ -147,7 +272,7 @@ TEST(SharingTest, BadInputIsRefusedAndNothingReachesTheRadio) {
         {"\\set_antenna 2", "RPRT -4\n"},
         {"F 99999", "RPRT -1\n"},
         {"F 14074000 extra", "RPRT -1\n"},
-        {"M PKTUSB 0", "RPRT -1\n"},
+        {"M PKTFM 0", "RPRT -1\n"},
         {"J 9000", "RPRT -1\n"},
         {"T 7", "RPRT -1\n"},
         {"\\set_powerstat 0", "RPRT -11\n"},
