@@ -27,7 +27,7 @@
 
 namespace {
 
-// Holds the link's thread in a job of its own until released, so nothing posted after it can run:
+// Holds the link's thread in a job of its own while it lives, so nothing posted after it can run:
 // whatever a client is answered meanwhile was answered without the radio. The job shares the state
 // it waits on, as it may still be waking when the holder has gone.
 class HeldLinkThread {
@@ -42,9 +42,7 @@ public:
         std::unique_lock lock(state_->mutex);
         state_->changed.wait(lock, [this] { return state_->holding; });
     }
-    ~HeldLinkThread() { release(); }
-
-    void release() {
+    ~HeldLinkThread() {
         const std::lock_guard lock(state_->mutex);
         state_->released = true;
         state_->changed.notify_all();
