@@ -63,18 +63,18 @@ void MediaCapture::post(std::function<void()> report) {
 }
 
 // The stream is opened (again after a failure, every sound grace) and read chunk after chunk; no audio
-// for a sound grace is a fault too. A fault is told when it first shows and again only when it changes;
-// audio coming again after one is told as well.
+// for a sound grace is a fault too. The first fault is told, not those that follow it (a server that
+// stopped is one that refuses at the next try), until audio comes again, which is told as well.
 void MediaCapture::record(const RowLayout& layout) {
     const auto grace = CurrentDurations().soundGrace;
     const double graceSeconds = std::chrono::duration<double>(grace).count();
     ScopeAnalyser analyser(layout.dsp);
     OpusVoiceEncoder encoder;
     std::unique_ptr<WaveInStream> stream;
-    QString told;
+    bool told = false;  // a fault since the last audio
     const auto tell = [&](const QString& text) {
-        if (text != told) {
-            told = text;
+        if (!told) {
+            told = true;
             post([this, text] { events_.told(text); });
         }
     };
@@ -94,8 +94,8 @@ void MediaCapture::record(const RowLayout& layout) {
         const WaveInResult read = stream->readBlock(kChunkBytes, audio, kReadDeadline, WaveInStream::Start::AfterLast);
         if (read.code == 0) {
             const double firstSample = EpochMs() - kChunkMs;
-            if (!told.isEmpty()) {
-                told.clear();
+            if (told) {
+                told = false;
                 post([this] { events_.told(QStringLiteral("Audio comes from the sound input again.")); });
             }
             lastAudio = Clock::now();
