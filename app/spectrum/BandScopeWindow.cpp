@@ -514,8 +514,9 @@ void BandScopeWindow::tuneTo(double audio) {
         tellAboutClick(*refusal);
         return;
     }
-    const auto [vfo, shift] = std::get<ScopeClickShift>(plan);
-    radio_.shiftVfo(vfo, shift, [this, vfo](const ScopeTune& tune) { tellAboutClick(ScopeTuneText(tune, vfo)); });
+    const ScopeClickShift retune = std::get<ScopeClickShift>(plan);
+    radio_.shiftVfo(retune.vfo, retune.shift,
+                    [this, vfo = retune.vfo](const ScopeTune& tune) { tellAboutClick(ScopeTuneText(tune, vfo)); });
 }
 
 void BandScopeWindow::keepSettings() {

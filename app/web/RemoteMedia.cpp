@@ -127,8 +127,8 @@ void RemoteMedia::scopeClick(double audio, std::function<void(const QString& out
         outcome(*refusal);
         return;
     }
-    const auto [vfo, shift] = std::get<ScopeClickShift>(plan);
-    radio_->shiftVfo(vfo, shift, [vfo, outcome = std::move(outcome)](const ScopeTune& tune) {
+    const ScopeClickShift retune = std::get<ScopeClickShift>(plan);
+    radio_->shiftVfo(retune.vfo, retune.shift, [vfo = retune.vfo, outcome = std::move(outcome)](const ScopeTune& tune) {
         outcome(ScopeTuneText(tune, vfo));
     });
 }
