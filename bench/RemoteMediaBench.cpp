@@ -9,6 +9,7 @@
 //   - the CPU the media takes (recording, Opus, the analyser, the rows), against the program polling
 //     without it. It is the same for every client: the server sends each the same frames.
 //   usage: tavik-bench-remote-media [SECONDS]   (default 8; run under scripts/pulse-server's private server)
+#include "BenchLoop.h"
 #include "CpuTime.h"
 #include "ProgramRig.h"
 #include "TonePlayer.h"
@@ -35,22 +36,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRate = 48000;
 
-// Runs events until `done` holds or `seconds` pass.
-void RunFor(double seconds, const std::function<bool()>& done = {}) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (elapsed.elapsed() < seconds * 1000 && !(done && done())) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 struct Bench {
     Bench() {
         rig.startUp();
@@ -76,14 +61,6 @@ struct Bench {
     double rowBytes = 0;
     std::function<void(const QByteArray&)> audio;
 };
-
-double CpuShare(double seconds) {
-    const double cpu = CpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    RunFor(seconds);
-    return (CpuSeconds() - cpu) / (wall.elapsed() / 1000.0);
-}
 
 // Milliseconds from a tone's start to the first audio frame whose packet decodes loud, for `tones` tones
 // with silence between.
