@@ -217,6 +217,11 @@ class AudioPlayer {
 
   ensureDecoder() {
     if (typeof AudioDecoder === "undefined") {
+      if (!this.toldNoDecoder) {
+        this.toldNoDecoder = true;
+        station.tell("This browser cannot play the station's audio here: it decodes audio only on a secure page " +
+                     "(https://, or http://127.0.0.1 through an SSH tunnel).");
+      }
       return false;
     }
     if (this.decoder === null || this.decoder.state === "closed") {
@@ -579,7 +584,12 @@ class Station {
     const socket = new WebSocket(`${location.protocol === "https:" ? "wss" : "ws"}://${location.host}/ws`);
     socket.binaryType = "arraybuffer";
     socket.onmessage = (event) => this.received(event.data);
-    socket.onclose = () => this.closed();
+    socket.onclose = (event) => {
+      if (event.reason) {
+        this.tell(event.reason);
+      }
+      this.closed();
+    };
     this.socket = socket;
     this.restartPings(1000);
   }

@@ -75,6 +75,8 @@ class Driver:
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                     {"width": int(width), "height": int(height), "deviceScaleFactor": 1,
                                      "mobile": int(width) < 600})
+        # The certificate the browser is given is kept only for what loads after this.
+        self.driver.execute_cdp_cmd("Network.enable", {})
         self.url = url
         self.driver.get(url)
         self.wait_for(20, "window.TavikPage && (!document.getElementById('login').hidden"
@@ -145,10 +147,8 @@ class Driver:
         return found
 
     def certificate(self):
-        page = self.page()
-        page.execute_cdp_cmd("Network.enable", {})
-        origin = self.url.split("/", 3)
-        answer = page.execute_cdp_cmd("Network.getCertificate", {"origin": "/".join(origin[:3])})
+        origin = "/".join(self.url.split("/", 3)[:3])
+        answer = self.page().execute_cdp_cmd("Network.getCertificate", {"origin": origin})
         if not answer.get("tableNames"):
             raise Failure("the browser holds no certificate for " + self.url)
         digest = hashlib.sha256(base64.b64decode(answer["tableNames"][0])).hexdigest().upper()
