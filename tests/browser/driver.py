@@ -17,6 +17,7 @@ browser tests run it as a child process beside the real program.
   certificate                          the SHA-256 fingerprint of the certificate the browser was given
   screenshot FILE                      the page as a PNG
   close                                closes the page as its window closes
+  kill                                 kills the browser at once: the page says no goodbye
   quit                                 ends the browser and this driver
 """
 
@@ -25,6 +26,7 @@ import hashlib
 import json
 import os
 import shlex
+import signal
 import sys
 import time
 import traceback
@@ -162,6 +164,20 @@ class Driver:
         page = self.page()
         page.close()
         return {}
+
+    def kill(self):
+        # The browser process is the one of this profile that is not one of its helpers (--type=...).
+        profile = f"--user-data-dir={self.page().tavik_profile}"
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{pid}/cmdline", "rb") as file:
+                    arguments = file.read().decode(errors="replace").split("\0")
+            except OSError:
+                continue
+            if profile in arguments and not any(a.startswith("--type=") for a in arguments):
+                os.kill(int(pid), signal.SIGKILL)
+                return {"pid": int(pid)}
+        raise Failure("no browser process to kill")
 
     def quit(self):
         if self.driver is not None:
