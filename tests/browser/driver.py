@@ -9,9 +9,10 @@ browser tests run it as a child process beside the real program.
   wait SECONDS EXPRESSION              until the page's JavaScript EXPRESSION is truthy; its value
   eval EXPRESSION                      the expression's value now
   wheel VFO PLACE up|down              one notch of the wheel over a digit (PLACE 0 is the hertz)
-  key ID KEY...                        keys typed into the element (Up, Down, Left, Right, Space or text)
-  click ID                             a click on the element
-  hold ID / release ID                 the pointer pressed on the element, and let go
+  key ELEMENT KEY...                   a click on the element (an id or a CSS selector), then keys (Up,
+                                       Down, Left, Right, Space, Enter or text)
+  click ELEMENT                        a click on the element
+  hold ELEMENT / release ELEMENT       the pointer pressed on the element, and let go
   scopeclick FRACTION                  a click on the spectrum, FRACTION of its width from the left
   peak                                 the strongest frequency the page's audio analyser hears, and its level
   certificate                          the SHA-256 fingerprint of the certificate the browser was given
@@ -57,8 +58,10 @@ class Driver:
             raise Failure("no page is open")
         return self.driver
 
+    # An element by its id, or by a CSS selector ("#vfo-A .digit[data-place='2']").
     def element(self, id):
-        return self.page().find_element(By.ID, id)
+        css = any(c in id for c in "#.[ >")
+        return self.page().find_element(By.CSS_SELECTOR if css else By.ID, id)
 
     def wait_for(self, seconds, expression):
         deadline = time.monotonic() + float(seconds)
