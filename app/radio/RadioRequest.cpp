@@ -2,6 +2,7 @@
 #include "RadioRequest.h"
 #include "Overloaded.h"
 
+#include <cstddef>
 #include <ostream>
 #include <type_traits>
 
@@ -68,7 +69,10 @@ std::string Describe(const RadioRequest& r) {
             [](const SelectChannel& q) { return "SelectChannel " + std::to_string(q.channel); },
             [](const SelectMeter& q) { return "SelectMeter " + Name(q.meter); },
             [](const ReadMeters&) { return std::string("ReadMeters"); },
-            [](const PanelShown& q) { return "PanelShown " + Name(q.panel) + " " + Name(q.shown); },
+            [](const PanelShown& q) {
+                return "PanelShown " + Name(q.panel) + " " + Name(q.shown) +
+                       (q.viewer == Viewer::Remote ? " remote" : "");
+            },
             [](const VfoTyping& q) { return "VfoTyping " + Name(q.vfo) + " " + Name(q.typing); },
             [](const ShiftVfo& q) { return "ShiftVfo " + Name(q.vfo) + " " + std::to_string(q.offset); },
             [](const ReadMemory& q) {
@@ -159,19 +163,22 @@ bool Merge(RadioState& state, const RadioRequest& r) {
                 return true;
             },
             [&](const PanelShown& q) {
+                auto& viewers = state.PanelViewers[static_cast<std::size_t>(q.panel)];
+                viewers[static_cast<std::size_t>(q.viewer)] = q.shown;
+                const bool shown = viewers[0] || viewers[1];
                 switch (q.panel) {
                     case Panel::Meter:
-                        state.MeterOpen = q.shown;
-                        p.MeterReadRequest = p.MeterReadRequest && q.shown;
+                        state.MeterOpen = shown;
+                        p.MeterReadRequest = p.MeterReadRequest && shown;
                         break;
                     case Panel::Filter:
-                        state.FilterShown = q.shown;
+                        state.FilterShown = shown;
                         break;
                     case Panel::VfoA:
-                        state.VfoAShown = q.shown;
+                        state.VfoAShown = shown;
                         break;
                     case Panel::VfoB:
-                        state.VfoBShown = q.shown;
+                        state.VfoBShown = shown;
                         break;
                 }
                 return false;

@@ -6,26 +6,20 @@
 #include "RigctlProtocol.h"
 #include "ShareServer.h"
 #include "SharedRadio.h"
+#include "TransmitterHolder.h"
 #include "platform/Dialogs.h"
-#include "platform/SerialPort.h"
 
 #include <functional>
 #include <utility>
 
-// Keys the transmitter for one client at a time, by DTR as the voice keyer does, when the settings
-// allow it and the client runs on this machine; never while a voice message plays. A port that cannot
-// key refuses at once and says why through `cannotKey`: the client is answered without a box that only
-// the operator could close.
+// Keys the transmitter for a client through the one holder of the network's clients, when the settings
+// allow it and the client runs on this machine. A port that cannot key refuses at once and says why
+// through `cannotKey`: the client is answered without a box that only the operator could close.
 class RadioSharing::Keying : public ClientKeying {
 public:
-    Keying(LinkThread& link, SerialPort& port, Settings& settings, std::function<bool()> messagePlaying,
+    Keying(TransmitterHolder& transmitter, Settings& settings, const std::vector<ShareClient>& clients,
            std::function<void(const QString&)> cannotKey)
-        : link_(link),
-          port_(port),
-          settings_(settings),
-          messagePlaying_(std::move(messagePlaying)),
-          cannotKey_(std::move(cannotKey)) {}
-    ~Keying() override { releaseAll(); }
+        : transmitter_(transmitter), settings_(settings), clients_(clients), cannotKey_(std::move(cannotKey)) {}
 
     int key(quint64 client, bool loopback) override {
         if (!settings_.values().value(kDtrForPttKey, false).toBool()) {
@@ -34,55 +28,51 @@ public:
         if (!loopback) {
             return rigctl::kSecurity;
         }
-        if (holder_ == client) {
-            return rigctl::kOk;
-        }
-        if (holder_ || messagePlaying_()) {
-            return rigctl::kRejected;
-        }
-        // On the port itself: the link's KeyTransmitter tells a port without DTR in a box.
-        const QString device = QString::fromStdString(link_.report().device);
-        switch (port_.setDtr(true)) {
-            case SerialPort::LineResult::Done:
-                holder_ = client;
+        const TransmitterHolder::Outcome outcome =
+            transmitter_.key({TransmitterHolder::Kind::Rigctl, client, holderWords(client)});
+        switch (outcome.result) {
+            case TransmitterHolder::Result::Keyed:
                 return rigctl::kOk;
-            case SerialPort::LineResult::NoModemLines:
-                cannotKey_(QStringLiteral("%1 has no DTR line").arg(device));
-                break;
-            case SerialPort::LineResult::Failed:
-                cannotKey_(QStringLiteral("DTR could not be raised on %1").arg(device));
+            case TransmitterHolder::Result::HeldByAnother:
+            case TransmitterHolder::Result::MessagePlaying:
+                return rigctl::kRejected;
+            case TransmitterHolder::Result::CannotKey:
+                cannotKey_(outcome.why);
                 break;
         }
         return rigctl::kNotAvailable;
     }
 
-    void release(quint64 client) override {
-        if (holder_ == client) {
-            releaseAll();
-        }
-    }
+    void release(quint64 client) override { transmitter_.release(TransmitterHolder::Kind::Rigctl, client); }
 
+    // Whichever rigctl client holds the transmitter lets it go; a remote client keeps it.
     void releaseAll() {
-        if (holder_) {
-            holder_.reset();
-            link_.UnkeyTransmitter();
+        if (const auto& holder = transmitter_.holder(); holder && holder->kind == TransmitterHolder::Kind::Rigctl) {
+            transmitter_.releaseAll();
         }
     }
 
 private:
-    LinkThread& link_;
-    SerialPort& port_;
+    QString holderWords(quint64 client) const {
+        for (const ShareClient& each : clients_) {
+            if (each.id == client) {
+                return QStringLiteral("rigctl client at %1").arg(each.from.address.toString());
+            }
+        }
+        return QStringLiteral("rigctl client");
+    }
+
+    TransmitterHolder& transmitter_;
     Settings& settings_;
-    std::function<bool()> messagePlaying_;
+    const std::vector<ShareClient>& clients_;
     std::function<void(const QString&)> cannotKey_;
-    std::optional<quint64> holder_;
 };
 
-RadioSharing::RadioSharing(LinkThread& link, SerialPort& port, const Clock& clock, Settings& settings,
-                           Dialogs& dialogs, std::function<bool()> messagePlaying)
+RadioSharing::RadioSharing(LinkThread& link, TransmitterHolder& transmitter, const Clock& clock,
+                           Settings& settings, Dialogs& dialogs)
     : settings_(settings),
       dialogs_(dialogs),
-      keying_(std::make_unique<Keying>(link, port, settings, std::move(messagePlaying),
+      keying_(std::make_unique<Keying>(transmitter, settings, clients_,
                                        [this](const QString& why) { cannotKey(why); })),
       server_(std::make_unique<ShareServer>(link, clock, keying_.get())) {
     connect(server_.get(), &ShareServer::listening, this, &RadioSharing::listening);
