@@ -371,7 +371,9 @@ void RemoteStation::dropPtt(const QString& why) {
         return;
     }
     dropWhy_ = why;
+    releasing_ = true;
     transmitter_.release(Kind::Remote, *ptt_);
+    releasing_ = false;
     // The holder no longer held it (a voice message took it meanwhile): nothing to let go there.
     holderChanged();
 }
@@ -385,10 +387,11 @@ void RemoteStation::holderChanged() {
     silence_.stop();
     timeout_.stop();
     const QString why = std::exchange(dropWhy_, {});
+    const bool released = releasing_;  // by this station, not taken by the program
     if (!why.isEmpty()) {
         notice(held, why);
-    } else if (find(held) != nullptr && transmitter_.holder()) {
-        notice(held, QStringLiteral("PTT released: the transmitter is needed for %1.").arg(transmitter_.holderText()));
+    } else if (!released) {
+        notice(held, QStringLiteral("PTT released: the program took the transmitter back."));
     }
     sendClients();
     emit transmitterChanged();

@@ -122,6 +122,7 @@ private:
     QTimer timeout_;  // its keying
     QElapsedTimer keyedFor_;
     QString dropWhy_;  // told to the holder whose PTT is let go now
+    bool releasing_ = false;  // this station lets it go: any other release is the program's
     QTimer meters_;    // the S-meter read while clients watch
     bool statePending_ = false;
     remote::Sources sources_;

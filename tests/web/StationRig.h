@@ -96,6 +96,12 @@ public:
         return texts;
     }
 
+    // The last notice; empty when none came.
+    QString lastNotice(quint64 client) const {
+        const QStringList texts = notices(client);
+        return texts.isEmpty() ? QString() : texts.back();
+    }
+
     RecordingHub hub;
     std::unique_ptr<RemoteStation> station;
 };
