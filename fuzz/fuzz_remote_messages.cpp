@@ -26,23 +26,25 @@ bool AVfo(cat::Source source) {
 }
 
 void CheckMessage(const remote::ClientMessage& message) {
-    std::visit(Overloaded{
-                   [](const remote::Tune& m) { Check(m.hz >= kLowestFrequency && m.hz <= kHighestFrequency); },
-                   [](const remote::Mode& m) { Check(cat::ModeOfDigit(cat::Digit(m.mode)) == m.mode); },
-                   [](const remote::Filters& m) {
-                       Check(AChoice(cat::kFilters883, m.setting.code883) && AChoice(cat::kFilters455, m.setting.code455));
-                       Check(m.setting.slopeLow >= 0 && m.setting.slopeLow <= cat::kSlopeMax);
-                       Check(m.setting.slopeHigh >= 0 && m.setting.slopeHigh <= cat::kSlopeMax);
-                   },
-                   [](const remote::Offset& m) { Check(std::abs(m.hz) <= cat::kOffsetLimit); },
-                   [](const remote::Receive& m) { Check(AVfo(m.source)); },
-                   [](const remote::Transmit& m) { Check(AVfo(m.source)); },
-                   [](const remote::Recall& m) { Check(m.channel >= 0 && m.channel <= 99); },
-                   [](const remote::ScopeClick& m) { Check(m.audio >= 0 && m.audio <= remote::kHighestAudio); },
-                   [](const remote::Ping& m) { Check(std::isfinite(m.clientMs)); },
-                   [](const auto&) {},
-               },
-               message);
+    std::visit(
+        Overloaded{
+            [](const remote::Tune& m) { Check(m.hz >= kLowestFrequency && m.hz <= kHighestFrequency); },
+            [](const remote::Mode& m) { Check(cat::ModeOfDigit(cat::Digit(m.mode)) == m.mode); },
+            [](const remote::Filters& m) {
+                Check(AChoice(cat::kFilters883, m.setting.code883) &&
+                      AChoice(cat::kFilters455, m.setting.code455));
+                Check(m.setting.slopeLow >= 0 && m.setting.slopeLow <= cat::kSlopeMax);
+                Check(m.setting.slopeHigh >= 0 && m.setting.slopeHigh <= cat::kSlopeMax);
+            },
+            [](const remote::Offset& m) { Check(std::abs(m.hz) <= cat::kOffsetLimit); },
+            [](const remote::Receive& m) { Check(AVfo(m.source)); },
+            [](const remote::Transmit& m) { Check(AVfo(m.source)); },
+            [](const remote::Recall& m) { Check(m.channel >= 0 && m.channel <= 99); },
+            [](const remote::ScopeClick& m) { Check(m.audio >= 0 && m.audio <= remote::kHighestAudio); },
+            [](const remote::Ping& m) { Check(std::isfinite(m.clientMs)); },
+            [](const auto&) {},
+        },
+        message);
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ const std::vector<FilterOption> kFilters455 = {
     {"Filter500Hz455", 9, 120, 960, 972, 192},
 };
 const std::vector<FilterOption> kFilters883 = {
-    {"FilterNone", 2, 120, 240, 975, 195},      {"Filter6000Hz", 5, 120, 480, 975, 195},
-    {"Filter2700Hz", 7, 120, 720, 972, 192}, {"Filter500Hz", 9, 120, 960, 972, 192},
+    {"FilterNone", 2, 120, 240, 975, 195},    {"Filter6000Hz", 5, 120, 480, 975, 195},
+    {"Filter2700Hz", 7, 120, 720, 972, 192},  {"Filter500Hz", 9, 120, 960, 972, 192},
     {"Filter270Hz", 10, 120, 1200, 972, 192},
 };
 
@@ -87,7 +87,8 @@ std::vector<FilterWindow::FilterButton> FilterWindow::addFilters(QWidget* frame,
                                                                  int& selectedCode, bool if883) {
     std::vector<FilterButton> buttons;
     for (const FilterOption& option : options) {
-        const char* caption = if883 ? CaptionOf(cat::kFilters883, option.code) : CaptionOf(cat::kFilters455, option.code);
+        const char* caption =
+            if883 ? CaptionOf(cat::kFilters883, option.code) : CaptionOf(cat::kFilters455, option.code);
         QRadioButton* button = AddOption(frame, option.name, caption,
                                          TwipsRect(option.left, option.top, option.width, option.height));
         connect(button, &QRadioButton::clicked, this, [this, &selectedCode, code = option.code] {

@@ -67,11 +67,8 @@ struct FilterChoice {
     const char* caption;
 };
 inline constexpr FilterChoice kFilters883[] = {
-    {2, "None"}, {5, "6.0 KHz"}, {7, "2.7 KHz"}, {9, "500"}, {10, "270"},
-};
-inline constexpr FilterChoice kFilters455[] = {
-    {2, "12 KHz"}, {5, "6.0 KHz"}, {7, "2.7 KHz"}, {9, "500"},
-};
+    {2, "None"}, {5, "6.0 KHz"}, {7, "2.7 KHz"}, {9, "500"}, {10, "270"}};
+inline constexpr FilterChoice kFilters455[] = {{2, "12 KHz"}, {5, "6.0 KHz"}, {7, "2.7 KHz"}, {9, "500"}};
 // The slope-tune values run from 0 to this.
 inline constexpr int kSlopeMax = 20;
 

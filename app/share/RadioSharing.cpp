@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RadioSharing.h"
 
-#include "config/Settings.h"
-#include "radio/LinkThread.h"
 #include "RigctlProtocol.h"
 #include "ShareServer.h"
 #include "SharedRadio.h"
 #include "TransmitterHolder.h"
+#include "config/Settings.h"
 #include "platform/Dialogs.h"
+#include "radio/LinkThread.h"
 
 #include <functional>
 #include <utility>
@@ -19,7 +19,10 @@ class RadioSharing::Keying : public ClientKeying {
 public:
     Keying(TransmitterHolder& transmitter, Settings& settings, const std::vector<ShareClient>& clients,
            std::function<void(const QString&)> cannotKey)
-        : transmitter_(transmitter), settings_(settings), clients_(clients), cannotKey_(std::move(cannotKey)) {}
+        : transmitter_(transmitter),
+          settings_(settings),
+          clients_(clients),
+          cannotKey_(std::move(cannotKey)) {}
 
     int key(quint64 client, bool loopback) override {
         if (!settings_.values().value(kDtrForPttKey, false).toBool()) {
@@ -47,7 +50,8 @@ public:
 
     // Whichever rigctl client holds the transmitter lets it go; a remote client keeps it.
     void releaseAll() {
-        if (const auto& holder = transmitter_.holder(); holder && holder->kind == TransmitterHolder::Kind::Rigctl) {
+        if (const auto& holder = transmitter_.holder();
+            holder && holder->kind == TransmitterHolder::Kind::Rigctl) {
             transmitter_.releaseAll();
         }
     }
@@ -77,10 +81,11 @@ RadioSharing::RadioSharing(LinkThread& link, TransmitterHolder& transmitter, con
       server_(std::make_unique<ShareServer>(link, clock, keying_.get())) {
     connect(server_.get(), &ShareServer::listening, this, &RadioSharing::listening);
     connect(server_.get(), &ShareServer::failed, this, &RadioSharing::failed);
-    connect(server_.get(), &ShareServer::clientsChanged, this, [this](const std::vector<ShareClient>& clients) {
-        clients_ = clients;
-        emit changed();
-    });
+    connect(server_.get(), &ShareServer::clientsChanged, this,
+            [this](const std::vector<ShareClient>& clients) {
+                clients_ = clients;
+                emit changed();
+            });
 }
 
 // The server and its clients go before the keying they use; DTR is down after.
@@ -208,7 +213,8 @@ QString RadioSharing::statusDetail() const {
         detail += QStringLiteral(", open to the network: any program on it can change the radio");
     }
     if (!cannotKey_.isEmpty()) {
-        detail += QStringLiteral("\nA client asked to key the transmitter and could not: %1.").arg(cannotKey_);
+        detail +=
+            QStringLiteral("\nA client asked to key the transmitter and could not: %1.").arg(cannotKey_);
     }
     return detail;
 }
@@ -247,8 +253,9 @@ void RadioSharing::failed(const QString& reason, const std::optional<ShareAddres
     if (const Outcome outcome = std::exchange(outcome_, {})) {
         outcome(reason);
     } else {
-        dialogs_.message(reason + QStringLiteral(" Choose another address or port in Radio > Share the radio..."),
-                         QStringLiteral("Share"));
+        dialogs_.message(
+            reason + QStringLiteral(" Choose another address or port in Radio > Share the radio..."),
+            QStringLiteral("Share"));
     }
 }
 

@@ -57,7 +57,10 @@ public:
         const QJsonValue value = object_.value(QLatin1String(name));
         const double number = value.toDouble();
         if (!value.isDouble() || !std::isfinite(number) || number < low || number > high) {
-            refuse(QStringLiteral("\"%1\" must be a number from %2 to %3").arg(QLatin1String(name)).arg(low).arg(high));
+            refuse(QStringLiteral("\"%1\" must be a number from %2 to %3")
+                       .arg(QLatin1String(name))
+                       .arg(low)
+                       .arg(high));
             return low;
         }
         return number;
@@ -76,7 +79,8 @@ public:
         for (const auto& each : words) {
             names << QStringLiteral("\"%1\"").arg(each.first);
         }
-        refuse(QStringLiteral("\"%1\" must be one of %2").arg(QLatin1String(name), names.join(QStringLiteral(", "))));
+        refuse(QStringLiteral("\"%1\" must be one of %2")
+                   .arg(QLatin1String(name), names.join(QStringLiteral(", "))));
         return words.front().second;
     }
 
@@ -99,7 +103,8 @@ public:
         for (const auto& each : codes) {
             names << each.first;
         }
-        refuse(QStringLiteral("\"%1\" must be one of %2").arg(QLatin1String(name), names.join(QStringLiteral(", "))));
+        refuse(QStringLiteral("\"%1\" must be one of %2")
+                   .arg(QLatin1String(name), names.join(QStringLiteral(", "))));
         return codes.front().second;
     }
 
@@ -115,9 +120,9 @@ private:
 };
 
 const std::vector<std::pair<QString, cat::Vfo>> kVfoWords = {{QStringLiteral("A"), cat::Vfo::A},
-                                                            {QStringLiteral("B"), cat::Vfo::B}};
-const std::vector<std::pair<QString, cat::Source>> kVfoSourceWords = {{QStringLiteral("A"), cat::Source::VfoA},
-                                                                     {QStringLiteral("B"), cat::Source::VfoB}};
+                                                             {QStringLiteral("B"), cat::Vfo::B}};
+const std::vector<std::pair<QString, cat::Source>> kVfoSourceWords = {
+    {QStringLiteral("A"), cat::Source::VfoA}, {QStringLiteral("B"), cat::Source::VfoB}};
 
 std::vector<std::pair<QString, cat::Mode>> ModeWords() {
     std::vector<std::pair<QString, cat::Mode>> words;
@@ -150,12 +155,16 @@ const std::map<QString, Reader>& Readers() {
         {QStringLiteral("rit"), [](Fields& f) { return Rit{f.flag("on")}; }},
         {QStringLiteral("xit"), [](Fields& f) { return Xit{f.flag("on")}; }},
         {QStringLiteral("offset"),
-         [](Fields& f) { return Offset{static_cast<int>(f.whole("hz", -cat::kOffsetLimit, cat::kOffsetLimit))}; }},
+         [](Fields& f) {
+             return Offset{static_cast<int>(f.whole("hz", -cat::kOffsetLimit, cat::kOffsetLimit))};
+         }},
         {QStringLiteral("rx"), [](Fields& f) { return Receive{f.word("source", kVfoSourceWords)}; }},
         {QStringLiteral("tx"), [](Fields& f) { return Transmit{f.word("source", kVfoSourceWords)}; }},
-        {QStringLiteral("recall"), [](Fields& f) { return Recall{static_cast<int>(f.whole("channel", 0, 99))}; }},
+        {QStringLiteral("recall"),
+         [](Fields& f) { return Recall{static_cast<int>(f.whole("channel", 0, 99))}; }},
         {QStringLiteral("listMemories"), [](Fields&) { return ListMemories{}; }},
-        {QStringLiteral("scopeClick"), [](Fields& f) { return ScopeClick{f.number("audio", 0, kHighestAudio)}; }},
+        {QStringLiteral("scopeClick"),
+         [](Fields& f) { return ScopeClick{f.number("audio", 0, kHighestAudio)}; }},
         {QStringLiteral("control"), [](Fields&) { return TakeControl{}; }},
         {QStringLiteral("ptt"), [](Fields& f) { return Ptt{f.flag("on")}; }},
         {QStringLiteral("media"),
@@ -258,7 +267,8 @@ std::variant<ClientMessage, QString> ReadClientMessage(const QByteArray& text) {
 
 std::variant<MicrophoneFrame, QString> ReadMicrophoneFrame(const QByteArray& frame) {
     if (frame.size() <= kMicrophoneHeader || frame.size() > kMicrophoneHeader + kLongestPacket) {
-        return QStringLiteral("A microphone frame must hold one Opus packet of %1 bytes at most.").arg(kLongestPacket);
+        return QStringLiteral("A microphone frame must hold one Opus packet of %1 bytes at most.")
+            .arg(kLongestPacket);
     }
     if (frame[0] != kMicrophoneKind || frame[1] != 0) {
         return QStringLiteral("A client sends only microphone frames (kind 3).");
@@ -267,7 +277,8 @@ std::variant<MicrophoneFrame, QString> ReadMicrophoneFrame(const QByteArray& fra
     const int samples = qFromLittleEndian<quint16>(bytes + 2);
     const double clientMs = qFromLittleEndian<double>(bytes + 4);
     if (samples == 0 || samples > kMostSamples || !std::isfinite(clientMs)) {
-        return QStringLiteral("A microphone frame must hold 1 to %1 samples and the client's time.").arg(kMostSamples);
+        return QStringLiteral("A microphone frame must hold 1 to %1 samples and the client's time.")
+            .arg(kMostSamples);
     }
     return MicrophoneFrame{samples, clientMs, frame.mid(kMicrophoneHeader)};
 }
@@ -330,8 +341,9 @@ QByteArray StateText(const RadioModel& model, const QString& link, const Sources
         {QStringLiteral("transmitting"), fields != nullptr && fields->transmitting == true},
         {QStringLiteral("filters"), FiltersValue(model.filters())},
         {QStringLiteral("modes"), modes},
-        {QStringLiteral("filterChoices"), QJsonObject{{QStringLiteral("f883"), ChoicesArray(cat::kFilters883)},
-                                                      {QStringLiteral("f455"), ChoicesArray(cat::kFilters455)}}},
+        {QStringLiteral("filterChoices"),
+         QJsonObject{{QStringLiteral("f883"), ChoicesArray(cat::kFilters883)},
+                     {QStringLiteral("f455"), ChoicesArray(cat::kFilters455)}}},
     });
 }
 

@@ -92,8 +92,8 @@ struct Ping {
     bool operator==(const Ping&) const = default;
 };
 
-using ClientMessage = std::variant<Tune, Mode, Filters, Rit, Xit, Offset, Receive, Transmit, Recall, ListMemories,
-                                   ScopeClick, TakeControl, Ptt, Media, Ping>;
+using ClientMessage = std::variant<Tune, Mode, Filters, Rit, Xit, Offset, Receive, Transmit, Recall,
+                                   ListMemories, ScopeClick, TakeControl, Ptt, Media, Ping>;
 
 // Whether the message changes the radio, which only the client with control may do.
 bool ChangesRadio(const ClientMessage& message);

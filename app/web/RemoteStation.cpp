@@ -26,8 +26,8 @@ constexpr request::Panel kWatched[] = {request::Panel::VfoA, request::Panel::Vfo
 
 }  // namespace
 
-RemoteStation::RemoteStation(WebHub& hub, RadioModel& model, RequestPort& port, TransmitterHolder& transmitter,
-                             const Configuration& configuration)
+RemoteStation::RemoteStation(WebHub& hub, RadioModel& model, RequestPort& port,
+                             TransmitterHolder& transmitter, const Configuration& configuration)
     : hub_(hub),
       model_(model),
       port_(port),
@@ -67,7 +67,8 @@ RemoteStation::RemoteStation(WebHub& hub, RadioModel& model, RequestPort& port, 
     connect(&model, &RadioModel::channelChanged, this, &RemoteStation::stateChanged);
     connect(&model, &RadioModel::vfoChanged, this, &RemoteStation::stateChanged);
     connect(&model, &RadioModel::filtersChanged, this, &RemoteStation::stateChanged);
-    connect(&model, &RadioModel::sMeterChanged, this, [this] { sendAll(remote::MeterText(*model_.sMeter())); });
+    connect(&model, &RadioModel::sMeterChanged, this,
+            [this] { sendAll(remote::MeterText(*model_.sMeter())); });
     connect(&model, &RadioModel::memoryListed, this, [this](int channel, const cat::MemoryReply& memory) {
         if (!listFor_.empty()) {
             listed_.push_back({channel, memory.frequency, memory.mode,
@@ -134,8 +135,8 @@ void RemoteStation::setMayTransmit(bool may) {
 void RemoteStation::setTransmitTimeout(std::chrono::milliseconds limit) {
     transmitLimit_ = limit;
     if (ptt_) {
-        timeout_.start(std::max(std::chrono::milliseconds(0),
-                                limit - std::chrono::milliseconds(keyedFor_.elapsed())));
+        timeout_.start(
+            std::max(std::chrono::milliseconds(0), limit - std::chrono::milliseconds(keyedFor_.elapsed())));
     }
 }
 
@@ -250,8 +251,8 @@ void RemoteStation::serve(const Client& client, const remote::ClientMessage& mes
                    [&](const remote::Ptt& m) { ptt(client, m.on); },
                    [&](const remote::Media& m) { media(*find(id), m); },
                    [&](const remote::Ping& m) {
-                       hub_.send(id, remote::PongText(m.clientMs,
-                                                      static_cast<double>(QDateTime::currentMSecsSinceEpoch())));
+                       hub_.send(id, remote::PongText(m.clientMs, static_cast<double>(
+                                                                      QDateTime::currentMSecsSinceEpoch())));
                    },
                    [&](const remote::ListMemories&) { listMemories(id); },
                    [&](const remote::TakeControl&) {
@@ -276,11 +277,14 @@ void RemoteStation::change(const Client& client, const remote::ClientMessage& me
         return;
     }
     if (!model_.takesEdits()) {
-        notice(id, QStringLiteral("The radio is not linked: %1.").arg(LinkStateText(model_.link(), linkSince_)));
+        notice(id,
+               QStringLiteral("The radio is not linked: %1.").arg(LinkStateText(model_.link(), linkSince_)));
         return;
     }
     std::visit(Overloaded{
-                   [&](const remote::Tune& m) { port_.submit(request::SetFrequency{m.vfo, m.hz}); },
+                   [&](const remote::Tune& m) {
+                       port_.submit(request::SetFrequency{m.vfo, m.hz});
+                   },
                    [&](const remote::Mode& m) { port_.submit(request::SetMode{m.mode}); },
                    [&](const remote::Filters& m) { port_.submit(request::SendFilters{m.setting}); },
                    [&](const remote::Rit& m) { port_.submit(request::SetRit{m.on}); },
@@ -290,8 +294,9 @@ void RemoteStation::change(const Client& client, const remote::ClientMessage& me
                    [&](const remote::Transmit& m) { port_.submit(request::SelectTransmit{m.source}); },
                    [&](const remote::Recall& m) { port_.submit(request::SelectChannel{m.channel}); },
                    [&](const remote::ScopeClick& m) {
-                       const QString outcome = media_ != nullptr ? media_->scopeClick(m.audio)
-                                                                 : QStringLiteral("The band scope is not running.");
+                       const QString outcome = media_ != nullptr
+                                                   ? media_->scopeClick(m.audio)
+                                                   : QStringLiteral("The band scope is not running.");
                        if (!outcome.isEmpty()) {
                            notice(id, outcome);
                        }
@@ -355,7 +360,8 @@ void RemoteStation::media(Client& client, const remote::Media& wanted) {
 // One list at a time; a client that asks while it runs gets the same list.
 void RemoteStation::listMemories(quint64 client) {
     if (!model_.takesEdits()) {
-        notice(client, QStringLiteral("The radio is not linked: %1.").arg(LinkStateText(model_.link(), linkSince_)));
+        notice(client,
+               QStringLiteral("The radio is not linked: %1.").arg(LinkStateText(model_.link(), linkSince_)));
         return;
     }
     const bool running = !listFor_.empty();

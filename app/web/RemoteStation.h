@@ -121,9 +121,9 @@ private:
     QTimer silence_;  // the PTT holder's last message
     QTimer timeout_;  // its keying
     QElapsedTimer keyedFor_;
-    QString dropWhy_;  // told to the holder whose PTT is let go now
+    QString dropWhy_;         // told to the holder whose PTT is let go now
     bool releasing_ = false;  // this station lets it go: any other release is the program's
-    QTimer meters_;    // the S-meter read while clients watch
+    QTimer meters_;           // the S-meter read while clients watch
     bool statePending_ = false;
     remote::Sources sources_;
     QTime linkSince_;

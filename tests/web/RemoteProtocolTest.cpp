@@ -88,7 +88,8 @@ TEST(RemoteProtocolTest, AnythingMalformedIsRefusedInWords) {
         {R"({"t":"filters","f883":3,"f455":2,"api":true,"slopeLow":0,"slopeHigh":20})",
          "\"f883\" must be one of 2, 5, 7, 9, 10"},
         {R"({"t":"filters","f883":2,"f455":10,"api":true,"slopeLow":0,"slopeHigh":20})", "\"f455\""},
-        {R"({"t":"filters","f883":2,"f455":2,"api":1,"slopeLow":0,"slopeHigh":20})", "\"api\" must be true or false"},
+        {R"({"t":"filters","f883":2,"f455":2,"api":1,"slopeLow":0,"slopeHigh":20})",
+         "\"api\" must be true or false"},
         {R"({"t":"filters","f883":2,"f455":2,"api":true,"slopeLow":21,"slopeHigh":20})", "\"slopeLow\""},
         {R"({"t":"filters","f883":2,"f455":2,"api":true,"slopeLow":0})", "\"slopeHigh\""},
         {R"({"t":"rit","on":"true"})", "\"on\" must be true or false"},
@@ -109,7 +110,8 @@ TEST(RemoteProtocolTest, AnythingMalformedIsRefusedInWords) {
         SCOPED_TRACE(row.text.left(80).toStdString());
         const auto read = ReadClientMessage(row.text);
         ASSERT_TRUE(std::holds_alternative<QString>(read));
-        EXPECT_TRUE(std::get<QString>(read).contains(QString::fromUtf8(row.words))) << std::get<QString>(read).toStdString();
+        EXPECT_TRUE(std::get<QString>(read).contains(QString::fromUtf8(row.words)))
+            << std::get<QString>(read).toStdString();
     }
 }
 
@@ -135,11 +137,13 @@ TEST(RemoteProtocolTest, AMicrophoneFrameGivesItsOpusPacketOrIsRefused) {
     const auto read = ReadMicrophoneFrame(MicrophoneFrame(960, 1234.5, "opus"));
     ASSERT_TRUE(std::holds_alternative<remote::MicrophoneFrame>(read));
     EXPECT_EQ(std::get<remote::MicrophoneFrame>(read), (remote::MicrophoneFrame{960, 1234.5, "opus"}));
-    for (const QByteArray& bad : {MicrophoneFrame(960, 0, ""), MicrophoneFrame(960, 0, "x", 1),
-                                  MicrophoneFrame(0, 0, "x"), MicrophoneFrame(kMostSamples + 1, 0, "x"),
-                                  MicrophoneFrame(960, std::numeric_limits<double>::quiet_NaN(), "x"),
-                                  MicrophoneFrame(960, 0, QByteArray(kLongestPacket + 1, 'x')), QByteArray("\x03")}) {
-        EXPECT_TRUE(std::holds_alternative<QString>(ReadMicrophoneFrame(bad))) << bad.toHex().left(40).toStdString();
+    for (const QByteArray& bad :
+         {MicrophoneFrame(960, 0, ""), MicrophoneFrame(960, 0, "x", 1), MicrophoneFrame(0, 0, "x"),
+          MicrophoneFrame(kMostSamples + 1, 0, "x"),
+          MicrophoneFrame(960, std::numeric_limits<double>::quiet_NaN(), "x"),
+          MicrophoneFrame(960, 0, QByteArray(kLongestPacket + 1, 'x')), QByteArray("\x03")}) {
+        EXPECT_TRUE(std::holds_alternative<QString>(ReadMicrophoneFrame(bad)))
+            << bad.toHex().left(40).toStdString();
     }
 }
 
@@ -163,13 +167,22 @@ TEST(RemoteProtocolTest, TheSourcesFollowTheStatuses) {
     const Row rows[] = {
         {"simplex on B", {}, Status(Source::VfoB, false, false), {Source::VfoB, Source::VfoB}},
         {"split seen first", {}, Status(Source::VfoA, false, true), {Source::VfoA, Source::VfoB}},
-        {"split, transmitting on B", {Source::VfoA, Source::VfoA}, Status(Source::VfoB, true, true),
+        {"split, transmitting on B",
+         {Source::VfoA, Source::VfoA},
+         Status(Source::VfoB, true, true),
          {Source::VfoA, Source::VfoB}},
-        {"split kept while receiving", {Source::VfoA, Source::Memory}, Status(Source::VfoA, false, true),
+        {"split kept while receiving",
+         {Source::VfoA, Source::Memory},
+         Status(Source::VfoA, false, true),
          {Source::VfoA, Source::Memory}},
-        {"back to simplex", {Source::VfoA, Source::VfoB}, Status(Source::VfoA, false, false),
+        {"back to simplex",
+         {Source::VfoA, Source::VfoB},
+         Status(Source::VfoA, false, false),
          {Source::VfoA, Source::VfoA}},
-        {"no source: nothing learnt", {Source::VfoB, Source::VfoB}, cat::StatusFields{}, {Source::VfoB, Source::VfoB}},
+        {"no source: nothing learnt",
+         {Source::VfoB, Source::VfoB},
+         cat::StatusFields{},
+         {Source::VfoB, Source::VfoB}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
@@ -221,23 +234,27 @@ TEST(RemoteProtocolTest, TheStateTellsWhatIsKnownAndNullForTheRest) {
 }
 
 TEST(RemoteProtocolTest, TheOtherServerMessagesCarryTheirValues) {
-    EXPECT_EQ(Object(HelloText(7, QStringLiteral("Anna \"DL1\""), true)),
-              (QJsonObject{{"t", "hello"}, {"you", 7}, {"name", "Anna \"DL1\""}, {"mayTransmit", true}, {"version", 1}}));
+    EXPECT_EQ(
+        Object(HelloText(7, QStringLiteral("Anna \"DL1\""), true)),
+        (QJsonObject{
+            {"t", "hello"}, {"you", 7}, {"name", "Anna \"DL1\""}, {"mayTransmit", true}, {"version", 1}}));
     EXPECT_EQ(Object(MeterText(15)), (QJsonObject{{"t", "meter"}, {"s", 15}}));
-    const QJsonObject memories = Object(MemoriesText({{5, 7074000, cat::Mode::Usb, QStringLiteral("FT8")},
-                                                      {6, 3500000, std::nullopt, QString()}}));
+    const QJsonObject memories = Object(MemoriesText(
+        {{5, 7074000, cat::Mode::Usb, QStringLiteral("FT8")}, {6, 3500000, std::nullopt, QString()}}));
     EXPECT_EQ(memories["channels"].toArray().at(0).toObject(),
               (QJsonObject{{"n", 5}, {"frequency", 7074000}, {"mode", "USB"}, {"comment", "FT8"}}));
     EXPECT_TRUE(memories["channels"].toArray().at(1).toObject()["mode"].isNull());
-    const QJsonObject clients = Object(ClientsText({{3, "Anna", "192.168.1.20", true, false}, {4, "", "::1", false, false}},
-                                                   3, std::nullopt, false));
+    const QJsonObject clients = Object(ClientsText(
+        {{3, "Anna", "192.168.1.20", true, false}, {4, "", "::1", false, false}}, 3, std::nullopt, false));
     EXPECT_EQ(clients["control"], 3);
     EXPECT_TRUE(clients["ptt"].isNull());
     EXPECT_EQ(clients["mayTransmit"], false);
     EXPECT_EQ(clients["clients"].toArray().at(0).toObject(),
-              (QJsonObject{{"id", 3}, {"name", "Anna"}, {"from", "192.168.1.20"}, {"control", true}, {"ptt", false}}));
+              (QJsonObject{
+                  {"id", 3}, {"name", "Anna"}, {"from", "192.168.1.20"}, {"control", true}, {"ptt", false}}));
     EXPECT_EQ(Object(NoticeText(QStringLiteral("no"))), (QJsonObject{{"t", "notice"}, {"text", "no"}}));
-    EXPECT_EQ(Object(PongText(12.5, 1767312000000)), (QJsonObject{{"t", "pong"}, {"c", 12.5}, {"s", 1767312000000.0}}));
+    EXPECT_EQ(Object(PongText(12.5, 1767312000000)),
+              (QJsonObject{{"t", "pong"}, {"c", 12.5}, {"s", 1767312000000.0}}));
 }
 
 }  // namespace

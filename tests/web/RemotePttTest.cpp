@@ -68,7 +68,8 @@ TEST(RemotePttTest, PttDropsForEveryCauseAndStaysDown) {
     const Durations timeout{.remoteSilence = 1h, .transmitTimeout = 300ms};
     const Durations plain{.remoteSilence = 1h, .transmitTimeout = 1h};
     const Row rows[] = {
-        {"the button let go", plain, [](PttRig& r) { r.hub.say(1, R"({"t":"ptt","on":false})"); }, 0ms, nullptr},
+        {"the button let go", plain, [](PttRig& r) { r.hub.say(1, R"({"t":"ptt","on":false})"); }, 0ms,
+         nullptr},
         {"the socket closed", plain, [](PttRig& r) { r.hub.leave(1); }, 0ms, nullptr},
         {"the page fell silent", silence, [](PttRig&) {}, 300ms, "nothing came from this page"},
         {"the transmit time-out", timeout,
@@ -102,7 +103,8 @@ TEST(RemotePttTest, PttDropsForEveryCauseAndStaysDown) {
         EXPECT_EQ(rig.station->transmitting(), std::nullopt);
         EXPECT_EQ(rig.program().transmitter->holderText(), QString());
         if (row.told != nullptr) {
-            EXPECT_TRUE(rig.lastNotice(1).contains(QString::fromLatin1(row.told))) << rig.lastNotice(1).toStdString();
+            EXPECT_TRUE(rig.lastNotice(1).contains(QString::fromLatin1(row.told)))
+                << rig.lastNotice(1).toStdString();
             EXPECT_TRUE(rig.hub.last(1, QStringLiteral("clients"))["ptt"].isNull());
         }
         rig.hub.say(1, R"({"t":"ping","c":2})");

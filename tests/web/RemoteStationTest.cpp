@@ -28,17 +28,20 @@ TEST(RemoteStationTest, AClientThatJoinsGetsTheWholeStateAndThePassReadsWhatTheP
     });
     rig.hub.join(1, QStringLiteral("Anna"));
     const QJsonObject hello = rig.hub.last(1, QStringLiteral("hello"));
-    EXPECT_EQ(hello, (QJsonObject{{"t", "hello"}, {"you", 1}, {"name", "Anna"}, {"mayTransmit", false}, {"version", 1}}));
+    EXPECT_EQ(
+        hello,
+        (QJsonObject{{"t", "hello"}, {"you", 1}, {"name", "Anna"}, {"mayTransmit", false}, {"version", 1}}));
     EXPECT_EQ(rig.hub.last(1, QStringLiteral("state"))["linked"], true);
     EXPECT_EQ(rig.hub.last(1, QStringLiteral("clients"))["control"], 1);
 
     rig.poll();
     const Strings sent = rig.sent();
-    for (const std::string& read : {cat::FrequencyQuery(cat::Vfo::A).text, cat::FrequencyQuery(cat::Vfo::B).text,
-                                    cat::kSMeterQuery.text}) {
+    for (const std::string& read : {cat::FrequencyQuery(cat::Vfo::A).text,
+                                    cat::FrequencyQuery(cat::Vfo::B).text, cat::kSMeterQuery.text}) {
         EXPECT_TRUE(Sent(sent, read)) << read;
     }
-    ASSERT_TRUE(ProgramRig::waitFor([&rig] { return rig.hub.last(1, QStringLiteral("state"))["vfoB"] == 7074000; }));
+    ASSERT_TRUE(
+        ProgramRig::waitFor([&rig] { return rig.hub.last(1, QStringLiteral("state"))["vfoB"] == 7074000; }));
     EXPECT_EQ(rig.hub.last(1, QStringLiteral("state"))["vfoA"], 14195000);
     ASSERT_TRUE(ProgramRig::waitFor([&rig] { return rig.hub.last(1, QStringLiteral("meter"))["s"] == 12; }));
 }
@@ -49,14 +52,16 @@ TEST(RemoteStationTest, AFrontPanelChangeReachesThePageAndReadingsTogetherAreOne
     StationRig rig;
     rig.hub.join(1, QStringLiteral("Anna"));
     rig.poll();
-    ASSERT_TRUE(ProgramRig::waitFor([&rig] { return !rig.hub.last(1, QStringLiteral("state"))["vfoB"].isNull(); }));
+    ASSERT_TRUE(
+        ProgramRig::waitFor([&rig] { return !rig.hub.last(1, QStringLiteral("state"))["vfoB"].isNull(); }));
     rig.sim().update([](radiosim::RadioModel& radio) {
         radio.freqA = 3573000;
         radio.mode = 1;
         radio.rit = 1;
     });
     rig.poll();
-    ASSERT_TRUE(ProgramRig::waitFor([&rig] { return rig.hub.last(1, QStringLiteral("state"))["vfoA"] == 3573000; }));
+    ASSERT_TRUE(
+        ProgramRig::waitFor([&rig] { return rig.hub.last(1, QStringLiteral("state"))["vfoA"] == 3573000; }));
     QJsonObject state = rig.hub.last(1, QStringLiteral("state"));
     EXPECT_EQ(state["frequency"], 3573000);
     EXPECT_EQ(state["mode"], "LSB");
@@ -87,7 +92,8 @@ TEST(RemoteStationTest, AChangeFromTheClientWithControlIsWhatAPanelSends) {
         {R"({"t":"tune","vfo":"B","frequency":21074000})", {cat::FrequencyCommand(cat::Vfo::B, 21074000)}},
         {R"({"t":"mode","mode":"CW"})", {cat::ModeCommand(cat::Mode::Cw)}},
         {R"({"t":"filters","f883":9,"f455":7,"api":true,"slopeLow":2,"slopeHigh":18})",
-         {cat::FilterCommand(9, 7), cat::ApiCommand(true), cat::SlopeLowCommand(2), cat::SlopeHighCommand(18)}},
+         {cat::FilterCommand(9, 7), cat::ApiCommand(true), cat::SlopeLowCommand(2),
+          cat::SlopeHighCommand(18)}},
         {R"({"t":"rit","on":true})", {std::string(cat::kRitOn)}},
         {R"({"t":"xit","on":true})", {std::string(cat::kXitOn)}},
         {R"({"t":"offset","hz":40})", {std::string(cat::kOffsetUp), std::string(cat::kOffsetUp)}},
@@ -111,7 +117,8 @@ TEST(RemoteStationTest, AChangeFromTheClientWithControlIsWhatAPanelSends) {
     rig.hub.join(1, QStringLiteral("Anna"));
     rig.hub.say(1, R"({"t":"tune","vfo":"A","frequency":7012345})");
     rig.poll();
-    ASSERT_TRUE(ProgramRig::waitFor([&rig] { return rig.program().model.vfo(cat::Vfo::A)->value == 7012345; }));
+    ASSERT_TRUE(
+        ProgramRig::waitFor([&rig] { return rig.program().model.vfo(cat::Vfo::A)->value == 7012345; }));
     EXPECT_EQ(rig.sim().state().freqA, 7012345);
 }
 
@@ -135,7 +142,8 @@ TEST(RemoteStationTest, ChangesFromOthersAndMalformedMessagesAreRefusedAndNothin
     const QStringList refused = rig.notices(2);
     ASSERT_EQ(refused.size(), 3);
     for (const QString& notice : refused.mid(0, 2)) {
-        EXPECT_EQ(notice, QStringLiteral("Anna (192.168.1.20) has control: only that client can change the radio."));
+        EXPECT_EQ(notice,
+                  QStringLiteral("Anna (192.168.1.20) has control: only that client can change the radio."));
     }
     EXPECT_EQ(rig.notices(1).size(), 4);
     EXPECT_EQ(rig.station->clients().size(), 2u);
@@ -164,7 +172,9 @@ TEST(RemoteStationTest, ChangesAreRefusedWhileTheRadioIsNotLinked) {
 // grants it; everyone hears of each change.
 TEST(RemoteStationTest, ControlPassesToTheEarliestStillConnectedOrToWhomTheOperatorGrantsIt) {
     StationRig rig;
-    const auto controlSeenBy = [&rig](quint64 client) { return rig.hub.last(client, QStringLiteral("clients"))["control"]; };
+    const auto controlSeenBy = [&rig](quint64 client) {
+        return rig.hub.last(client, QStringLiteral("clients"))["control"];
+    };
     rig.hub.join(1, QStringLiteral("Anna"));
     rig.hub.join(2, QStringLiteral("Bert"));
     rig.hub.join(3, QStringLiteral("Cleo"));

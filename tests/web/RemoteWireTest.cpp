@@ -18,7 +18,9 @@ namespace {
 
 // The program on the simulated radio, connected, with the remote station on the real server.
 struct WireRig : PanelRig {
-    WireRig() : station(web.server, program().model, program().link, *program().transmitter, program().configuration) {
+    WireRig()
+        : station(web.server, program().model, program().link, *program().transmitter,
+                  program().configuration) {
         settle();
         web.start();
     }
@@ -77,13 +79,15 @@ TEST(RemoteWireTest, ABrowsersTuningReachesTheWireAndTheFrontPanelReachesTheBrow
     EXPECT_EQ(Count(rig.sent(), command), 1);
 
     anna->say(R"({"t":"tune","vfo":"A","frequency":"fast"})");
-    EXPECT_TRUE(anna->next(QStringLiteral("notice"))["text"].toString().contains(QStringLiteral("\"frequency\"")));
+    EXPECT_TRUE(
+        anna->next(QStringLiteral("notice"))["text"].toString().contains(QStringLiteral("\"frequency\"")));
     EXPECT_EQ(anna->socket->state(), QAbstractSocket::ConnectedState);
 
     const std::size_t states = anna->count(QStringLiteral("state"));
     rig.sim().update([](radiosim::RadioModel& radio) { radio.freqB = 10136000; });
     rig.poll();
-    ASSERT_TRUE(webtest::WaitFor([&] { return anna->next(QStringLiteral("state"), states)["vfoB"] == 10136000; }));
+    ASSERT_TRUE(
+        webtest::WaitFor([&] { return anna->next(QStringLiteral("state"), states)["vfoB"] == 10136000; }));
 }
 
 TEST(RemoteWireTest, PttHeldThenTheBrowserGoneLetsDtrGo) {
@@ -107,7 +111,8 @@ TEST(RemoteWireTest, ASecondBrowserWatchesWithoutControl) {
     EXPECT_EQ(bert->last(QStringLiteral("clients"))["control"], anna->last(QStringLiteral("hello"))["you"]);
     rig.clearLog();
     bert->say(R"({"t":"mode","mode":"AM"})");
-    EXPECT_TRUE(bert->next(QStringLiteral("notice"))["text"].toString().startsWith(QStringLiteral("Anna (127.0.0.1) has control")));
+    EXPECT_TRUE(bert->next(QStringLiteral("notice"))["text"].toString().startsWith(
+        QStringLiteral("Anna (127.0.0.1) has control")));
     rig.rig.drain();
     EXPECT_EQ(rig.changes(), Strings{});
 }

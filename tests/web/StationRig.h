@@ -79,8 +79,8 @@ class StationRig : public PanelRig {
 public:
     explicit StationRig(Link link = Link::Connected)
         : PanelRig(link),
-          station(std::make_unique<RemoteStation>(hub, program().model, program().link, *program().transmitter,
-                                                  program().configuration)) {
+          station(std::make_unique<RemoteStation>(hub, program().model, program().link,
+                                                  *program().transmitter, program().configuration)) {
         if (link == Link::Connected) {
             settle();
         }
