@@ -80,6 +80,9 @@ TEST(RemotePttTest, PttDropsForEveryCauseAndStaysDown) {
              }
          },
          300ms, "the transmit time-out has passed"},
+        {"the time-out shortened while keyed", plain,
+         [](PttRig& r) { r.station->setTransmitTimeout(std::chrono::seconds(0)); }, 0ms,
+         "the transmit time-out has passed"},
         {"the operator took it back", plain, [](PttRig& r) { r.station->takeBackTransmitter(); }, 0ms,
          "the operator took the transmitter back"},
         {"transmit no longer allowed", plain, [](PttRig& r) { r.station->setMayTransmit(false); }, 0ms,
