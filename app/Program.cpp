@@ -24,6 +24,7 @@
 #include "platform/WaveIn.h"
 #include "radio/CommParmsWindow.h"
 #include "share/RadioSharing.h"
+#include "share/TransmitterHolder.h"
 #include "share/ShareWindow.h"
 #include "spectrum/BandScopeWindow.h"
 #include "spectrum/ModelScopeRadio.h"
@@ -129,8 +130,10 @@ Program::Program(std::unique_ptr<SerialPort> serialPort, std::unique_ptr<Dialogs
     settings.writeFailed = [this](const QString& reason) { tellSettingsFailure(reason); };
     keyer = std::make_unique<VoiceKeyer>(audioBusy, *waveAudio, link, *dialogs, configuration, settings,
                                          *playbackShown_);
-    sharing = std::make_unique<RadioSharing>(link, *port, clock, settings, *dialogs,
-                                             [this] { return keyer->playing(); });
+    transmitter = std::make_unique<TransmitterHolder>(link, *port, [this] { return keyer->playing(); });
+    QObject::connect(keyer.get(), &VoiceKeyer::keyingTransmitter, transmitter.get(),
+                     &TransmitterHolder::releaseAll);
+    sharing = std::make_unique<RadioSharing>(link, *transmitter, clock, settings, *dialogs);
     defineWindows();
     keys_ = std::make_unique<KeyRouter>([this]() -> TavikWindow& { return main(); },
                                         [this]() -> HelpViewer& { return *help; });
@@ -140,6 +143,7 @@ Program::~Program() {
     keys_.reset();
     // No client keys or asks anything more; DTR down and the playback ended before anything else goes.
     sharing.reset();
+    transmitter.reset();
     keyer.reset();
     waveAudio.reset();
     // The link's thread ends before the windows it reports to.
