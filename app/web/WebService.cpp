@@ -275,8 +275,7 @@ QString WebService::url() const {
 }
 
 int WebService::connections() const {
-    return static_cast<int>(findChildren<HttpConnection*>(QString(), Qt::FindDirectChildrenOnly).size() +
-                            clients_.size() + upgrading_.size());
+    return requests_ + static_cast<int>(clients_.size() + upgrading_.size());
 }
 
 double WebService::now() const {
@@ -290,7 +289,8 @@ void WebService::accept() {
             socket->deleteLater();
             continue;
         }
-        new HttpConnection(socket, *this, options_.tls);
+        ++requests_;
+        connect(new HttpConnection(socket, *this, options_.tls), &QObject::destroyed, this, [this] { --requests_; });
     }
 }
 
