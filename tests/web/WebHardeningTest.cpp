@@ -54,6 +54,7 @@ private:
 TEST(WebHardeningTest, FailedLoginsAreLimitedPerAddress) {
     const LogCatcher log;
     WebRig rig;
+    rig.clock.freeze();
     rig.start();
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(rig.login("guess number " + QByteArray::number(i)).status, 401);
@@ -124,6 +125,7 @@ TEST(WebHardeningTest, LoginsAreCheckedOffTheServersThreadOneAtATime) {
 TEST(WebHardeningTest, SessionsEnd) {
     WebRig rig;
     HubLog hub(rig.server);
+    rig.clock.freeze();
     rig.start();
     const QByteArray day = rig.session();
     const std::unique_ptr<QWebSocket> open = rig.openSocket(day, rig.origin());
