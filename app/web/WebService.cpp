@@ -432,13 +432,14 @@ void WebService::upgrade(HttpConnection& connection, const http::Request& reques
         return;
     }
     const std::optional<QByteArray> token = sessionOf(request);
-    if (!token || !sameOrigin(request)) {
-        connection.respond(Api(403, token ? "Another site's page" : "Not logged in"));
+    const WebSessions::Session* session = token ? sessions_.find(*token, now()) : nullptr;
+    if (session == nullptr || !sameOrigin(request)) {
+        connection.respond(Api(403, session != nullptr ? "Another site's page" : "Not logged in"));
         return;
     }
     QTcpSocket* socket = connection.release();
     const QString key = PeerKey(socket->peerAddress(), socket->peerPort());
-    upgrading_[key] = {*token, sessions_.find(*token, now())->name, socket};
+    upgrading_[key] = {*token, session->name, socket};
     sessions_.socketOpened(*token);
     socket->setParent(this);
     // A handshake that fails leaves the socket to the service.

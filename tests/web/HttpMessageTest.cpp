@@ -106,6 +106,8 @@ TEST(HttpMessageTest, ALoginsNameIsCleanedAndCut) {
     const auto longName = http::ReadLogin(R"({"passphrase":"p","name":")" + QByteArray(39, 'x') + "\\ud83d\\udcfb\"}");
     ASSERT_TRUE(longName);
     EXPECT_EQ(longName->name, QString(39, 'x'));  // the radio's emoji is not cut in half
+    const auto cutAtASpace = http::ReadLogin(R"({"passphrase":"p","name":")" + QByteArray(39, 'x') + R"( yz"})");
+    EXPECT_EQ(cutAtASpace->name, QString(39, 'x'));
     for (const QByteArray& body : {QByteArray(""), QByteArray("{"), QByteArray(R"({"passphrase":null})"),
                                    QByteArray(R"({"passphrase":"p","name":7})"), QByteArray(R"(["p"])")}) {
         SCOPED_TRACE(body.toStdString());
