@@ -4,6 +4,7 @@
 // stops reading let go before it costs memory, and a bounded number of connections.
 #include "DurationsForTest.h"
 #include "WebRig.h"
+#include "web/WebCertificate.h"
 
 #include <sodium.h>
 
@@ -295,26 +296,34 @@ TEST(WebHardeningTest, AClientThatStopsReadingIsDroppedBeforeItCostsMemory) {
     EXPECT_EQ(reader->state(), QAbstractSocket::ConnectedState);
 }
 
-// Beyond the connections the server takes at once, a new one is closed unanswered; once one goes,
-// another is served.
+// Beyond the connections the server takes at once (TLS handshakes among them), a new one is closed
+// unanswered; once one goes, another is served.
 TEST(WebHardeningTest, ConnectionsAreLimited) {
-    WebRig rig;
-    rig.start();
-    std::vector<std::unique_ptr<QTcpSocket>> idle;
-    for (int i = 0; i < 32; ++i) {
-        idle.push_back(rig.connection());
-        idle.back()->write("GET / HTTP/1.1\r\n");
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "TLS" : "plain");
+        QTemporaryDir certificates;
+        WebRig rig(tls);
+        rig.options.certificateFile = certificates.filePath("web.crt");
+        rig.options.keyFile = certificates.filePath("web.key");
+        ASSERT_TRUE(std::holds_alternative<WebCertificate>(
+            EnsureCertificate(rig.options.certificateFile, rig.options.keyFile, kHere)));
+        rig.start();
+        // Connections that send nothing: a request never begun, or a TLS handshake never begun.
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < 32; ++i) {
+            idle.push_back(std::make_unique<QTcpSocket>());
+            idle.back()->connectToHost(kHere, rig.port());
+        }
+        ASSERT_TRUE(WaitFor([&] {
+            return std::all_of(idle.begin(), idle.end(),
+                               [](const auto& socket) { return socket->state() == QAbstractSocket::ConnectedState; });
+        }));
+        EXPECT_EQ(rig.get("/").status, 0);
+        idle.front()->abort();
+        ASSERT_TRUE(WaitFor([&] { return rig.get("/").status == 200; }));
+        EXPECT_TRUE(std::all_of(idle.begin() + 1, idle.end(),
+                                [](const auto& socket) { return socket->state() == QAbstractSocket::ConnectedState; }));
     }
-    ASSERT_TRUE(WaitFor([&] {
-        return std::all_of(idle.begin(), idle.end(), [](const auto& socket) {
-            return socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() == 0;
-        });
-    }));
-    EXPECT_EQ(rig.get("/").status, 0);
-    idle.front()->abort();
-    ASSERT_TRUE(WaitFor([&] { return rig.get("/").status == 200; }));
-    EXPECT_TRUE(std::all_of(idle.begin() + 1, idle.end(),
-                            [](const auto& s) { return s->state() == QAbstractSocket::ConnectedState; }));
 }
 
 }  // namespace
