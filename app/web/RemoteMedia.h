@@ -61,8 +61,10 @@ public:
     void stop();
     bool started() const { return capture_ != nullptr; }
 
-    // The `scope` message: the audio the rows cover (bins evenly from low to high, each bin's centre) and
-    // where it lies on the dial (rf = receive + sense x (audio - reference)), the passband and the pitch.
+    // The `scope` message: the audio the rows cover (bins evenly from low to high, each bin's centre),
+    // where it lies on the dial (dial = receive + sense x (audio - reference); the reference is the pitch
+    // in CW and FSK, 0 otherwise), the passband on the dial, and the pitch in the audio (none where a
+    // click tunes nothing).
     QByteArray scopeText() const;
 
     // Tunes the signal at `audio` Hz to the pitch, as the Band Scope's click does; `outcome` hears what
