@@ -81,9 +81,22 @@ void RemoteMedia::start() {
     }
 }
 
+// The recording ends beside the interface; its worker goes once it is done.
 void RemoteMedia::stop() {
     readFilters_.stop();
-    capture_.reset();
+    if (!capture_) {
+        return;
+    }
+    MediaCapture* ending = capture_.get();
+    ending_.push_back(std::move(capture_));
+    ending->finish([this, ending] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, ending] {
+                std::erase_if(ending_, [ending](const std::unique_ptr<MediaCapture>& capture) { return capture.get() == ending; });
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void RemoteMedia::tell(const QString& text) {

@@ -56,7 +56,8 @@ public:
 
     void setEvents(RemoteMediaEvents events) { events_ = std::move(events); }
 
-    // Starts recording with the Band Scope's analysis settings as they stand; again after stop().
+    // Starts recording with the Band Scope's analysis settings as they stand; again after stop(), which
+    // does not wait for the recording's worker: frames stop at once, the worker ends beside.
     void start();
     void stop();
     bool started() const { return capture_ != nullptr; }
@@ -93,6 +94,7 @@ private:
     QSettings& settings_;
     RemoteMediaEvents events_;
     std::unique_ptr<MediaCapture> capture_;
+    std::vector<std::unique_ptr<MediaCapture>> ending_;  // stopped, their workers finishing
     std::unique_ptr<MicrophonePlayer> player_;
     std::vector<double> power_;  // the analyser's averaged power at the last row, for clicks
     WindowShape window_ = WindowShape::Hann;

@@ -156,6 +156,14 @@ TEST(RemoteMediaTest, AToneInTheSinkIsTheToneInTheAudioAndTheRows) {
     }
     EXPECT_TRUE(rig.told.isEmpty()) << rig.told.join('\n').toStdString();
     EXPECT_FALSE(rig.panels.program().audioBusy.isSet()) << "the program's own sound users are not held up";
+
+    // Stopped, nothing more comes, though chunks were on their way; started again, it records again.
+    rig.media->stop();
+    const std::size_t stoppedAt = rig.audio.size();
+    ProgramRig::runEvents(200);
+    EXPECT_EQ(rig.audio.size(), stoppedAt);
+    rig.media->start();
+    EXPECT_GE(rig.more(MediaKind::Audio, 5).size(), 5u);
 }
 
 // The rows' scale follows the radio as the Band Scope's does: USB places the dial at 0 Hz rising, LSB
