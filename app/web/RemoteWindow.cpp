@@ -92,10 +92,10 @@ RemoteWindow::RemoteWindow(RemoteAccess& access) : access_(access) {
     connect(giveControl_, &QPushButton::clicked, this, &RemoteWindow::GiveControlButton);
     connect(takeBack_, &QPushButton::clicked, this, &RemoteWindow::TakeBackButton);
 
-    AddLabel(this, "UrlLabel", QStringLiteral("In the browser:"), TwipsRect(120, 5850, 1500, 300));
-    url_ = AddSelectable(this, "Url", TwipsRect(1680, 5850, 4800, 300));
-    AddLabel(this, "FingerprintLabel", QStringLiteral("Certificate SHA-256:"), TwipsRect(120, 6180, 1500, 300));
-    fingerprint_ = AddSelectable(this, "Fingerprint", TwipsRect(1680, 6180, 4800, 660));
+    AddLabel(this, "UrlLabel", QStringLiteral("In the browser:"), TwipsRect(120, 5850, 1860, 300));
+    url_ = AddSelectable(this, "Url", TwipsRect(2040, 5850, 4440, 300));
+    AddLabel(this, "FingerprintLabel", QStringLiteral("Certificate SHA-256:"), TwipsRect(120, 6180, 1860, 300));
+    fingerprint_ = AddSelectable(this, "Fingerprint", TwipsRect(2040, 6180, 4440, 660));
     problem_ = AddNote(this, "Problem", TwipsRect(120, 6900, 6360, 600));
     problem_->setStyleSheet(QStringLiteral("color: #a00000"));
     connect(AddButton(this, "OkButton", "OK", TwipsRect(3120, 7620, 1035, 375)), &QPushButton::clicked, this,

@@ -11,13 +11,20 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTcpServer>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWebSocket>
 
 #include <gtest/gtest.h>
 
@@ -105,4 +112,49 @@ public:
     }
 
     QPointer<RemoteWindow> window;
+};
+
+// A browser as the station sees it: logged in over HTTP with the passphrase and a name, its WebSocket
+// open with the session's cookie and the page's own Origin. The messages it got are kept.
+class BrowserClient {
+public:
+    BrowserClient(const QString& url, const QString& passphrase, const QString& name) : url_(url) {
+        QNetworkRequest login(QUrl(url_ + QStringLiteral("login")));
+        login.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        QNetworkReply* reply = network_.post(
+            login, QJsonDocument(QJsonObject{{"passphrase", passphrase}, {"name", name}}).toJson(QJsonDocument::Compact));
+        reply->ignoreSslErrors();
+        ProgramRig::waitFor([reply] { return reply->isFinished(); });
+        status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        reply->deleteLater();
+        if (status != 204) {
+            return;
+        }
+        QNetworkRequest upgrade(QUrl(QString(url_).replace(QStringLiteral("http"), QStringLiteral("ws")) +
+                                     QStringLiteral("ws")));
+        QStringList cookies;
+        for (const QNetworkCookie& cookie : network_.cookieJar()->cookiesForUrl(QUrl(url_))) {
+            cookies << QString::fromLatin1(cookie.toRawForm(QNetworkCookie::NameAndValueOnly));
+        }
+        upgrade.setRawHeader("Cookie", cookies.join(QStringLiteral("; ")).toLatin1());
+        upgrade.setRawHeader("Origin", url_.chopped(1).toLatin1());
+        QObject::connect(&socket, &QWebSocket::textMessageReceived, &socket,
+                         [this](const QString& text) { messages << text; });
+        QObject::connect(&socket, qOverload<const QList<QSslError>&>(&QWebSocket::sslErrors), &socket,
+                         [this](const QList<QSslError>&) { socket.ignoreSslErrors(); });
+        socket.open(upgrade);
+        ProgramRig::waitFor([this] { return socket.state() == QAbstractSocket::ConnectedState; });
+    }
+
+    void send(const QJsonObject& message) {
+        socket.sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    }
+
+    int status = 0;  // the login's HTTP status
+    QWebSocket socket;
+    QStringList messages;
+
+private:
+    QString url_;
+    QNetworkAccessManager network_;
 };
