@@ -22,6 +22,8 @@ struct Durations {
     Ms pttSilence{10000};
     // A playback, recording or capture that runs this long past its own length has stalled.
     Ms soundGrace{2000};
+    // A remote station's browser has this long to send its request, and again to take the answer.
+    Ms webRequestLimit{10000};
 
     bool operator==(const Durations&) const = default;
 };
