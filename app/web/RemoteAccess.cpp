@@ -20,13 +20,15 @@ const QString kTitle = QStringLiteral("Remote station");
 const QString kNoPassphrase =
     QStringLiteral("Set a passphrase first: Radio > Remote station..., or tavik --web-passphrase");
 
-// What a start beyond the loopback address needs before the server: the certificate and its key.
+// What a start beyond the loopback address needs before the server: the certificate and its key. The
+// operator's own are never made in their place.
 std::variant<WebCertificate, QString> LoadCertificate(const QString& certificate, const QString& key, bool named,
                                                       const QHostAddress& address) {
     if (named) {
-        for (const QString& file : {certificate, key}) {
+        for (const auto& [what, file] : {std::pair{"certificate", certificate}, std::pair{"key", key}}) {
             if (!QFileInfo::exists(file)) {
-                return QStringLiteral("the settings name %1, which does not exist").arg(file);
+                return QStringLiteral("The %1 file %2 that the settings name does not exist.")
+                    .arg(QString::fromLatin1(what), file);
             }
         }
     }
@@ -41,28 +43,31 @@ struct RemoteAccess::Prepared {
     QString failure;
 };
 
-RemoteAccess::RemoteAccess(RadioModel& model, RequestPort& port, const Clock& clock, Settings& settings,
+// The model and the port are the station's, which clients talk to.
+RemoteAccess::RemoteAccess(RadioModel& /*model*/, RequestPort& /*port*/, const Clock& clock, Settings& settings,
                            Dialogs& dialogs, QString pageFolder)
     : settings_(settings),
       dialogs_(dialogs),
       pageFolder_(std::move(pageFolder)),
-      server_(std::make_unique<WebServer>()),
-      station_(std::make_unique<RemoteStation>(*server_, model, port, clock)) {
+      server_(std::make_unique<WebServer>(clock)) {
     // One job at a time, in the order asked: the last passphrase set is the one kept.
     jobs_.setMaxThreadCount(1);
-    station_->setMayTransmit(mayTransmit());
-    station_->setTransmitTimeout(transmitTimeout());
     connect(server_.get(), &WebServer::listening, this, &RemoteAccess::listening);
     connect(server_.get(), &WebServer::failed, this, &RemoteAccess::failed);
-    connect(station_.get(), &RemoteStation::clientsChanged, this, &RemoteAccess::changed);
-    connect(station_.get(), &RemoteStation::transmitterChanged, this, &RemoteAccess::changed);
+    connect(server_.get(), &WebHub::joined, this, [this](const WebClient& client) {
+        clients_.push_back({client});
+        emit changed();
+    });
+    connect(server_.get(), &WebHub::left, this, [this](quint64 id) {
+        std::erase_if(clients_, [id](const RemoteClient& client) { return client.client.id == id; });
+        emit changed();
+    });
 }
 
-// The jobs end before what they report to; the station and its clients go before the server.
+// The jobs end before what they report to.
 RemoteAccess::~RemoteAccess() {
     ++generation_;
     jobs_.waitForDone();
-    station_.reset();
     server_.reset();
 }
 
@@ -128,7 +133,7 @@ void RemoteAccess::prepared(quint64 generation, const Prepared& result) {
         return;
     }
     if (!result.failure.isEmpty()) {
-        failed(QStringLiteral("Tavik cannot open the remote station on %1: %2.").arg(address_.text(), result.failure));
+        failed(QStringLiteral("The remote station cannot listen on %1 over HTTPS. %2").arg(address_.text(), result.failure));
         return;
     }
     WebServerOptions options;
@@ -159,7 +164,7 @@ void RemoteAccess::stop() {
 
 void RemoteAccess::Shutdown() {
     ++generation_;
-    station_->takeBackTransmitter();
+    takeBackTransmitter();
     server_->stop();
     state_ = State::Off;
     outcome_ = {};
@@ -228,39 +233,26 @@ bool RemoteAccess::hasPassphrase() const {
 // Withdrawn, a client holding the transmitter lets go at once.
 void RemoteAccess::setMayTransmit(bool may) {
     settings_.values().setValue(kMayTransmitKey, may);
-    station_->setMayTransmit(may);
     settings_.save();
 }
 
 void RemoteAccess::setTransmitTimeout(std::chrono::seconds limit) {
     limit = std::clamp(limit, kShortestTimeout, kLongestTimeout);
     settings_.values().setValue(kTransmitTimeoutKey, static_cast<qlonglong>(limit.count()));
-    station_->setTransmitTimeout(limit);
     settings_.save();
 }
 
 std::vector<RemoteClient> RemoteAccess::clients() const {
-    return on() ? station_->clients() : std::vector<RemoteClient>{};
+    return clients_;
 }
 
-void RemoteAccess::grantControl(quint64 client) {
-    station_->grantControl(client);
-}
+// Control and the transmitter are the station's, which clients talk to; until it is there, no client
+// has either.
+void RemoteAccess::grantControl(quint64) {}
 
-void RemoteAccess::takeBackTransmitter() {
-    station_->takeBackTransmitter();
-}
+void RemoteAccess::takeBackTransmitter() {}
 
 std::optional<QString> RemoteAccess::transmitterHolder() const {
-    const std::optional<quint64> holder = station_->transmitting();
-    if (!holder) {
-        return std::nullopt;
-    }
-    for (const RemoteClient& client : station_->clients()) {
-        if (client.client.id == *holder) {
-            return client.client.name.isEmpty() ? client.client.from.address.toString() : client.client.name;
-        }
-    }
     return std::nullopt;
 }
 
@@ -274,7 +266,7 @@ QString RemoteAccess::statusText() const {
         case State::Listening:
             break;
     }
-    const std::size_t count = station_->clients().size();
+    const std::size_t count = clients_.size();
     return count == 1 ? QStringLiteral("Remote: 1 client") : QStringLiteral("Remote: %1 clients").arg(count);
 }
 

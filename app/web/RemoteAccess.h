@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "RemoteStation.h"
+#include "WebHub.h"
 #include "share/ShareAddress.h"
 
 #include <QObject>
@@ -19,6 +19,13 @@ class RadioModel;
 class RequestPort;
 class Settings;
 class WebServer;
+
+// A client as the operator sees it: who it is, whether it has control and whether it holds PTT.
+struct RemoteClient {
+    WebClient client;
+    bool control = false;
+    bool ptt = false;
+};
 
 // What the Remote station window asks for, all at once.
 struct RemoteChoice {
@@ -124,7 +131,7 @@ private:
     Dialogs& dialogs_;
     QString pageFolder_;
     std::unique_ptr<WebServer> server_;
-    std::unique_ptr<RemoteStation> station_;
+    std::vector<RemoteClient> clients_;  // as the server told them, in the order they joined
     QThreadPool jobs_;  // the hash and the certificate, beside the interface
     State state_ = State::Off;
     quint64 generation_ = 0;  // the start in hand; older outcomes are not told

@@ -144,8 +144,7 @@ void RemoteWindow::showState() {
                               : access_.fingerprint());
 
     const QList<QTreeWidgetItem*> selected = clients_->selectedItems();
-    const std::optional<quint64> chosen =
-        selected.isEmpty() ? std::nullopt : std::optional(selected.first()->data(0, kIdRole).toULongLong());
+    const quint64 chosen = selected.isEmpty() ? 0 : selected.first()->data(0, kIdRole).toULongLong();
     const QSignalBlocker quiet(clients_);
     clients_->clear();
     bool anyPtt = false;
@@ -157,7 +156,7 @@ void RemoteWindow::showState() {
                                          client.ptt ? QStringLiteral("on air") : QString()});
         row->setData(0, kIdRole, client.client.id);
         clients_->addTopLevelItem(row);
-        if (chosen == client.client.id) {
+        if (chosen != 0 && chosen == client.client.id) {
             row->setSelected(true);
             chosenHasControl = client.control;
         }

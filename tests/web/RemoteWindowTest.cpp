@@ -120,9 +120,8 @@ TEST(RemoteWindowTest, APortInUseIsToldInTheWindowAndOkOpensOnceAnotherIsChosen)
     const QString typed = w.fields();
     const QStringList boxes = rig.messages();
     const QString told = w.press("ApplyButton", [&] { return rig.remote().isListening(); });
-    EXPECT_TRUE(told.startsWith(QStringLiteral("Tavik cannot open the remote station on 127.0.0.1:%1")
-                                    .arg(holder.serverPort())))
-        << told.toStdString();
+    EXPECT_EQ(told, QStringLiteral("The remote station cannot listen on 127.0.0.1:%1: the port is in use (another Tavik may listen there).")
+                        .arg(holder.serverPort()));
     EXPECT_EQ(rig.messages(), boxes);
     EXPECT_FALSE(rig.remote().on());
     EXPECT_EQ(w.fields(), typed);
