@@ -250,7 +250,7 @@ void Program::buildMain() {
           {"-", none, 0, {}},
           {"&Share the radio", none, 308, [this] { sharing->toggle(); }, kShareItem, true},
           {"S&hare the radio...", none, 309, show(ShareWindow::kName), kShareWindowItem},
-          {"R&emote station...", none, 310, [this] { showRemoteWindow(); }, kRemoteItem, true}}},
+          {"R&emote station...", none, 311, [this] { showRemoteWindow(); }, kRemoteItem, true}}},
         {Menu::Spectrum,
          "Spectrum",
          "&Spectrum",
