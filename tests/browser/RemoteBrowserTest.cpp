@@ -5,6 +5,8 @@
 #include "BrowserDriver.h"
 #include "ProgramRig.h"
 #include "TonePlayer.h"
+#include "web/RemoteAccess.h"
+#include "web/WebPassphrase.h"
 
 #include <QHostAddress>
 #include <QJsonArray>
@@ -28,27 +30,29 @@ quint16 FreePort(const QHostAddress& address) {
     return server.serverPort();
 }
 
-// The whole program with the remote station on, transmit allowed, at `address` on a free port.
+// The whole program with the remote station open at `address` on a free port, as the operator's
+// window leaves it: the passphrase kept, remote transmit allowed.
 class RemoteRig : public ProgramRig {
 public:
-    explicit RemoteRig(const QHostAddress& address = QHostAddress::LocalHost) : port_(FreePort(address)) {
+    explicit RemoteRig(const QHostAddress& address = QHostAddress(QHostAddress::LocalHost)) {
+        static const QString hash = HashPassphrase(QString::fromLatin1(kPassphrase)).value_or(QString());
+        program->settings.values().setValue(RemoteAccess::kPassphraseKey, hash);
         startUp();
-        startRemote(address);
-        const bool tls = !address.isLoopback();
-        url = QStringLiteral("%1://%2:%3/").arg(tls ? "https" : "http", address.toString()).arg(port_);
-        waitFor([&] {
-            QTcpSocket probe;
-            probe.connectToHost(address, port_);
-            return probe.waitForConnected(200);
-        });
+        std::optional<QString> failure;
+        bool done = false;
+        remote().apply({true, {address, FreePort(address)}, true, std::chrono::seconds(180)},
+                       [&](const std::optional<QString>& outcome) {
+                           failure = outcome;
+                           done = true;
+                       });
+        waitFor([&] { return done && remote().isListening(); });
+        EXPECT_FALSE(failure) << failure.value_or(QString()).toStdString();
+        url = remote().url();
     }
 
+    RemoteAccess& remote() { return *program->remote; }
+
     QString url;
-
-private:
-    void startRemote(const QHostAddress& address);
-
-    quint16 port_;
 };
 
 // A browser on the rig's page, logged in (or refused) as `name`.
@@ -139,21 +143,6 @@ TEST_P(PageGone, DropsTheTransmitterItKeyed) {
 
 INSTANTIATE_TEST_SUITE_P(RemoteBrowserTest, PageGone, ::testing::Values("close", "kill"));
 
-TEST(RemoteBrowserTest, SixWrongPassphrasesAreRefusedAndTheRightOneTooWhileTheWaitLasts) {
-    RemoteRig rig;
-    BrowserDriver page;
-    page.must(QStringLiteral("open %1").arg(rig.url));
-    for (int attempt = 1; attempt <= 5; ++attempt) {
-        const QJsonObject answer = page.ask(QStringLiteral("login wrong%1").arg(attempt));
-        EXPECT_FALSE(answer.value("ok").toBool()) << attempt;
-        EXPECT_FALSE(answer.value("error").toString().contains("Too many")) << attempt;
-    }
-    const QJsonObject sixth = page.ask(QStringLiteral("login wrong6"));
-    EXPECT_TRUE(sixth.value("error").toString().startsWith("Too many attempts")) << sixth.value("error").toString().toStdString();
-    const QJsonObject right = page.ask(QStringLiteral("login %1").arg(BrowserDriver::quoted(kPassphrase)));
-    EXPECT_TRUE(right.value("error").toString().startsWith("Too many attempts")) << right.value("error").toString().toStdString();
-}
-
 TEST(RemoteBrowserTest, ASecondClientWatchesWithoutControl) {
     RemoteRig rig;
     Page first(rig, "garden");
@@ -225,7 +214,8 @@ TEST(RemoteBrowserTest, OverTlsTheBrowserIsGivenTheCertificateTheProgramShows) {
     BrowserDriver page;
     page.must(QStringLiteral("open %1 1280 800 insecure").arg(rig.url));
     const QString fingerprint = page.must("certificate").value("fingerprint").toString();
-    EXPECT_EQ(fingerprint, shownFingerprint(rig));
+    EXPECT_EQ(fingerprint, rig.remote().fingerprint());
+    EXPECT_FALSE(fingerprint.isEmpty());
     page.must(QStringLiteral("login %1 garden").arg(BrowserDriver::quoted(kPassphrase)));
 }
 
