@@ -60,7 +60,8 @@ public:
     void setEvents(RemoteMediaEvents events) { events_ = std::move(events); }
     // Serves `station`: its clients' wishes start and stop the media, the frames go to the clients that
     // want them, the scope message follows the radio, and the microphone is open while one of its
-    // clients holds PTT. `told` hears the words for the clients.
+    // clients holds PTT. `told` hears the words for the clients. The station must outlive the media,
+    // and be given no media (setMedia(nullptr)) before they go.
     void serve(RemoteStation& station, std::function<void(const QString& text)> told);
 
     // Starts recording with the Band Scope's analysis settings as they stand; again after stop(), which
