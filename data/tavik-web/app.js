@@ -810,6 +810,9 @@ class Station {
 
   showClients(message) {
     this.clients = message;
+    if (typeof message.mayTransmit === "boolean") {
+      this.mayTransmit = message.mayTransmit;
+    }
     const list = $("client-list");
     list.replaceChildren(...message.clients.map((client) => {
       const item = document.createElement("li");
