@@ -185,7 +185,7 @@ class PureParts(unittest.TestCase):
     def test_the_shown_levels_follow_the_noise_floor_and_the_strongest_signal(self):
         noise = [40 + i % 5 for i in range(512)]
         with_tone = list(noise)
-        with_tone[100] = 250
+        with_tone[101] = 250
         cases = [  # row, low, high
             (noise, 32, 160),          # 60 dB above the floor
             (with_tone, 32, 250),      # up to the tone
