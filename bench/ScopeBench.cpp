@@ -9,6 +9,7 @@
 //     that shows it, against one block's length;
 //   - the longest stall of the interface thread while the scope runs, zooms and follows a retune.
 //   usage: tavik-bench-scope [SECONDS]   (default 8 a row; run under scripts/pulse-server's private server)
+#include "BenchLoop.h"
 #include "CpuTime.h"
 #include "ProgramRig.h"
 #include "TonePlayer.h"
@@ -40,22 +41,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRate = 48000;
 constexpr int kViewWidth = 1200;
-// Runs events until `done` holds or `seconds` pass.
-void RunFor(double seconds, const std::function<bool()>& done = {}) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (elapsed.elapsed() < seconds * 1000 && !(done && done())) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 struct Bench {
     Bench() {
         QSettings& values = rig.program->settings.values();
@@ -110,14 +95,6 @@ Pace MeasurePace(Bench& bench, int size, int overlap, double seconds) {
                     static_cast<double>(scope.repaints() - repaints) / elapsed};
     bench.close();
     return pace;
-}
-
-double IdleShare(double seconds) {
-    const double cpu = CpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    RunFor(seconds);
-    return (CpuSeconds() - cpu) / (wall.elapsed() / 1000.0);
 }
 
 // Milliseconds from a tone's start to the first paint of the waterfall whose newest row shows it, for
@@ -203,7 +180,7 @@ int main(int argc, char** argv) {
 
         std::printf("%-36s | %10s | %12s | %10s\n", "48000 Hz, views 1200 px wide", "CPU / core", "rows / hops",
                     "repaints/s");
-        const double idle = IdleShare(seconds);
+        const double idle = CpuShare(seconds);
         std::printf("%-36s | %9.2f%% | %12s | %10s\n", "scope closed (the program polling)", 100 * idle, "", "");
         for (const auto& [size, overlap] : {std::pair{4096, 75}, std::pair{4096, 50}, std::pair{4096, 0},
                                             std::pair{1024, 75}, std::pair{16384, 75}}) {

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BandScopeWindow.h"
 
-#include "NumberFormat.h"
 #include "PrintWindow.h"
+#include "ScopeClick.h"
 #include "ScopeDsp.h"
 #include "ScopeSpectrumView.h"
 #include "ScopeWaterfallView.h"
 #include "Twips.h"
 #include "WindowControls.h"
-#include "radio/CatFormat.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,10 +35,8 @@ namespace {
 constexpr int kRefreshMs = 16;  // at most 60 paints a second
 constexpr int kTraceMs = 32;    // and at most 30 of the spectrum's
 constexpr int kReadFiltersMs = 5000;
-constexpr int kSnapReach = 3;  // bins
 constexpr double kNarrowestHz = 20;
 constexpr int kNarrowestBins = 10;
-constexpr Frequency kLargestShift = 32767;  // what one VFO offset exchange carries
 // Automatic levels: the floor sits a little above the bottom, the strongest signal below the top, and
 // they follow within about a second.
 constexpr double kFloorShare = 0.12;  // of the range, below the floor: above the frequency labels
@@ -58,11 +55,6 @@ const int kSizes[] = {1024, 2048, 4096, 8192, 16384};
 const int kOverlaps[] = {0, 50, 75};
 const double kAverages[] = {0, 0.1, 0.3, 1, 3};
 
-QString ModeText(int mode) {
-    const std::string_view name = cat::ModeName(cat::ModeOfDigit(mode));
-    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
-}
-
 QString SourceText(ReceiveSource source) {
     switch (source) {
         case ReceiveSource::VfoA:
@@ -75,10 +67,6 @@ QString SourceText(ReceiveSource source) {
             break;
     }
     return QString();
-}
-
-QString Hertz(double hz) {
-    return QString::fromStdString(FormatNumber(hz, "###,###,##0")) + QStringLiteral(" Hz");
 }
 
 QString Now() {
@@ -474,19 +462,19 @@ void BandScopeWindow::showRadioLine() {
         parts << QStringLiteral("the axis shows audio frequencies until the radio reports its mode and frequency");
     } else {
         parts << QStringLiteral("%1  %2  %3 kHz")
-                     .arg(ModeText(radio.mode), SourceText(radio.source),
+                     .arg(ScopeModeText(radio.mode), SourceText(radio.source),
                           QString::fromStdString(KiloHertz(static_cast<double>(*scene_.receive), 3)));
         if (radio.rit) {
             parts.last() += QStringLiteral(" (RIT %1 Hz)").arg(radio.ritOffset);
         }
     }
     if (scene_.passband) {
-        parts << QStringLiteral("passband %1 - %2").arg(QString::number(scene_.passband->low, 'f', 0), Hertz(scene_.passband->high));
+        parts << QStringLiteral("passband %1 - %2").arg(QString::number(scene_.passband->low, 'f', 0), ScopeHertz(scene_.passband->high));
     } else if (radio.filters) {
         parts << QStringLiteral("the filters %1/%2 are not ones Tavik knows").arg(radio.filters->code883).arg(radio.filters->code455);
     }
     if (scene_.pitch) {
-        parts << QStringLiteral("pitch %1").arg(Hertz(*scene_.pitch));
+        parts << QStringLiteral("pitch %1").arg(ScopeHertz(*scene_.pitch));
     }
     radioLine_->setText(parts.join(QStringLiteral("  |  ")));
 }
@@ -497,7 +485,7 @@ void BandScopeWindow::showReadout(std::optional<double> audio) {
         return;
     }
     QString text = scene_.mapping ? QString::fromStdString(KiloHertz(scene_.mapping->rfAt(*audio), 3)) + QStringLiteral(" kHz")
-                                  : Hertz(*audio);
+                                  : ScopeHertz(*audio);
     if (const std::optional<float> level = spectrum_->levelAt(*audio)) {
         text += QStringLiteral("   %1 dBFS").arg(static_cast<double>(*level), 0, 'f', 1);
     }
@@ -518,62 +506,17 @@ QString BandScopeWindow::notice() const {
     return notice_->text();
 }
 
-// The signal under the click, snapped to the strongest bin near it and refined between bins, moves to
-// the pitch. Nothing goes to the radio when the scope cannot know where it would land.
+// Nothing goes to the radio when the scope cannot know where the signal would land.
 void BandScopeWindow::tuneTo(double audio) {
-    const ScopeRadioState& radio = radio_.state();
-    const std::optional<ModePlacement> placement = PlacementOf(radio.mode);
-    if (!radio.linked) {
-        tellAboutClick(QStringLiteral("The radio is not linked: nothing was sent."));
+    const std::variant<ScopeClickShift, QString> plan =
+        PlanScopeClick(radio_.state(), scene_.pitches, analyser_->averagePower(), scene_.binHz, settings_.dsp.window, audio);
+    if (const auto* refusal = std::get_if<QString>(&plan)) {
+        tellAboutClick(*refusal);
         return;
     }
-    if (!placement || !scene_.mapping) {
-        tellAboutClick(QStringLiteral("The radio has not reported its mode and frequency yet: nothing was sent."));
-        return;
-    }
-    if (!placement->tunable) {
-        tellAboutClick(QStringLiteral("In %1 the audio is the station's modulation, which no retune moves: tune to its "
-                            "carrier instead. Nothing was sent.")
-                 .arg(ModeText(radio.mode)));
-        return;
-    }
-    if (radio.source != ReceiveSource::VfoA && radio.source != ReceiveSource::VfoB) {
-        tellAboutClick(QStringLiteral("The radio receives on a memory channel: choose VFO A or B to tune from the scope. "
-                            "Nothing was sent."));
-        return;
-    }
-    const std::optional<double> bin = SnapToPeak(analyser_->averagePower(), audio / scene_.binHz, kSnapReach,
-                                                 settings_.dsp.window);
-    const double signal = bin ? *bin * scene_.binHz : audio;
-    const Frequency shift = TuneShift(placement->sense, signal, *scene_.pitch);
-    if (shift == 0) {
-        tellAboutClick(QStringLiteral("The signal is on the pitch already."));
-        return;
-    }
-    if (std::abs(shift) > kLargestShift) {
-        tellAboutClick(QStringLiteral("A retune of %1 is more than one step can take: nothing was sent.").arg(Hertz(static_cast<double>(shift))));
-        return;
-    }
-    const ReceiveSource vfo = radio.source;
-    radio_.shiftVfo(vfo, shift, [this, vfo](const ScopeTune& tune) { tuned(tune, vfo); });
-}
-
-void BandScopeWindow::tuned(const ScopeTune& tune, ReceiveSource vfo) {
-    const QString name = vfo == ReceiveSource::VfoB ? QStringLiteral("B") : QStringLiteral("A");
-    const QString target = QString::fromStdString(FormatNumber(static_cast<double>(tune.target), "###,###,###"));
-    switch (tune.outcome) {
-        case ScopeTune::Outcome::Sent:
-            tellAboutClick(QStringLiteral("VFO %1 tuned to %2 Hz.").arg(name, target));
-            break;
-        case ScopeTune::Outcome::OutOfRange:
-            tellAboutClick(QStringLiteral("Tuning VFO %1 to %2 Hz would leave the radio's range of 100,000 to 30,000,000 Hz; "
-                                "nothing was sent.")
-                     .arg(name, target));
-            break;
-        case ScopeTune::Outcome::NoAnswer:
-            tellAboutClick(QStringLiteral("VFO %1 did not answer its read: nothing was sent.").arg(name));
-            break;
-    }
+    const ScopeClickShift retune = std::get<ScopeClickShift>(plan);
+    radio_.shiftVfo(retune.vfo, retune.shift,
+                    [this, vfo = retune.vfo](const ScopeTune& tune) { tellAboutClick(ScopeTuneText(tune, vfo)); });
 }
 
 void BandScopeWindow::keepSettings() {

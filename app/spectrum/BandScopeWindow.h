@@ -80,7 +80,6 @@ private:
     void tell(const QString& text);
     // What a click did, told for a while.
     void tellAboutClick(const QString& text);
-    void tuned(const ScopeTune& tune, ReceiveSource vfo);
     void dspChanged();
     void levelsChanged();
     void viewChanged();

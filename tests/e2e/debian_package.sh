@@ -70,12 +70,12 @@ if [ -z "${SANITIZED:-}" ]; then
 fi
 [ "$(field libfft-dev Depends)" = "libfft1 (= 1.0)" ] || fail "libfft-dev's Depends: $(field libfft-dev Depends)"
 
-# The files of each package, owned by root, under /usr; the help is compared with the source's.
+# The files of each package, owned by root, under /usr; the help and the page are compared with the source's.
 for package in "${packages[@]}"; do
   dpkg-deb -c "$work/out/${package}_1.0_$arch.deb" >"$work/$package.contents"
   awk '$2 != "root/root" { print; bad = 1 } END { exit bad }' "$work/$package.contents" \
     || fail "$package: files not owned by root"
-  awk '{ print $6 }' "$work/$package.contents" | grep -v '/$' | grep -v '^\./usr/share/tavik/tavik-help/' \
+  awk '{ print $6 }' "$work/$package.contents" | grep -v '/$' | grep -v '^\./usr/share/tavik/tavik-\(help\|web\)/' \
     | sort >"$work/$package.have"
 done
 docs() {
@@ -105,9 +105,11 @@ docs() {
 for package in "${packages[@]}"; do
   diff "$work/$package.want" "$work/$package.have" >&2 || fail "$package holds other files than expected"
 done
-(cd "$source/data" && find tavik-help -type f | sed 's|^|./usr/share/tavik/|' | sort) >"$work/help-want"
-awk '{ print $6 }' "$work/tavik.contents" | grep '^\./usr/share/tavik/tavik-help/.' | grep -v '/$' | sort >"$work/help-have"
-diff "$work/help-want" "$work/help-have" >&2 || fail "the package's help differs from the source's"
+for folder in tavik-help tavik-web; do
+  (cd "$source/data" && find "$folder" -type f | sed 's|^|./usr/share/tavik/|' | sort) >"$work/$folder-want"
+  awk '{ print $6 }' "$work/tavik.contents" | grep "^\./usr/share/tavik/$folder/." | grep -v '/$' | sort >"$work/$folder-have"
+  diff "$work/$folder-want" "$work/$folder-have" >&2 || fail "the package's $folder differs from the source's"
+done
 
 # The library is announced to dpkg (shlibs, symbols) and to the loader by the ldconfig trigger, without
 # maintainer scripts.

@@ -18,7 +18,7 @@ root=$work/root
 DESTDIR=$root cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "the install failed"; }
 top=$root$prefix
 
-# The tree, help pages aside (they are compared with the source below). intro.wav comes with the
+# The tree, help pages and the remote station's page aside (they are compared with the source below). intro.wav comes with the
 # voice messages; it is installed when the source has it.
 lib=lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 expected=(
@@ -41,7 +41,7 @@ for size in "${sizes[@]}"; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/tavik.png")
 done
 [ -e "$source/data/intro.wav" ] && expected+=(share/tavik/intro.wav)
-(cd "$top" && find . \( -type f -o -type l \) -not -path './share/tavik/tavik-help/*' | sed 's|^\./||' | sort) >"$work/have"
+(cd "$top" && find . \( -type f -o -type l \) -not -path './share/tavik/tavik-help/*' -not -path './share/tavik/tavik-web/*' | sed 's|^\./||' | sort) >"$work/have"
 printf '%s\n' "${expected[@]}" | sort >"$work/want"
 while read -r pattern; do
   # shellcheck disable=SC2053
@@ -52,6 +52,7 @@ done <"$work/want"
   fail "the installed tree has other files than expected"
 }
 diff -r "$source/data/tavik-help" "$top/share/tavik/tavik-help" >&2 || fail "the installed help differs from the source's"
+diff -r "$source/data/tavik-web" "$top/share/tavik/tavik-web" >&2 || fail "the installed page differs from the source's"
 
 # The library: its soname and the links a linker and the loader follow.
 [ "$(readlink "$top/$lib/libFFT.so")" = libFFT.so.1 ] || fail "libFFT.so does not link to libFFT.so.1"

@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RemoteMedia.h"
+
+#include "MediaCapture.h"
+#include "MicrophonePlayer.h"
+#include "spectrum/ScopeClick.h"
+#include "spectrum/ScopePassband.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kTopHz = 6000;  // a receiver's audio lies below it
+constexpr int kMostRowBins = 1024;
+constexpr int kReadFiltersMs = 5000;
+
+}  // namespace
+
+RemoteMedia::RemoteMedia(RemoteMediaParts parts)
+    : radio_(std::move(parts.radio)), waveIn_(parts.waveIn), settings_(parts.settings) {
+    layOutRows(scopeSettings().dsp);
+    radio_->changed = [this] {
+        if (events_.scopeChanged) {
+            events_.scopeChanged();
+        }
+    };
+    readFilters_.setInterval(kReadFiltersMs);
+    connect(&readFilters_, &QTimer::timeout, this, [this] { radio_->readFilters(); });
+}
+
+RemoteMedia::~RemoteMedia() {
+    radio_->changed = nullptr;
+}
+
+ScopeSettings RemoteMedia::scopeSettings() const {
+    return ReadScopeSettings(settings_);
+}
+
+// The bins from 0 to about 6 kHz, in groups of as many as keep a row within kMostRowBins.
+void RemoteMedia::layOutRows(const ScopeDspSettings& dsp) {
+    window_ = dsp.window;
+    binHz_ = static_cast<double>(kOpusRate) / dsp.size;
+    const int bins = static_cast<int>(std::floor(kTopHz / binHz_)) + 1;
+    group_ = (bins + kMostRowBins - 1) / kMostRowBins;
+    rowBins_ = bins / group_;
+    power_.assign(static_cast<std::size_t>(dsp.size / 2 + 1), 0.0);
+}
+
+void RemoteMedia::start() {
+    if (capture_) {
+        return;
+    }
+    ScopeDspSettings dsp = scopeSettings().dsp;
+    dsp.peakHold = false;
+    const bool newLayout = dsp.size != static_cast<int>((power_.size() - 1) * 2) || dsp.window != window_;
+    layOutRows(dsp);
+    MediaCapture::Events events;
+    events.audio = [this](const QByteArray& frame) {
+        if (events_.frame) {
+            events_.frame(frame, MediaKind::Audio);
+        }
+    };
+    events.row = [this](const QByteArray& frame, const std::vector<double>& power) {
+        power_ = power;
+        if (events_.frame) {
+            events_.frame(frame, MediaKind::Scope);
+        }
+    };
+    events.told = [this](const QString& text) { tell(text); };
+    capture_ = std::make_unique<MediaCapture>(waveIn_, RowLayout{dsp, group_, rowBins_}, std::move(events));
+    readFilters_.start();
+    radio_->readFilters();
+    if (newLayout && events_.scopeChanged) {
+        events_.scopeChanged();
+    }
+}
+
+void RemoteMedia::stop() {
+    readFilters_.stop();
+    capture_.reset();
+}
+
+void RemoteMedia::tell(const QString& text) {
+    if (events_.told) {
+        events_.told(text);
+    }
+}
+
+QByteArray RemoteMedia::scopeText() const {
+    const ScopeRadioState& radio = radio_->state();
+    const ScopePitches pitches = scopeSettings().pitches;
+    const double rowHz = rowBinHz();
+    const double low = (group_ - 1) / 2.0 * binHz_;
+    QJsonObject scope{{"t", "scope"},
+                      {"low", low},
+                      {"high", low + (rowBins_ - 1) * rowHz},
+                      {"bins", rowBins_},
+                      {"sense", 1},
+                      {"reference", 0},
+                      {"receive", QJsonValue::Null},
+                      {"passband", QJsonValue::Null},
+                      {"pitch", QJsonValue::Null}};
+    const std::optional<Frequency> receive = radio.receive();
+    if (const std::optional<AxisMapping> mapping = receive ? MappingFor(radio.mode, *receive, pitches) : std::nullopt) {
+        scope["sense"] = mapping->sense;
+        scope["reference"] = mapping->reference;
+        scope["receive"] = static_cast<double>(mapping->receive);
+    }
+    if (const std::optional<AudioSpan> passband = radio.filters ? Passband(radio.mode, *radio.filters, pitches) : std::nullopt) {
+        scope["passband"] = QJsonArray{passband->low, passband->high};
+    }
+    if (const std::optional<ModePlacement> placement = PlacementOf(radio.mode); placement && placement->tunable) {
+        scope["pitch"] = pitches.of(placement->pitch);
+    }
+    return QJsonDocument(scope).toJson(QJsonDocument::Compact);
+}
+
+void RemoteMedia::scopeClick(double audio, std::function<void(const QString& outcome)> outcome) {
+    const std::variant<ScopeClickShift, QString> plan =
+        PlanScopeClick(radio_->state(), scopeSettings().pitches, power_, binHz_, window_, audio);
+    if (const auto* refusal = std::get_if<QString>(&plan)) {
+        outcome(*refusal);
+        return;
+    }
+    const ScopeClickShift retune = std::get<ScopeClickShift>(plan);
+    radio_->shiftVfo(retune.vfo, retune.shift, [vfo = retune.vfo, outcome = std::move(outcome)](const ScopeTune& tune) {
+        outcome(ScopeTuneText(tune, vfo));
+    });
+}
+
+void RemoteMedia::keyed() {
+    if (!player_) {
+        player_ = std::make_unique<MicrophonePlayer>([this](const QString& text) { tell(text); });
+    }
+    player_->open();
+}
+
+void RemoteMedia::unkeyed() {
+    if (player_) {
+        player_->close();
+    }
+}
+
+bool RemoteMedia::isKeyed() const {
+    return player_ && player_->isOpen();
+}
+
+bool RemoteMedia::microphone(const QByteArray& frame) {
+    const std::optional<MediaFrame> read = ReadMicrophoneFrame(frame);
+    if (!read || !isKeyed()) {
+        return false;
+    }
+    player_->take(read->payload);
+    return true;
+}

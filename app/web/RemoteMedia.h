@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "RemoteFrames.h"
+#include "spectrum/ScopeRadio.h"
+#include "spectrum/ScopeSettings.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class MediaCapture;
+class MicrophonePlayer;
+class QSettings;
+class WaveIn;
+
+// What the remote station's media is built from: the band scope's radio, the sound input, and the
+// settings file whose [scope] group holds the Band Scope's settings.
+struct RemoteMediaParts {
+    std::unique_ptr<ScopeRadio> radio;
+    WaveIn& waveIn;
+    QSettings& settings;
+};
+
+// What the media tells the station, on the interface thread.
+struct RemoteMediaEvents {
+    // A binary frame for the clients that want its kind.
+    std::function<void(const QByteArray& frame, MediaKind kind)> frame;
+    // A fault of the sound server in words, told once until it mends, and its mending.
+    std::function<void(const QString& text)> told;
+    // scopeText() has changed: the radio moved, or the scope's span did.
+    std::function<void()> scopeChanged;
+};
+
+// The remote station's audio and band scope, and the microphone of the client that transmits.
+//
+// While started it records 48 kHz mono from the sound input on a worker thread, on a record stream of its
+// own: the sound server hands its source to every recorder, so it takes no part in the program's
+// AudioBusy, which stays for the program's own users, and the remote audio never holds up the Band
+// Scope, the recorder or a voice message. It encodes 20 ms Opus packets into audio frames and runs the
+// band scope's analyser (with the Band Scope's settings) over the same samples into about 10 rows a
+// second from 0 to about 6 kHz. A click on those rows tunes as a click on the Band Scope does. Between
+// keyed() and unkeyed() a client's microphone packets play into the default sink, the radio's audio
+// input, through a small jitter buffer on a worker of their own. Nothing here waits on the sound server.
+class RemoteMedia : public QObject {
+public:
+    explicit RemoteMedia(RemoteMediaParts parts);
+    ~RemoteMedia() override;
+    RemoteMedia(const RemoteMedia&) = delete;
+    RemoteMedia& operator=(const RemoteMedia&) = delete;
+
+    void setEvents(RemoteMediaEvents events) { events_ = std::move(events); }
+
+    // Starts recording with the Band Scope's analysis settings as they stand; again after stop().
+    void start();
+    void stop();
+    bool started() const { return capture_ != nullptr; }
+
+    // The `scope` message: the audio the rows cover (bins evenly from low to high, each bin's centre) and
+    // where it lies on the dial (rf = receive + sense x (audio - reference)), the passband and the pitch.
+    QByteArray scopeText() const;
+
+    // Tunes the signal at `audio` Hz to the pitch, as the Band Scope's click does; `outcome` hears what
+    // came of it in words, at once for a refusal, after the radio's answer for a retune.
+    void scopeClick(double audio, std::function<void(const QString& outcome)> outcome);
+
+    // The microphone opens into the radio's audio input, and closes, dropping what it has not played.
+    void keyed();
+    void unkeyed();
+    bool isKeyed() const;
+    // A client's microphone frame (kind 3), played while keyed; false when it is refused: not keyed, or
+    // not a microphone frame. A packet that does not decode plays nothing.
+    bool microphone(const QByteArray& frame);
+
+    // The bins of a row and their spacing in Hz, for the analysis settings of the last start.
+    int rowBins() const { return rowBins_; }
+    double rowBinHz() const { return binHz_ * group_; }
+
+private:
+    void tell(const QString& text);
+    ScopeSettings scopeSettings() const;
+    void layOutRows(const ScopeDspSettings& dsp);
+
+    std::unique_ptr<ScopeRadio> radio_;
+    WaveIn& waveIn_;
+    QSettings& settings_;
+    RemoteMediaEvents events_;
+    std::unique_ptr<MediaCapture> capture_;
+    std::unique_ptr<MicrophonePlayer> player_;
+    std::vector<double> power_;  // the analyser's averaged power at the last row, for clicks
+    WindowShape window_ = WindowShape::Hann;
+    double binHz_ = 0;
+    int group_ = 1;    // the analyser's bins in one of a row's
+    int rowBins_ = 0;
+    QTimer readFilters_;  // the passband follows the radio's front panel
+};

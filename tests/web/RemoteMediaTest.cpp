@@ -1,0 +1,329 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The remote station's media in the whole program against the simulated radio, on a sound server of the
+// test's own: a tone into the sink comes out of the audio frames (decoded here with libopus) and the scope
+// rows at its frequency, a click on the rows tunes as the Band Scope's does, a client's microphone plays
+// into the sink only while keyed, and a sound server that goes away is told once and heard again.
+#include "DurationsForTest.h"
+#include "OwnSoundServer.h"
+#include "PanelRig.h"
+#include "SoundSupport.h"
+#include "TonePlayer.h"
+#include "spectrum/BandScopeWindow.h"
+#include "spectrum/ModelScopeRadio.h"
+#include "web/OpusVoice.h"
+#include "web/RemoteMedia.h"
+
+#include <gtest/gtest.h>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QTimer>
+
+#include <opus.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kRate = 48000;
+constexpr double kAmplitude = 8000;
+
+struct MediaRig {
+    explicit MediaRig(PanelRig::Link link = PanelRig::Link::Connected) : panels(link) {
+        if (link == PanelRig::Link::Connected) {
+            panels.settle();
+        }
+        Program& program = panels.program();
+        media = std::make_unique<RemoteMedia>(RemoteMediaParts{std::make_unique<ModelScopeRadio>(program.model, program.link),
+                                                               *program.waveIn, program.settings.values()});
+        RemoteMediaEvents events;
+        events.frame = [this](const QByteArray& frame, MediaKind kind) {
+            const std::optional<MediaFrame> read = ReadMediaFrame(frame);
+            ASSERT_TRUE(read);
+            ASSERT_EQ(read->kind, kind);
+            (kind == MediaKind::Audio ? audio : rows).push_back(*read);
+        };
+        events.told = [this](const QString& text) { told << text; };
+        events.scopeChanged = [this] { ++scopeChanges; };
+        media->setEvents(std::move(events));
+    }
+    ~MediaRig() { media.reset(); }
+
+    // Waits for `count` more frames of the kind, and gives them.
+    std::vector<MediaFrame> more(MediaKind kind, std::size_t count) {
+        std::vector<MediaFrame>& frames = kind == MediaKind::Audio ? audio : rows;
+        const std::size_t from = frames.size();
+        EXPECT_TRUE(ProgramRig::waitFor([&] { return frames.size() >= from + count; }));
+        return {frames.begin() + static_cast<std::ptrdiff_t>(std::min(from, frames.size())), frames.end()};
+    }
+    QJsonObject scope() const { return QJsonDocument::fromJson(media->scopeText()).object(); }
+    // What a click at `audio` said, and what the radio received for it.
+    std::pair<QString, Strings> click(double audio) {
+        panels.clearLog();
+        QString outcome;
+        media->scopeClick(audio, [&](const QString& text) { outcome = text; });
+        EXPECT_TRUE(ProgramRig::waitFor([&] { return !outcome.isEmpty(); }));
+        panels.rig.drain();
+        return {outcome, panels.sent()};
+    }
+
+    PanelRig panels;
+    std::unique_ptr<RemoteMedia> media;
+    std::vector<MediaFrame> audio;
+    std::vector<MediaFrame> rows;
+    QStringList told;
+    int scopeChanges = 0;
+};
+
+std::vector<float> Decode(const std::vector<MediaFrame>& frames) {
+    int error = 0;
+    OpusDecoder* decoder = opus_decoder_create(kRate, 1, &error);
+    std::vector<float> samples;
+    std::vector<float> block(5760);
+    for (const MediaFrame& frame : frames) {
+        const int n = opus_decode_float(decoder, reinterpret_cast<const unsigned char*>(frame.payload.constData()),
+                                        static_cast<opus_int32>(frame.payload.size()), block.data(), 5760, 0);
+        EXPECT_EQ(n, frame.count);
+        samples.insert(samples.end(), block.begin(), block.begin() + std::max(n, 0));
+    }
+    opus_decoder_destroy(decoder);
+    return samples;
+}
+
+// The bin a row shows `hz` in, as the scope message lays the bins out.
+int BinOf(const QJsonObject& scope, double hz) {
+    const double low = scope["low"].toDouble();
+    const double high = scope["high"].toDouble();
+    return static_cast<int>(std::lround((hz - low) / (high - low) * (scope["bins"].toInt() - 1)));
+}
+
+// 20 ms packets of a tone as a client's microphone frames.
+std::vector<QByteArray> MicrophoneFrames(double hz, int count) {
+    OpusVoiceEncoder encoder;
+    std::vector<QByteArray> frames;
+    for (int packet = 0; packet < count; ++packet) {
+        std::vector<std::int16_t> samples(kVoiceFrameSamples);
+        for (int k = 0; k < kVoiceFrameSamples; ++k) {
+            samples[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(
+                kAmplitude * std::sin(2 * M_PI * hz * (packet * kVoiceFrameSamples + k) / kRate));
+        }
+        frames.push_back(WriteMediaFrame({MediaKind::Microphone, kVoiceFrameSamples, 0, encoder.encode(samples)}));
+    }
+    return frames;
+}
+
+float Loudest(const std::vector<float>& samples, std::size_t from) {
+    float loudest = 0;
+    for (std::size_t k = from; k < samples.size(); ++k) {
+        loudest = std::max(loudest, std::abs(samples[k]));
+    }
+    return loudest;
+}
+
+TEST(RemoteMediaTest, AToneInTheSinkIsTheToneInTheAudioAndTheRows) {
+    MediaRig rig;
+    const TonePlayer tone(1000, kRate, kAmplitude, kAmplitude);
+    ASSERT_EQ(tone.error(), "");
+    rig.media->start();
+    rig.more(MediaKind::Audio, 10);  // the recording under way
+    const std::vector<MediaFrame> audio = rig.more(MediaKind::Audio, 50);
+    for (const MediaFrame& frame : audio) {
+        EXPECT_EQ(frame.count, 960);
+        EXPECT_LT(frame.payload.size(), 200);
+    }
+    EXPECT_GT(audio.back().ms, audio.front().ms) << "stamped as captured";
+    const std::vector<float> heard = Decode(audio);
+    EXPECT_NEAR(PeakHz(heard, kRate), 1000, kRate / 4096.0);
+    EXPECT_NEAR(Loudest(heard, 0), kAmplitude / 32768, 0.1);
+
+    const QJsonObject scope = rig.scope();
+    EXPECT_EQ(scope["t"].toString(), "scope");
+    EXPECT_EQ(scope["low"].toDouble(), 0);
+    EXPECT_NEAR(scope["high"].toDouble(), 6000, 20);
+    EXPECT_EQ(scope["bins"].toInt(), rig.media->rowBins());
+    rig.more(MediaKind::Scope, 5);  // the average settled on the tone
+    for (const MediaFrame& frame : rig.more(MediaKind::Scope, 5)) {
+        const std::optional<std::vector<std::uint8_t>> levels = ReadScopeRow(frame);
+        ASSERT_TRUE(levels);
+        ASSERT_EQ(static_cast<int>(levels->size()), scope["bins"].toInt());
+        const auto peak = std::max_element(levels->begin(), levels->end());
+        EXPECT_EQ(peak - levels->begin(), BinOf(scope, 1000));
+        // A tone at -12 dBFS less the window's spread, far above the silent floor.
+        EXPECT_GT(*peak, 180);
+        EXPECT_LT(levels->at(static_cast<std::size_t>(BinOf(scope, 3000))), 40);
+    }
+    EXPECT_TRUE(rig.told.isEmpty()) << rig.told.join('\n').toStdString();
+    EXPECT_FALSE(rig.panels.program().audioBusy.isSet()) << "the program's own sound users are not held up";
+}
+
+// The rows' scale follows the radio as the Band Scope's does: USB places the dial at 0 Hz rising, LSB
+// falling, CW at the pitch.
+TEST(RemoteMediaTest, TheScopeMessageSaysWhereTheRowsLieOnTheDial) {
+    MediaRig rig;
+    const struct {
+        const char* name;
+        std::function<void(radiosim::RadioModel&)> radio;
+        int sense;
+        double reference;
+        double receive;
+    } cases[] = {
+        {"USB", [](radiosim::RadioModel& r) { r.mode = 2; r.freqA = 14195000; }, 1, 0, 14195000},
+        {"LSB", [](radiosim::RadioModel& r) { r.mode = 1; r.freqA = 7074000; }, -1, 0, 7074000},
+        {"CW on B", [](radiosim::RadioModel& r) { r.mode = 3; r.rxSource = 1; r.freqB = 10110000; }, 1, 700, 10110000},
+    };
+    for (const auto& c : cases) {
+        rig.panels.sim().update(c.radio);
+        rig.panels.poll();
+        ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.scope()["receive"].toDouble() == c.receive; })) << c.name;
+        const QJsonObject scope = rig.scope();
+        EXPECT_EQ(scope["sense"].toInt(), c.sense) << c.name;
+        EXPECT_EQ(scope["reference"].toDouble(), c.reference) << c.name;
+        EXPECT_EQ(scope["receive"].toDouble(), c.receive) << c.name;
+        EXPECT_EQ(scope["pitch"].toDouble(), 700) << c.name;
+    }
+    const int changes = rig.scopeChanges;
+    rig.panels.sim().update([](radiosim::RadioModel& r) { r.mode = 5; });
+    rig.panels.poll();
+    EXPECT_TRUE(ProgramRig::waitFor([&] { return rig.scope()["pitch"].isNull(); })) << "AM tunes by no pitch";
+    EXPECT_GT(rig.scopeChanges, changes) << "the station hears of each change";
+}
+
+// The same click on the remote rows and on the Band Scope sends the same retune: the tone's own
+// frequency, not the click's, moved to the pitch.
+TEST(RemoteMediaTest, AClickNearAToneTunesAsTheBandScopeDoes) {
+    MediaRig rig;
+    rig.panels.sim().update([](radiosim::RadioModel& r) { r.mode = 2; r.freqA = 14195000; });
+    rig.panels.poll();
+    const TonePlayer tone(1234.56, kRate, kAmplitude, kAmplitude);
+    ASSERT_EQ(tone.error(), "");
+    rig.media->start();
+    rig.more(MediaKind::Scope, 10);
+    const double click = 1234.56 + 1.5 * rig.media->rowBinHz();
+    const auto [outcome, sent] = rig.click(click);
+    ASSERT_EQ(sent.size(), 2u) << outcome.toStdString();
+    EXPECT_EQ(sent[0], "FA;");
+    ASSERT_EQ(sent[1].substr(0, 2), "FA");
+    EXPECT_NEAR(std::stod(sent[1].substr(2, 11)), 14195000 + 1234.56 - 700, 2.0);
+    EXPECT_TRUE(outcome.startsWith("VFO A tuned to 14,195,5")) << outcome.toStdString();
+
+    rig.panels.sim().update([](radiosim::RadioModel& r) { r.freqA = 14195000; });
+    rig.panels.poll();
+    BandScopeWindow& scope = rig.panels.open<BandScopeWindow>();
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return scope.rowsDrawn() >= 40; }));
+    rig.panels.clearLog();
+    const QString before = scope.notice();
+    scope.tuneTo(click);
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return scope.notice() != before; }));
+    rig.panels.rig.drain();
+    const Strings band = rig.panels.sent();
+    ASSERT_EQ(band.size(), 2u);
+    EXPECT_EQ(band[0], sent[0]);
+    EXPECT_NEAR(std::stod(band[1].substr(2, 11)), std::stod(sent[1].substr(2, 11)), 2.0);
+    EXPECT_FALSE(rig.audio.empty()) << "the remote audio went on beside the Band Scope";
+}
+
+TEST(RemoteMediaTest, WhatAClickRefusesIsSaidInWords) {
+    const struct {
+        const char* name;
+        std::function<void(radiosim::RadioModel&)> radio;
+        const char* outcome;
+    } cases[] = {
+        {"AM", [](radiosim::RadioModel& r) { r.mode = 5; }, "In AM the audio is the station's modulation"},
+        {"memory", [](radiosim::RadioModel& r) { r.mode = 2; r.rxSource = 2; }, "The radio receives on a memory channel"},
+        {"out of range", [](radiosim::RadioModel& r) { r.mode = 2; r.rxSource = 0; r.freqA = 100050; },
+         "Tuning VFO A to 99,950 Hz would leave the radio's range"},
+    };
+    MediaRig rig;
+    for (const auto& c : cases) {
+        rig.panels.sim().update(c.radio);
+        rig.panels.poll();
+        const auto [outcome, sent] = rig.click(600);
+        EXPECT_TRUE(outcome.startsWith(c.outcome)) << c.name << ": " << outcome.toStdString();
+        EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), [](const std::string& command) { return command.size() > 3; }))
+            << c.name << ": no retune";
+    }
+    MediaRig down(PanelRig::Link::Down);
+    EXPECT_EQ(down.click(1000).first, "The radio is not linked: nothing was sent.");
+}
+
+// While keyed a client's 700 Hz comes out of the sink; a packet that is no Opus, one too large and
+// anything after the key is released play nothing.
+TEST(RemoteMediaTest, TheMicrophonePlaysIntoTheSinkOnlyWhileKeyed) {
+    MediaRig rig;
+    const MonitorRecording monitor;
+    ASSERT_TRUE(monitor.ready());
+    const std::vector<QByteArray> voice = MicrophoneFrames(700, 75);
+    EXPECT_FALSE(rig.media->microphone(voice[0])) << "not keyed";
+
+    // Sends the frames one every 20 ms, as a browser does, and waits until the monitor has `seconds` more.
+    const auto speak = [&](const std::vector<QByteArray>& frames, double seconds, bool taken) {
+        std::size_t next = 0;
+        QTimer pace;
+        QObject::connect(&pace, &QTimer::timeout, [&] {
+            if (next < frames.size()) {
+                EXPECT_EQ(rig.media->microphone(frames[next++]), taken);
+            }
+        });
+        pace.start(20);
+        const std::size_t until = monitor.samples().size() + static_cast<std::size_t>(seconds * MonitorRecording::kRate);
+        EXPECT_TRUE(ProgramRig::waitFor([&] { return next == frames.size() && monitor.samples().size() >= until; }));
+    };
+
+    rig.media->keyed();
+    std::size_t from = monitor.samples().size();
+    QByteArray oversized = voice[0];
+    oversized.append(QByteArray(kLargestMicrophonePacket, '\x01'));
+    EXPECT_FALSE(rig.media->microphone(oversized));
+    speak({WriteMediaFrame({MediaKind::Microphone, 960, 0, QByteArray(60, '\xff')}),
+           WriteMediaFrame({MediaKind::Microphone, 960, 0, QByteArray("\x03\xff\xff\xff", 4)})},
+          0.5, true);
+    EXPECT_LT(Loudest(monitor.samples(), from), 0.01) << "malformed packets play nothing";
+
+    from = monitor.samples().size();
+    speak(voice, 0.3, true);
+    const std::vector<float> recorded = monitor.samples();
+    const std::vector<float> heard(recorded.begin() + static_cast<std::ptrdiff_t>(from), recorded.end());
+    EXPECT_NEAR(PeakHz(heard, MonitorRecording::kRate), 700, 2.0 * MonitorRecording::kRate / 4096);
+    EXPECT_GT(Loudest(heard, 0), 0.1);
+    EXPECT_TRUE(rig.told.isEmpty()) << rig.told.join('\n').toStdString();
+
+    rig.media->unkeyed();
+    speak({}, 0.3, false);  // what was on its way out before the key went up
+    from = monitor.samples().size();
+    speak(std::vector<QByteArray>(voice.begin(), voice.begin() + 25), 0.3, false);
+    EXPECT_LT(Loudest(monitor.samples(), from), 0.01) << "nothing after unkeyed";
+
+    rig.media->keyed();
+    from = monitor.samples().size();
+    speak(voice, 0.3, true);
+    EXPECT_GT(Loudest(monitor.samples(), from), 0.1) << "keyed again, heard again";
+}
+
+// The sound server killed: told once in words while Tavik tries again; a server there again: audio
+// comes again, and that is told too.
+TEST(RemoteMediaTest, ASoundServerThatGoesIsToldOnceAndHeardAgain) {
+    const DurationsForTest retries({.soundGrace = std::chrono::milliseconds(500)});
+    MediaRig rig;
+    auto first = std::make_unique<OwnSoundServer>();
+    ASSERT_TRUE(first->ready()) << first->log().toStdString();
+    rig.media->start();
+    rig.more(MediaKind::Audio, 10);
+    rig.told.clear();  // a first block slower than the short grace, on a loaded machine
+    first->kill();
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return !rig.told.isEmpty(); }));
+    // More tries of the dead server, a sound grace apart, tell nothing new; however few a loaded
+    // machine makes in this time, none may tell.
+    ProgramRig::runEvents(2000);
+    ASSERT_EQ(rig.told.size(), 1) << rig.told.join('\n').toStdString();
+    EXPECT_TRUE(rig.told[0].startsWith("The sound server at unix:") && rig.told[0].contains("while the remote station was listening"))
+        << rig.told[0].toStdString();
+    const OwnSoundServer second;
+    ASSERT_TRUE(second.ready()) << second.log().toStdString();
+    rig.more(MediaKind::Audio, 10);
+    EXPECT_EQ(rig.told.size(), 2);
+    EXPECT_EQ(rig.told.back(), "Audio comes from the sound input again.");
+    first.reset();
+}
+
+}  // namespace
