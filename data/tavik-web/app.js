@@ -548,11 +548,11 @@ class Station {
       if (answer.status === 204) {
         $("passphrase").value = "";
         this.connect();
-      } else if (answer.status === 429) {
-        const wait = answer.headers.get("Retry-After");
-        $("login-error").textContent = `Too many attempts: try again in ${wait || "a minute"}${wait ? " s" : ""}.`;
       } else {
-        let why = "The passphrase was not accepted.";
+        // The station's own words, else plain ones of the page's.
+        const wait = answer.headers.get("Retry-After");
+        let why = answer.status === 429 ? `Too many failed logins: try again in ${wait || 60} s`
+                                        : "The passphrase was not accepted.";
         try {
           why = (await answer.json()).error || why;
         } catch {
