@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "WebHub.h"
+#include "RemoteStation.h"
 #include "share/ShareAddress.h"
 
 #include <QObject>
@@ -19,13 +19,6 @@ class RadioModel;
 class RequestPort;
 class Settings;
 class WebServer;
-
-// A client as the operator sees it: who it is, whether it has control and whether it holds PTT.
-struct RemoteClient {
-    WebClient client;
-    bool control = false;
-    bool ptt = false;
-};
 
 // What the Remote station window asks for, all at once.
 struct RemoteChoice {

@@ -23,6 +23,7 @@ class RemoteMedia;
 class RequestPort;
 class TransmitterHolder;
 
+// A client as the operator sees it: who it is, whether it has control and whether it holds PTT.
 struct RemoteClient {
     WebClient client;
     bool control = false;
