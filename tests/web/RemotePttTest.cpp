@@ -61,7 +61,7 @@ TEST(RemotePttTest, PttDropsForEveryCauseAndStaysDown) {
         const char* cause;
         Durations durations;
         std::function<void(PttRig&)> act;
-        std::chrono::milliseconds notBefore;  // the earliest it may drop
+        std::chrono::milliseconds notBefore;  // the earliest it may drop; 0: at once
         const char* told;                     // in the notice to Anna, when she is still there
     };
     const Durations silence{.remoteSilence = 300ms, .transmitTimeout = 1h};
@@ -101,6 +101,9 @@ TEST(RemotePttTest, PttDropsForEveryCauseAndStaysDown) {
         rig.keyAnna();
         const auto keyed = Clock::now();
         row.act(rig);
+        if (row.notBefore == 0ms) {
+            EXPECT_FALSE(rig.rig.port->dtr()) << "down at once, before any event runs";
+        }
         ASSERT_TRUE(ProgramRig::waitFor([&rig] { return !rig.rig.port->dtr(); }, 30));
         EXPECT_GE(Clock::now() - keyed, row.notBefore);
         EXPECT_EQ(rig.station->transmitting(), std::nullopt);
