@@ -2,6 +2,7 @@
 #pragma once
 
 #include "RemoteStation.h"
+#include "WebHub.h"
 #include "share/ShareAddress.h"
 
 #include <QObject>
