@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What a remote client sends on its WebSocket as text: no frame crashes the reader, a refusal says what
-// was wrong, and what is read holds only values the radio and the page may have.
+// What a remote client sends on its WebSocket: no text frame or binary frame crashes the readers, a
+// refusal says what was wrong, and what is read holds only values the radio and the page may have.
 #include "Check.h"
 #include "radio/CatFormat.h"
 #include "radio/Overloaded.h"
@@ -57,6 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         Check(bytes.size() <= remote::kLongestMessage);
         CheckMessage(std::get<remote::ClientMessage>(read));
+    }
+    const auto frame = remote::ReadMicrophoneFrame(bytes);
+    if (const auto* microphone = std::get_if<remote::MicrophoneFrame>(&frame)) {
+        Check(microphone->samples > 0 && microphone->samples <= remote::kMostSamples);
+        Check(!microphone->packet.isEmpty() && microphone->packet.size() <= remote::kLongestPacket);
+        Check(microphone->packet == bytes.mid(remote::kMicrophoneHeader));
+    } else {
+        Check(!std::get<QString>(frame).isEmpty());
     }
     return 0;
 }

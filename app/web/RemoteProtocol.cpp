@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QtEndian>
 
 #include <cmath>
 #include <functional>
@@ -262,6 +263,24 @@ std::variant<ClientMessage, QString> ReadClientMessage(const QByteArray& text) {
         return QStringLiteral("In \"%1\": %2.").arg(reader->first, *fields.wrong());
     }
     return message;
+}
+
+std::variant<MicrophoneFrame, QString> ReadMicrophoneFrame(const QByteArray& frame) {
+    if (frame.size() <= kMicrophoneHeader || frame.size() > kMicrophoneHeader + kLongestPacket) {
+        return QStringLiteral("A microphone frame must hold one Opus packet of %1 bytes at most.")
+            .arg(kLongestPacket);
+    }
+    if (frame[0] != kMicrophoneKind || frame[1] != 0) {
+        return QStringLiteral("A client sends only microphone frames (kind 3).");
+    }
+    const auto* bytes = reinterpret_cast<const uchar*>(frame.constData());
+    const int samples = qFromLittleEndian<quint16>(bytes + 2);
+    const double clientMs = qFromLittleEndian<double>(bytes + 4);
+    if (samples == 0 || samples > kMostSamples || !std::isfinite(clientMs)) {
+        return QStringLiteral("A microphone frame must hold 1 to %1 samples and the client's time.")
+            .arg(kMostSamples);
+    }
+    return MicrophoneFrame{samples, clientMs, frame.mid(kMicrophoneHeader)};
 }
 
 Sources FollowSources(const Sources& seen, const cat::StatusFields& status) {

@@ -102,6 +102,21 @@ bool ChangesRadio(const ClientMessage& message);
 // malformed, of the wrong type, out of range or longer than kLongestMessage is refused whole.
 std::variant<ClientMessage, QString> ReadClientMessage(const QByteArray& text);
 
+// A binary frame of a client's microphone: kind 3, a zero, the samples per channel at 48 kHz (u16), the
+// client's clock in ms (f64), then one Opus packet; little-endian.
+inline constexpr char kMicrophoneKind = 3;
+inline constexpr qsizetype kMicrophoneHeader = 12;
+// The longest Opus packet (120 ms at 48 kHz).
+inline constexpr int kMostSamples = 5760;
+inline constexpr qsizetype kLongestPacket = 4000;
+struct MicrophoneFrame {
+    int samples;
+    double clientMs;
+    QByteArray packet;
+    bool operator==(const MicrophoneFrame&) const = default;
+};
+std::variant<MicrophoneFrame, QString> ReadMicrophoneFrame(const QByteArray& frame);
+
 // The receive and transmit sources as the statuses have shown them: a status tells only the one in
 // use (receiving, the receive source; transmitting, the transmit source) and whether they differ.
 struct Sources {

@@ -2,7 +2,6 @@
 #include "RemoteStation.h"
 
 #include "LinkStatusLine.h"
-#include "RemoteMedia.h"
 #include "config/ConfigRecord.h"
 #include "config/Configuration.h"
 #include "platform/Durations.h"
@@ -91,7 +90,6 @@ RemoteStation::RemoteStation(WebHub& hub, RadioModel& model, RequestPort& port,
 
 // The clients' PTT and the pass's reads for them end with the station.
 RemoteStation::~RemoteStation() {
-    setMedia(nullptr);
     disconnect(&transmitter_, nullptr, this, nullptr);
     if (ptt_) {
         transmitter_.release(Kind::Remote, *ptt_);
@@ -149,33 +147,16 @@ void RemoteStation::setTransmitTimeout(std::chrono::milliseconds limit) {
     }
 }
 
-void RemoteStation::setMedia(RemoteMedia* media) {
-    if (media_ != nullptr) {
-        media_->setEvents({});
-        media_->unkeyed();
-        media_->stop();
-    }
+void RemoteStation::setMedia(StationMedia* media) {
     media_ = media;
-    if (media_ == nullptr) {
-        return;
-    }
-    RemoteMediaEvents events;
-    events.frame = [this](const QByteArray& frame, MediaKind kind) { sendFrame(frame, kind); };
-    events.told = [this](const QString& text) { sendAll(remote::NoticeText(text)); };
-    events.scopeChanged = [this] { scopeChanged(); };
-    media_->setEvents(std::move(events));
-    if (ptt_) {
-        media_->keyed();
-    }
     mediaWanted();
     scopeChanged();
 }
 
-void RemoteStation::sendFrame(const QByteArray& frame, MediaKind kind) {
-    for (const Client& each : clients_) {
-        if (kind == MediaKind::Audio ? each.audio : each.scope) {
-            hub_.sendMedia(each.client.id, frame);
-        }
+void RemoteStation::sendFrame(const QByteArray& frame, StationMedia::Kind kind) {
+    const std::lock_guard lock(wantMutex_);
+    for (const quint64 client : kind == StationMedia::Kind::Audio ? wantAudio_ : wantScope_) {
+        hub_.sendMedia(client, frame);
     }
 }
 
@@ -251,14 +232,19 @@ void RemoteStation::received(quint64 client, const QByteArray& json) {
     serve(*from, std::get<remote::ClientMessage>(read));
 }
 
-// Only the keyed client's microphone plays; a page may send a few frames more after it let go.
 void RemoteStation::receivedMedia(quint64 client, const QByteArray& frame) {
     if (find(client) == nullptr) {
         return;
     }
     signOfLife(client);
-    if (ptt_ == client && media_ != nullptr && !media_->microphone(frame)) {
-        notice(client, QStringLiteral("A binary frame from the page must be a microphone frame (kind 3)."));
+    const auto read = remote::ReadMicrophoneFrame(frame);
+    if (const QString* wrong = std::get_if<QString>(&read)) {
+        notice(client, *wrong);
+        return;
+    }
+    if (ptt_ == client && media_ != nullptr) {
+        const auto& microphone = std::get<remote::MicrophoneFrame>(read);
+        media_->microphone(microphone.packet, microphone.samples);
     }
 }
 
@@ -314,23 +300,17 @@ void RemoteStation::change(const Client& client, const remote::ClientMessage& me
                    [&](const remote::Receive& m) { port_.submit(request::SelectReceive{m.source}); },
                    [&](const remote::Transmit& m) { port_.submit(request::SelectTransmit{m.source}); },
                    [&](const remote::Recall& m) { port_.submit(request::SelectChannel{m.channel}); },
-                   [&](const remote::ScopeClick& m) { scopeClick(id, m.audio); },
+                   [&](const remote::ScopeClick& m) {
+                       const QString outcome = media_ != nullptr
+                                                   ? media_->scopeClick(m.audio)
+                                                   : QStringLiteral("The band scope is not running.");
+                       if (!outcome.isEmpty()) {
+                           notice(id, outcome);
+                       }
+                   },
                    [](const auto&) {},
                },
                message);
-}
-
-// Told when the radio has answered; the client may have gone by then.
-void RemoteStation::scopeClick(quint64 client, double audio) {
-    if (media_ == nullptr) {
-        notice(client, QStringLiteral("The band scope is not running."));
-        return;
-    }
-    media_->scopeClick(audio, [station = QPointer<RemoteStation>(this), client](const QString& outcome) {
-        if (station && station->find(client) != nullptr) {
-            station->notice(client, outcome);
-        }
-    });
 }
 
 void RemoteStation::ptt(const Client& client, bool on) {
@@ -367,9 +347,6 @@ void RemoteStation::ptt(const Client& client, bool on) {
             return;
     }
     ptt_ = id;
-    if (media_ != nullptr) {
-        media_->keyed();
-    }
     keyedFor_.start();
     silence_.start(CurrentDurations().remoteSilence);
     timeout_.start(transmitLimit_);
@@ -420,9 +397,6 @@ void RemoteStation::holderChanged() {
         return;
     }
     const quint64 held = *std::exchange(ptt_, std::nullopt);
-    if (media_ != nullptr) {
-        media_->unkeyed();
-    }
     silence_.stop();
     timeout_.stop();
     const QString why = std::exchange(dropWhy_, {});
@@ -492,15 +466,25 @@ void RemoteStation::notice(quint64 client, const QString& text) {
 }
 
 void RemoteStation::mediaWanted() {
-    if (media_ == nullptr) {
-        return;
+    bool audio = false;
+    bool scope = false;
+    {
+        const std::lock_guard lock(wantMutex_);
+        wantAudio_.clear();
+        wantScope_.clear();
+        for (const Client& each : clients_) {
+            if (each.audio) {
+                wantAudio_.push_back(each.client.id);
+            }
+            if (each.scope) {
+                wantScope_.push_back(each.client.id);
+            }
+        }
+        audio = !wantAudio_.empty();
+        scope = !wantScope_.empty();
     }
-    const bool wanted = std::any_of(clients_.begin(), clients_.end(),
-                                    [](const Client& each) { return each.audio || each.scope; });
-    if (wanted && !media_->started()) {
-        media_->start();
-    } else if (!wanted && media_->started()) {
-        media_->stop();
+    if (media_ != nullptr) {
+        media_->want(audio, scope);
     }
 }
 

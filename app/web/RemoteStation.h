@@ -1,25 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "RemoteFrames.h"
 #include "RemoteProtocol.h"
+#include "StationMedia.h"
 #include "WebHub.h"
 #include "radio/RadioReading.h"
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <QPointer>
 #include <QTime>
 #include <QTimer>
 
 #include <chrono>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <vector>
 
 class Configuration;
 class RadioModel;
-class RemoteMedia;
 class RequestPort;
 class TransmitterHolder;
 
@@ -63,9 +62,13 @@ public:
     bool mayTransmit() const { return mayTransmit_; }
     // The longest a client holds PTT, from its next keying (and for the one keyed now, from its start).
     void setTransmitTimeout(std::chrono::milliseconds limit);
-    // The audio, the scope and the microphone, run while a client wants the audio or the scope; none
-    // while they are not there. The station takes the media's events.
-    void setMedia(RemoteMedia* media);
+    // The audio, the scope and the microphone, told what the clients want; none while they are not
+    // there. The media hand their frames to sendFrame and tell scopeChanged.
+    void setMedia(StationMedia* media);
+    // A frame of the media for every client that wants its kind; from any thread.
+    void sendFrame(const QByteArray& frame, StationMedia::Kind kind);
+    // The media's scope message changed: sent to the clients that want the scope.
+    void scopeChanged();
 
 signals:
     void clientsChanged();
@@ -85,7 +88,6 @@ private:
     void receivedMedia(quint64 client, const QByteArray& frame);
     void serve(const Client& client, const remote::ClientMessage& message);
     void change(const Client& client, const remote::ClientMessage& message);
-    void scopeClick(quint64 client, double audio);
     void ptt(const Client& client, bool on);
     void media(Client& client, const remote::Media& wanted);
     void listMemories(quint64 client);
@@ -102,8 +104,6 @@ private:
     void sendAll(const QByteArray& json);
     void notice(quint64 client, const QString& text);
     void mediaWanted();
-    void sendFrame(const QByteArray& frame, MediaKind kind);
-    void scopeChanged();
     Client* find(quint64 client);
     const Client* find(quint64 client) const;
     QString words(const WebClient& client) const;
@@ -114,7 +114,7 @@ private:
     RequestPort& port_;
     TransmitterHolder& transmitter_;
     const Configuration& configuration_;
-    RemoteMedia* media_ = nullptr;
+    StationMedia* media_ = nullptr;
     std::vector<Client> clients_;
     std::optional<quint64> control_;
     std::optional<quint64> ptt_;
@@ -133,4 +133,8 @@ private:
     // The memory list in hand, and who asked for it.
     std::vector<remote::MemoryChannel> listed_;
     std::set<quint64> listFor_;
+    // The clients that want each kind of frame, for sendFrame on any thread.
+    mutable std::mutex wantMutex_;
+    std::vector<quint64> wantAudio_;
+    std::vector<quint64> wantScope_;
 };

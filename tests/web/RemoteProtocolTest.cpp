@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,28 @@ TEST(RemoteProtocolTest, OnlyTheChangesOfTheRadioNeedControl) {
     for (const ClientMessage& free : {ClientMessage{Ping{1}}, ClientMessage{ListMemories{}},
                                       ClientMessage{Media{true, true}}, ClientMessage{TakeControl{}}}) {
         EXPECT_FALSE(ChangesRadio(free));
+    }
+}
+
+QByteArray MicrophoneFrame(int samples, double ms, const QByteArray& packet, char kind = kMicrophoneKind) {
+    QByteArray frame(kMicrophoneHeader, '\0');
+    frame[0] = kind;
+    qToLittleEndian<quint16>(static_cast<quint16>(samples), frame.data() + 2);
+    qToLittleEndian<double>(ms, frame.data() + 4);
+    return frame + packet;
+}
+
+TEST(RemoteProtocolTest, AMicrophoneFrameGivesItsOpusPacketOrIsRefused) {
+    const auto read = ReadMicrophoneFrame(MicrophoneFrame(960, 1234.5, "opus"));
+    ASSERT_TRUE(std::holds_alternative<remote::MicrophoneFrame>(read));
+    EXPECT_EQ(std::get<remote::MicrophoneFrame>(read), (remote::MicrophoneFrame{960, 1234.5, "opus"}));
+    for (const QByteArray& bad :
+         {MicrophoneFrame(960, 0, ""), MicrophoneFrame(960, 0, "x", 1), MicrophoneFrame(0, 0, "x"),
+          MicrophoneFrame(kMostSamples + 1, 0, "x"),
+          MicrophoneFrame(960, std::numeric_limits<double>::quiet_NaN(), "x"),
+          MicrophoneFrame(960, 0, QByteArray(kLongestPacket + 1, 'x')), QByteArray("\x03")}) {
+        EXPECT_TRUE(std::holds_alternative<QString>(ReadMicrophoneFrame(bad)))
+            << bad.toHex().left(40).toStdString();
     }
 }
 

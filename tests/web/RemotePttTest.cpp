@@ -192,7 +192,8 @@ TEST(RemotePttTest, TheMediaFollowWhatTheClientsWantControlAndPtt) {
     Program& program = rig.program();
     RemoteMedia media({std::make_unique<ModelScopeRadio>(program.model, program.link), *program.waveIn,
                        program.settings.values()});
-    rig.station->setMedia(&media);
+    QStringList told;
+    media.serve(*rig.station, [&told](const QString& text) { told << text; });
     EXPECT_TRUE(media.started());
     EXPECT_FALSE(rig.hub.last(1, QStringLiteral("scope")).isEmpty());
     ASSERT_TRUE(ProgramRig::waitFor([&rig] {
@@ -212,11 +213,16 @@ TEST(RemotePttTest, TheMediaFollowWhatTheClientsWantControlAndPtt) {
     }
     EXPECT_EQ(rig.hub.frames(2).size(), bertSeen);
 
+    rig.clearLog();
     rig.hub.say(2, R"({"t":"scopeClick","audio":700})");
     EXPECT_TRUE(rig.lastNotice(2).contains(QStringLiteral("has control")));
-    const std::size_t told = rig.notices(1).size();
+    rig.rig.drain();
+    EXPECT_EQ(rig.sent(), Strings{});
+    // Anna's click reaches the scope: it reads the VFO to shift it, or says why it tunes nothing.
+    const std::size_t notices = rig.notices(1).size();
     rig.hub.say(1, R"({"t":"scopeClick","audio":1500.5})");
-    ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.notices(1).size() > told; }));
+    rig.rig.drain();
+    EXPECT_TRUE(rig.notices(1).size() > notices || !rig.sent().empty());
 
     rig.hub.receivedMedia(1, Microphone("before"));
     EXPECT_FALSE(media.isKeyed());
