@@ -43,13 +43,6 @@ constexpr PageFile kPageFiles[] = {
     {"/icon.svg", "icon.svg", "image/svg+xml"},
 };
 
-// An IPv4 client of a dual-stack socket comes as an IPv6-mapped address (::ffff:127.0.0.1): as IPv4.
-QHostAddress PlainAddress(const QHostAddress& address) {
-    bool mapped = false;
-    const quint32 ipv4 = address.toIPv4Address(&mapped);
-    return mapped && address.protocol() == QAbstractSocket::IPv6Protocol ? QHostAddress(ipv4) : address;
-}
-
 QString PeerKey(const QHostAddress& address, quint16 port) {
     return PlainAddress(address).toString() + QLatin1Char(' ') + QString::number(port);
 }
