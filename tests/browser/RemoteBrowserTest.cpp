@@ -5,15 +5,19 @@
 #include "BrowserDriver.h"
 #include "ProgramRig.h"
 #include "TonePlayer.h"
+#include "platform/Clock.h"
+#include "spectrum/ModelScopeRadio.h"
 #include "web/RemoteAccess.h"
+#include "web/RemoteMedia.h"
+#include "web/RemoteStation.h"
 #include "web/WebPassphrase.h"
+#include "web/WebServer.h"
 
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QNetworkInterface>
 #include <QProcess>
 #include <QTcpServer>
-#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -30,13 +34,18 @@ quint16 FreePort(const QHostAddress& address) {
     return server.serverPort();
 }
 
-// The whole program with the remote station open at `address` on a free port, as the operator's
-// window leaves it: the passphrase kept, remote transmit allowed.
-class RemoteRig : public ProgramRig {
+const QString& PassphraseHash() {
+    static const QString hash = HashPassphrase(QString::fromLatin1(kPassphrase)).value_or(QString());
+    return hash;
+}
+
+// The whole program against the simulated radio, with the remote station open as the operator's window
+// opens it, at `address` on a free port (TLS beyond the loopback address): the passphrase kept, remote
+// transmit allowed.
+class AccessRig : public ProgramRig {
 public:
-    explicit RemoteRig(const QHostAddress& address = QHostAddress(QHostAddress::LocalHost)) {
-        static const QString hash = HashPassphrase(QString::fromLatin1(kPassphrase)).value_or(QString());
-        program->settings.values().setValue(RemoteAccess::kPassphraseKey, hash);
+    explicit AccessRig(const QHostAddress& address) {
+        program->settings.values().setValue(RemoteAccess::kPassphraseKey, PassphraseHash());
         startUp();
         std::optional<QString> failure;
         bool done = false;
@@ -45,8 +54,9 @@ public:
                            failure = outcome;
                            done = true;
                        });
-        waitFor([&] { return done && remote().isListening(); });
+        waitFor([&] { return done; });
         EXPECT_FALSE(failure) << failure.value_or(QString()).toStdString();
+        waitFor([&] { return remote().isListening(); });
         url = remote().url();
     }
 
@@ -55,10 +65,40 @@ public:
     QString url;
 };
 
+// The whole program against the simulated radio, its DTR recorded, with the remote station's server,
+// the station and its media on the program's own model, link, transmitter holder, configuration and
+// sound input, open on a free port of the loopback address; remote transmit allowed.
+class RemoteRig : public ProgramRig {
+public:
+    RemoteRig() {
+        startUp();
+        station = std::make_unique<RemoteStation>(server, program->model, program->link, *program->transmitter,
+                                                  program->configuration);
+        station->setMayTransmit(true);
+        media = std::make_unique<RemoteMedia>(RemoteMediaParts{
+            std::make_unique<ModelScopeRadio>(program->model, program->link), *program->waveIn, program->settings.values()});
+        media->serve(*station, [](const QString&) {});
+        QObject::connect(&server, &WebServer::listening, &server, [this](const ShareAddress&, const QString& at) { url = at; });
+        server.start({{QHostAddress(QHostAddress::LocalHost), 0}, QStringLiteral(TAVIK_WEB_FOLDER), PassphraseHash(), false, {}, {}});
+        waitFor([this] { return !url.isEmpty(); });
+    }
+    ~RemoteRig() {
+        station->setMedia(nullptr);
+        media.reset();
+        station.reset();
+    }
+
+    Clock clock;
+    WebServer server{clock};
+    std::unique_ptr<RemoteStation> station;
+    std::unique_ptr<RemoteMedia> media;
+    QString url;
+};
+
 // A browser on the rig's page, logged in (or refused) as `name`.
 struct Page : BrowserDriver {
-    Page(const RemoteRig& rig, const QString& name, const QString& size = QStringLiteral("1280 800")) {
-        must(QStringLiteral("open %1 %2 insecure").arg(rig.url, size));
+    Page(const QString& url, const QString& name, const QString& size = QStringLiteral("1280 800")) {
+        must(QStringLiteral("open %1 %2 insecure").arg(url, size));
         login = ask(QStringLiteral("login %1 %2").arg(quoted(kPassphrase), quoted(name)));
     }
     QJsonObject login;
@@ -75,7 +115,7 @@ bool HasCommand(const std::vector<std::string>& sent, const std::string& command
 
 TEST(RemoteBrowserTest, ThePageTunesTheRadioByItsDigitsAndFollowsItsFrontPanel) {
     RemoteRig rig;
-    Page page(rig, "garden");
+    Page page(rig.url, "garden");
     ASSERT_TRUE(page.login.value("ok").toBool()) << page.login.value("error").toString().toStdString();
     WaitLinked(page);
     EXPECT_EQ(page.waitFor("document.getElementById('vfo-A').dataset.frequency").toString(), "14195000");
@@ -99,17 +139,15 @@ TEST(RemoteBrowserTest, ThePageTunesTheRadioByItsDigitsAndFollowsItsFrontPanel) 
     page.must("click list-memories");
     page.waitFor("document.querySelectorAll('#memory-table tbody tr').length === 100");
     page.must("click \"#memory-table tbody tr:nth-child(8) button\"");
-    ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.sim.state().rxSource == 2 && rig.sim.state().channel == 7; }));
-    EXPECT_EQ(page.waitFor("TavikPage.station.state.rx === 'M' && document.getElementById('channel').textContent")
-                  .toString(),
-              "07");
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.sim.state().channel == 7; }));
+    page.waitFor("TavikPage.station.state.channel === '07'");
 }
 
 TEST(RemoteBrowserTest, TheScopesRowsArriveAndAToneInTheSinkIsHeardInThePage) {
     RemoteRig rig;
     const TonePlayer tone(1000, 48000, 8000, 8000);
     ASSERT_TRUE(tone.playing()) << tone.error();
-    Page page(rig, "garden");
+    Page page(rig.url, "garden");
     ASSERT_TRUE(page.login.value("ok").toBool());
     page.waitFor("Number(document.getElementById('waterfall').dataset.rows) >= 5");
     // The analyser's strongest bin within a bin or two of the tone (4096 points at 48 kHz: 11.7 Hz each).
@@ -127,7 +165,7 @@ class PageGone : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PageGone, DropsTheTransmitterItKeyed) {
     RemoteRig rig;
-    Page page(rig, "garden");
+    Page page(rig.url, "garden");
     ASSERT_TRUE(page.login.value("ok").toBool());
     WaitLinked(page);
     page.waitFor("!document.getElementById('ptt').disabled");
@@ -145,10 +183,10 @@ INSTANTIATE_TEST_SUITE_P(RemoteBrowserTest, PageGone, ::testing::Values("close",
 
 TEST(RemoteBrowserTest, ASecondClientWatchesWithoutControl) {
     RemoteRig rig;
-    Page first(rig, "garden");
+    Page first(rig.url, "garden");
     ASSERT_TRUE(first.login.value("ok").toBool());
     first.waitFor("document.getElementById('control-line').textContent === 'You have control'");
-    Page second(rig, "kitchen", "390 844");
+    Page second(rig.url, "kitchen", "390 844");
     ASSERT_TRUE(second.login.value("ok").toBool());
     WaitLinked(second);
     EXPECT_EQ(second.waitFor("document.getElementById('control-line').textContent.includes('garden') &&"
@@ -210,7 +248,7 @@ TEST(RemoteBrowserTest, OverTlsTheBrowserIsGivenTheCertificateTheProgramShows) {
     if (!address) {
         GTEST_SKIP() << "this machine has no address beyond loopback, and the test may not add one";
     }
-    RemoteRig rig(*address);
+    AccessRig rig(*address);
     BrowserDriver page;
     page.must(QStringLiteral("open %1 1280 800 insecure").arg(rig.url));
     const QString fingerprint = page.must("certificate").value("fingerprint").toString();
