@@ -26,6 +26,7 @@
 #include "platform/WaveIn.h"
 #include "radio/CommParmsWindow.h"
 #include "share/RadioSharing.h"
+#include "share/TransmitterHolder.h"
 #include "share/ShareWindow.h"
 #include "spectrum/BandScopeWindow.h"
 #include "spectrum/ModelScopeRadio.h"
@@ -134,10 +135,13 @@ Program::Program(std::unique_ptr<SerialPort> serialPort, std::unique_ptr<Dialogs
     settings.writeFailed = [this](const QString& reason) { tellSettingsFailure(reason); };
     keyer = std::make_unique<VoiceKeyer>(audioBusy, *waveAudio, link, *dialogs, configuration, settings,
                                          *playbackShown_);
-    sharing = std::make_unique<RadioSharing>(link, *port, clock, settings, *dialogs,
-                                             [this] { return keyer->playing(); });
-    remote = std::make_unique<RemoteAccess>(model, link, clock, settings, *dialogs,
-                                            InstalledDataFolder() + QStringLiteral("/tavik-web"));
+    transmitter = std::make_unique<TransmitterHolder>(link, *port, [this] { return keyer->playing(); });
+    QObject::connect(keyer.get(), &VoiceKeyer::keyingTransmitter, transmitter.get(),
+                     &TransmitterHolder::releaseAll);
+    sharing = std::make_unique<RadioSharing>(link, *transmitter, clock, settings, *dialogs);
+    remote = std::make_unique<RemoteAccess>(RemoteAccessParts{model, link, *transmitter, configuration, clock,
+                                                              settings, *dialogs,
+                                                              InstalledDataFolder() + QStringLiteral("/tavik-web")});
     defineWindows();
     keys_ = std::make_unique<KeyRouter>([this]() -> TavikWindow& { return main(); },
                                         [this]() -> HelpViewer& { return *help; });
@@ -148,6 +152,7 @@ Program::~Program() {
     // No client keys or asks anything more; DTR down and the playback ended before anything else goes.
     remote.reset();
     sharing.reset();
+    transmitter.reset();
     keyer.reset();
     waveAudio.reset();
     // The link's thread ends before the windows it reports to.
@@ -295,11 +300,18 @@ void Program::buildMain() {
     const auto remoteChanged = [this, &window, &line] {
         window.item(kRemoteItem)->setChecked(remote->on());
         line.showRemote(remote->statusText(), remote->statusDetail());
-        line.showTransmitterHolder(remote->transmitterHolder());
     };
     QObject::connect(remote.get(), &RemoteAccess::changed, &window, remoteChanged);
-    QObject::connect(&line, &LinkStatusLine::takeBack, remote.get(), &RemoteAccess::takeBackTransmitter);
     remoteChanged();
+    // Any network client that keys, a browser or a rigctl client: the operator's click drops it at once,
+    // and a browser is told why.
+    const auto holderChanged = [this, &line] { line.showTransmitterHolder(transmitter->holderText()); };
+    QObject::connect(transmitter.get(), &TransmitterHolder::holderChanged, &line, holderChanged);
+    holderChanged();
+    QObject::connect(&line, &LinkStatusLine::takeBack, transmitter.get(), [this] {
+        remote->takeBackTransmitter();
+        transmitter->releaseAll();
+    });
     followSpectrumWindows();
 }
 

@@ -22,6 +22,7 @@ class HelpViewer;
 class KeyRouter;
 class RadioSharing;
 class RemoteAccess;
+class TransmitterHolder;
 class SerialPort;
 class TavikWindow;
 class VoiceKeyer;
@@ -74,6 +75,8 @@ struct Program {
     WindowRegistry windows;
     std::unique_ptr<WaveAudio> waveAudio;   // the voice messages' playback and recording
     std::unique_ptr<VoiceKeyer> keyer;      // plays them, keyed, and offers the station ID
+    // Keys the transmitter for the network's clients, one at a time; a voice message takes it back.
+    std::unique_ptr<TransmitterHolder> transmitter;
     std::unique_ptr<RadioSharing> sharing;  // the server that shares the radio with other programs
     std::unique_ptr<RemoteAccess> remote;   // the radio in a browser
     // Ends the run at once, after the configuration was saved; quits the event loop unless replaced.

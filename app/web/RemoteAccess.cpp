@@ -43,31 +43,28 @@ struct RemoteAccess::Prepared {
     QString failure;
 };
 
-// The model and the port are the station's, which clients talk to.
-RemoteAccess::RemoteAccess(RadioModel& /*model*/, RequestPort& /*port*/, const Clock& clock, Settings& settings,
-                           Dialogs& dialogs, QString pageFolder)
-    : settings_(settings),
-      dialogs_(dialogs),
-      pageFolder_(std::move(pageFolder)),
-      server_(std::make_unique<WebServer>(clock)) {
+RemoteAccess::RemoteAccess(RemoteAccessParts parts)
+    : settings_(parts.settings),
+      dialogs_(parts.dialogs),
+      pageFolder_(std::move(parts.pageFolder)),
+      server_(std::make_unique<WebServer>(parts.clock)),
+      station_(std::make_unique<RemoteStation>(*server_, parts.model, parts.port, parts.transmitter,
+                                               parts.configuration)) {
     // One job at a time, in the order asked: the last passphrase set is the one kept.
     jobs_.setMaxThreadCount(1);
+    station_->setMayTransmit(mayTransmit());
+    station_->setTransmitTimeout(transmitTimeout());
     connect(server_.get(), &WebServer::listening, this, &RemoteAccess::listening);
     connect(server_.get(), &WebServer::failed, this, &RemoteAccess::failed);
-    connect(server_.get(), &WebHub::joined, this, [this](const WebClient& client) {
-        clients_.push_back({client});
-        emit changed();
-    });
-    connect(server_.get(), &WebHub::left, this, [this](quint64 id) {
-        std::erase_if(clients_, [id](const RemoteClient& client) { return client.client.id == id; });
-        emit changed();
-    });
+    connect(station_.get(), &RemoteStation::clientsChanged, this, &RemoteAccess::changed);
+    connect(station_.get(), &RemoteStation::transmitterChanged, this, &RemoteAccess::changed);
 }
 
-// The jobs end before what they report to.
+// The jobs end before what they report to; the station and its clients go before the server.
 RemoteAccess::~RemoteAccess() {
     ++generation_;
     jobs_.waitForDone();
+    station_.reset();
     server_.reset();
 }
 
@@ -233,27 +230,27 @@ bool RemoteAccess::hasPassphrase() const {
 // Withdrawn, a client holding the transmitter lets go at once.
 void RemoteAccess::setMayTransmit(bool may) {
     settings_.values().setValue(kMayTransmitKey, may);
+    station_->setMayTransmit(may);
     settings_.save();
 }
 
 void RemoteAccess::setTransmitTimeout(std::chrono::seconds limit) {
     limit = std::clamp(limit, kShortestTimeout, kLongestTimeout);
     settings_.values().setValue(kTransmitTimeoutKey, static_cast<qlonglong>(limit.count()));
+    station_->setTransmitTimeout(limit);
     settings_.save();
 }
 
 std::vector<RemoteClient> RemoteAccess::clients() const {
-    return clients_;
+    return station_->clients();
 }
 
-// Control and the transmitter are the station's, which clients talk to; until it is there, no client
-// has either.
-void RemoteAccess::grantControl(quint64) {}
+void RemoteAccess::grantControl(quint64 client) {
+    station_->grantControl(client);
+}
 
-void RemoteAccess::takeBackTransmitter() {}
-
-std::optional<QString> RemoteAccess::transmitterHolder() const {
-    return std::nullopt;
+void RemoteAccess::takeBackTransmitter() {
+    station_->takeBackTransmitter();
 }
 
 QString RemoteAccess::statusText() const {
@@ -266,7 +263,7 @@ QString RemoteAccess::statusText() const {
         case State::Listening:
             break;
     }
-    const std::size_t count = clients_.size();
+    const std::size_t count = station_->clients().size();
     return count == 1 ? QStringLiteral("Remote: 1 client") : QStringLiteral("Remote: %1 clients").arg(count);
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "WebHub.h"
+#include "RemoteStation.h"
 #include "share/ShareAddress.h"
 
 #include <QObject>
@@ -14,17 +14,26 @@
 #include <vector>
 
 class Clock;
+class Configuration;
 class Dialogs;
 class RadioModel;
 class RequestPort;
 class Settings;
+class TransmitterHolder;
 class WebServer;
 
-// A client as the operator sees it: who it is, whether it has control and whether it holds PTT.
-struct RemoteClient {
-    WebClient client;
-    bool control = false;
-    bool ptt = false;
+// What the remote station is built from: the radio as the windows see and ask it, the transmitter's one
+// holder shared with the sharing server, the memory channels' comments, the settings and the dialogs, and
+// the folder of the page's files the server hands out.
+struct RemoteAccessParts {
+    RadioModel& model;
+    RequestPort& port;
+    TransmitterHolder& transmitter;
+    const Configuration& configuration;
+    const Clock& clock;
+    Settings& settings;
+    Dialogs& dialogs;
+    QString pageFolder;
 };
 
 // What the Remote station window asks for, all at once.
@@ -63,9 +72,7 @@ public:
     // What came of a start or a change: nothing when done, else why not.
     using Outcome = std::function<void(const std::optional<QString>& failure)>;
 
-    // `pageFolder` holds the page's files the server hands out.
-    RemoteAccess(RadioModel& model, RequestPort& port, const Clock& clock, Settings& settings, Dialogs& dialogs,
-                 QString pageFolder);
+    explicit RemoteAccess(RemoteAccessParts parts);
     ~RemoteAccess() override;
 
     // At start-up: on the command line's address when it names one, for this run only, saying the
@@ -103,9 +110,8 @@ public:
     void grantControl(quint64 client);
     // The operator's one click: a client's PTT drops at once.
     void takeBackTransmitter();
-    // The name a client holding the transmitter gave (its address when it gave none); nothing while no
-    // remote client transmits.
-    std::optional<QString> transmitterHolder() const;
+    // The station the clients talk to, for the media the lead wires to it.
+    RemoteStation& station() { return *station_; }
 
     // For the status line: empty while off.
     QString statusText() const;
@@ -131,7 +137,7 @@ private:
     Dialogs& dialogs_;
     QString pageFolder_;
     std::unique_ptr<WebServer> server_;
-    std::vector<RemoteClient> clients_;  // as the server told them, in the order they joined
+    std::unique_ptr<RemoteStation> station_;
     QThreadPool jobs_;  // the hash and the certificate, beside the interface
     State state_ = State::Off;
     quint64 generation_ = 0;  // the start in hand; older outcomes are not told

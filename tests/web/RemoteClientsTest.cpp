@@ -27,7 +27,7 @@ std::optional<QHostAddress> NetworkAddress() {
 // The window lists each client by the name it gave, where it connects from and whether it has control;
 // the first to log in has it until the operator gives it to another. A client that leaves goes from
 // the list and from the status line's count.
-TEST(RemoteClientsTest, DISABLED_TheWindowListsTheClientsAndTheOperatorGivesControl) {
+TEST(RemoteClientsTest, TheWindowListsTheClientsAndTheOperatorGivesControl) {
     RemoteRig rig(kPassphrase);
     rig.open();
     RemoteWindowOf w(rig);
@@ -61,9 +61,10 @@ TEST(RemoteClientsTest, DISABLED_TheWindowListsTheClientsAndTheOperatorGivesCont
     EXPECT_EQ(rig.program().main().StatusLine().remoteText(), "Remote: 1 client");
 }
 
-// A client holding PTT is named on the status line with a Take back, and the click drops DTR at once:
-// the client keeps pinging meanwhile, so nothing else would.
-TEST(RemoteClientsTest, DISABLED_TheStatusLinesTakeBackDropsTheRemoteClientsPtt) {
+// A client holding PTT is named on the status line with a Take back, and the click drops DTR at once
+// (the client keeps pinging meanwhile, so nothing else would) and tells the client why; it stays
+// connected.
+TEST(RemoteClientsTest, TheStatusLinesTakeBackDropsTheRemoteClientsPtt) {
     RemoteRig rig(kPassphrase);
     rig.open();
     RemoteWindowOf w(rig);
@@ -78,12 +79,12 @@ TEST(RemoteClientsTest, DISABLED_TheStatusLinesTakeBackDropsTheRemoteClientsPtt)
     ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.rig.port->dtr(); }));
     LinkStatusLine& line = rig.program().main().StatusLine();
     ProgramRig::waitFor([&] { return !line.holderText().isEmpty(); });
-    EXPECT_EQ(line.holderText(), "TX: Anna's phone");
+    EXPECT_EQ(line.holderText(), "TX: Anna's phone (127.0.0.1), remote");
     EXPECT_TRUE(w.button("TakeBackButton").isEnabled());
     EXPECT_EQ(w.clients(), QStringList{"Anna's phone|127.0.0.1|" + w.clients().constFirst().split('|')[2] + "|yes|on air"});
 
     auto* takeBack = line.findChild<QPushButton*>("TakeBack");
-    ASSERT_TRUE(takeBack->isVisible());
+    ASSERT_FALSE(takeBack->isHidden());
     const auto clicked = std::chrono::steady_clock::now();
     QTest::mouseClick(takeBack, Qt::LeftButton);
     ProgramRig::waitFor([&] { return !rig.rig.port->dtr(); });
@@ -92,7 +93,12 @@ TEST(RemoteClientsTest, DISABLED_TheStatusLinesTakeBackDropsTheRemoteClientsPtt)
     EXPECT_FALSE(changes.back().on);
     EXPECT_GE(changes.back().at, clicked);
     ProgramRig::waitFor([&] { return line.holderText().isEmpty(); });
-    EXPECT_FALSE(takeBack->isVisible());
+    EXPECT_TRUE(takeBack->isHidden());
+    const auto told = [&client] {
+        return client.messages.filter("the operator took the transmitter back").size();
+    };
+    ProgramRig::waitFor([&] { return told() > 0; });
+    EXPECT_EQ(told(), 1);
     EXPECT_EQ(client.socket.state(), QAbstractSocket::ConnectedState);
 }
 

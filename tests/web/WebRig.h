@@ -172,8 +172,13 @@ public:
     }
 
     // A WebSocket to /ws with these headers; connected, or refused, once the function returns.
-    std::unique_ptr<QWebSocket> openSocket(const QByteArray& cookie, const QByteArray& origin) const {
+    // `prepare` runs before it opens, so nothing the server sends at once is missed.
+    std::unique_ptr<QWebSocket> openSocket(const QByteArray& cookie, const QByteArray& origin,
+                                           const std::function<void(QWebSocket&)>& prepare = {}) const {
         auto socket = std::make_unique<QWebSocket>(QString::fromLatin1(origin));
+        if (prepare) {
+            prepare(*socket);
+        }
         if (tls_) {
             QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
             tls.setPeerVerifyMode(QSslSocket::VerifyNone);
