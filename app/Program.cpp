@@ -139,8 +139,8 @@ Program::Program(std::unique_ptr<SerialPort> serialPort, std::unique_ptr<Dialogs
     QObject::connect(keyer.get(), &VoiceKeyer::keyingTransmitter, transmitter.get(),
                      &TransmitterHolder::releaseAll);
     sharing = std::make_unique<RadioSharing>(link, *transmitter, clock, settings, *dialogs);
-    remote = std::make_unique<RemoteAccess>(RemoteAccessParts{model, link, *transmitter, configuration, clock,
-                                                              settings, *dialogs,
+    remote = std::make_unique<RemoteAccess>(RemoteAccessParts{model, link, *transmitter, configuration, clock, settings,
+                                                              *dialogs, *waveIn,
                                                               InstalledDataFolder() + QStringLiteral("/tavik-web")});
     defineWindows();
     keys_ = std::make_unique<KeyRouter>([this]() -> TavikWindow& { return main(); },

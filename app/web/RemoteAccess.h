@@ -19,7 +19,9 @@ class Dialogs;
 class RadioModel;
 class RequestPort;
 class Settings;
+class RemoteMedia;
 class TransmitterHolder;
+class WaveIn;
 class WebServer;
 
 // What the remote station is built from: the radio as the windows see and ask it, the transmitter's one
@@ -33,6 +35,7 @@ struct RemoteAccessParts {
     const Clock& clock;
     Settings& settings;
     Dialogs& dialogs;
+    WaveIn& waveIn;  // the radio's audio, recorded for the browsers beside the program's own use
     QString pageFolder;
 };
 
@@ -110,8 +113,6 @@ public:
     void grantControl(quint64 client);
     // The operator's one click: a client's PTT drops at once.
     void takeBackTransmitter();
-    // The station the clients talk to, for the media the lead wires to it.
-    RemoteStation& station() { return *station_; }
 
     // For the status line: empty while off.
     QString statusText() const;
@@ -123,6 +124,7 @@ signals:
 private:
     enum class State { Off, Preparing, Starting, Listening };
     struct Prepared;
+    class Media;
 
     void open(const ShareAddress& address, bool keepChoice, Outcome outcome);
     void prepared(quint64 generation, const Prepared& result);
@@ -138,6 +140,8 @@ private:
     QString pageFolder_;
     std::unique_ptr<WebServer> server_;
     std::unique_ptr<RemoteStation> station_;
+    std::unique_ptr<Media> media_;
+    QString mediaWord_;  // the last the media said of the sound server: a fault, or its mending
     QThreadPool jobs_;  // the hash and the certificate, beside the interface
     State state_ = State::Off;
     quint64 generation_ = 0;  // the start in hand; older outcomes are not told

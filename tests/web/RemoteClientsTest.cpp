@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QNetworkInterface>
+#include <QRegularExpression>
 #include <QSslSocket>
 #include <QTimer>
 
@@ -100,6 +101,21 @@ TEST(RemoteClientsTest, TheStatusLinesTakeBackDropsTheRemoteClientsPtt) {
     ProgramRig::waitFor([&] { return told() > 0; });
     EXPECT_EQ(told(), 1);
     EXPECT_EQ(client.socket.state(), QAbstractSocket::ConnectedState);
+}
+
+// The program's own station sends a browser the radio's audio and the scope's rows, and the scope message
+// that places them on the dial.
+TEST(RemoteClientsTest, ABrowserGetsTheAudioAndTheScopeRows) {
+    RemoteRig rig(kPassphrase);
+    rig.open();
+    BrowserClient client(rig.remote().url(), kPassphrase, "Anna's phone");
+    ASSERT_EQ(client.status, 204);
+    const auto got = [&client](char kind) {
+        return std::any_of(client.frames.begin(), client.frames.end(),
+                           [kind](const QByteArray& frame) { return !frame.isEmpty() && frame[0] == kind; });
+    };
+    EXPECT_TRUE(ProgramRig::waitFor([&] { return got(1) && got(2); }));
+    EXPECT_FALSE(client.messages.filter(QRegularExpression(R"("t":"scope")")).isEmpty());
 }
 
 // Beyond the loopback address the browser gets the certificate whose fingerprint the window shows.
