@@ -4,6 +4,7 @@
 // operator's Give control and Take back; and the certificate a browser gets beyond the loopback address.
 #include "LinkStatusLine.h"
 #include "RemoteRig.h"
+#include "share/RadioSharing.h"
 
 #include <QCryptographicHash>
 #include <QNetworkInterface>
@@ -101,6 +102,27 @@ TEST(RemoteClientsTest, TheStatusLinesTakeBackDropsTheRemoteClientsPtt) {
     ProgramRig::waitFor([&] { return told() > 0; });
     EXPECT_EQ(told(), 1);
     EXPECT_EQ(client.socket.state(), QAbstractSocket::ConnectedState);
+}
+
+// A rigctl client of the sharing holds the transmitter the same way: named on the status line, and the
+// one click drops DTR.
+TEST(RemoteClientsTest, TheStatusLinesTakeBackDropsARigctlClientsPttToo) {
+    RemoteRig rig(kPassphrase);
+    rig.settings().setValue(RadioSharing::kDtrForPttKey, true);
+    RadioSharing& sharing = *rig.program().sharing;
+    sharing.start({QHostAddress(QHostAddress::LocalHost), 0});
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return sharing.isListening(); }));
+    QTcpSocket client;
+    client.connectToHost(QHostAddress(QHostAddress::LocalHost), sharing.address().port);
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return client.state() == QAbstractSocket::ConnectedState; }));
+    client.write("T 1\n");
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.rig.port->dtr(); }));
+    LinkStatusLine& line = rig.program().main().StatusLine();
+    EXPECT_TRUE(line.holderText().startsWith("TX: rigctl client at 127.0.0.1")) << line.holderText().toStdString();
+    QTest::mouseClick(line.findChild<QPushButton*>("TakeBack"), Qt::LeftButton);
+    ProgramRig::waitFor([&] { return !rig.rig.port->dtr(); });
+    EXPECT_FALSE(rig.rig.port->dtr());
+    EXPECT_EQ(line.holderText(), "");
 }
 
 // The program's own station sends a browser the radio's audio and the scope's rows, and the scope message
