@@ -163,12 +163,18 @@ void RemoteAccess::open(const ShareAddress& address, bool keepChoice, Outcome ou
     url_.clear();
     fingerprint_.clear();
     server_->stop();
-    if (!hasPassphrase()) {
-        failed(kNoPassphrase);
-        return;
-    }
     state_ = State::Preparing;
     emit changed();
+    // Told from the event loop as every other outcome is: at start-up its box then shows in the program's
+    // loop, which a termination signal ends.
+    if (!hasPassphrase()) {
+        QMetaObject::invokeMethod(this, [this, generation] {
+            if (generation == generation_) {
+                failed(kNoPassphrase);
+            }
+        }, Qt::QueuedConnection);
+        return;
+    }
     if (!address.openToNetwork()) {
         prepared(generation, {});
         return;

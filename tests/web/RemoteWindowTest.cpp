@@ -66,6 +66,7 @@ TEST(RemoteWindowTest, WithoutAPassphraseTheStationStaysClosedAndSaysHowToSetOne
 
     rig.settings().setValue(RemoteAccess::kEnabledKey, true);
     rig.remote().StartRemote(std::nullopt);
+    ProgramRig::waitFor([&] { return rig.messages().size() > boxes.size(); });
     EXPECT_EQ(rig.messages().mid(boxes.size()), QStringList{told});
     EXPECT_EQ(rig.rig.dialogs->titles().constLast(), "Remote station");
     EXPECT_FALSE(rig.remote().on());
