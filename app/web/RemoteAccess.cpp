@@ -145,8 +145,8 @@ void RemoteAccess::StartRemote(const std::optional<ShareAddress>& commandLine) {
     if (const ShareAddress* address = std::get_if<ShareAddress>(&stored)) {
         start(*address);
     } else {
-        failed(QStringLiteral("Tavik cannot open the remote station: the settings file %1 names %2.")
-                   .arg(settings_.fileName(), std::get<QString>(stored)));
+        failLater(++generation_, QStringLiteral("Tavik cannot open the remote station: the settings file %1 names %2.")
+                                     .arg(settings_.fileName(), std::get<QString>(stored)));
     }
 }
 
@@ -165,14 +165,8 @@ void RemoteAccess::open(const ShareAddress& address, bool keepChoice, Outcome ou
     server_->stop();
     state_ = State::Preparing;
     emit changed();
-    // Told from the event loop as every other outcome is: at start-up its box then shows in the program's
-    // loop, which a termination signal ends.
     if (!hasPassphrase()) {
-        QMetaObject::invokeMethod(this, [this, generation] {
-            if (generation == generation_) {
-                failed(kNoPassphrase);
-            }
-        }, Qt::QueuedConnection);
+        failLater(generation, kNoPassphrase);
         return;
     }
     if (!address.openToNetwork()) {
@@ -192,6 +186,19 @@ void RemoteAccess::open(const ShareAddress& address, bool keepChoice, Outcome ou
         }
         QMetaObject::invokeMethod(this, [this, generation, result] { prepared(generation, result); });
     });
+}
+
+// Told from the event loop as every other outcome is: at start-up its box then shows in the program's
+// loop, which a termination signal ends.
+void RemoteAccess::failLater(quint64 generation, const QString& reason) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, reason] {
+            if (generation == generation_) {
+                failed(reason);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void RemoteAccess::prepared(quint64 generation, const Prepared& result) {

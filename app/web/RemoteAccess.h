@@ -130,6 +130,7 @@ private:
     void prepared(quint64 generation, const Prepared& result);
     void listening(const ShareAddress& address, const QString& url);
     void failed(const QString& reason);
+    void failLater(quint64 generation, const QString& reason);
     void keep(bool enabled);
     void setMayTransmit(bool may);
     void setTransmitTimeout(std::chrono::seconds limit);
