@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RemoteAccess.h"
 
-#include "RemoteFrames.h"
 #include "RemoteMedia.h"
+#include "RemoteProtocol.h"
 #include "WebCertificate.h"
 #include "WebPassphrase.h"
 #include "WebServer.h"
@@ -46,78 +46,32 @@ struct RemoteAccess::Prepared {
     QString failure;
 };
 
-// The audio and the band scope as the station asks for them: recording while a client wants either, the
-// keyed client's microphone into the radio's audio input while its PTT holds.
-class RemoteAccess::Media : public StationMedia {
-public:
-    Media(RemoteAccessParts& parts, RemoteStation& station, std::function<void(const QString&)> told)
-        : media_(RemoteMediaParts{std::make_unique<ModelScopeRadio>(parts.model, parts.port), parts.waveIn,
-                                  parts.settings.values()}) {
-        media_.setEvents({[&station](const QByteArray& frame, MediaKind kind) {
-                              station.sendFrame(frame, kind == MediaKind::Audio ? Kind::Audio : Kind::Scope);
-                          },
-                          std::move(told), [&station] { station.scopeChanged(); }});
-    }
-
-    void want(bool audio, bool scope) override {
-        if ((audio || scope) && !media_.started()) {
-            media_.start();
-        } else if (!audio && !scope && media_.started()) {
-            media_.stop();
-        }
-    }
-    QByteArray scopeText() const override { return media_.scopeText(); }
-    // A refusal is told at once; a retune's outcome comes after the radio's answer, when the client has
-    // seen the radio move.
-    QString scopeClick(double audio) override {
-        const auto told = std::make_shared<std::optional<QString>>();
-        media_.scopeClick(audio, [told](const QString& outcome) {
-            if (!told->has_value()) {
-                *told = outcome;
-            }
-        });
-        const QString now = told->value_or(QString());
-        *told = QString();
-        return now;
-    }
-    void microphone(const QByteArray& packet, int samples) override {
-        media_.microphone(WriteMediaFrame({MediaKind::Microphone, static_cast<std::uint16_t>(samples), 0, packet}));
-    }
-    void keyed(bool on) {
-        if (on && !media_.isKeyed()) {
-            media_.keyed();
-        } else if (!on && media_.isKeyed()) {
-            media_.unkeyed();
-        }
-    }
-
-private:
-    RemoteMedia media_;
-};
-
 RemoteAccess::RemoteAccess(RemoteAccessParts parts)
     : settings_(parts.settings),
       dialogs_(parts.dialogs),
       pageFolder_(std::move(parts.pageFolder)),
       server_(std::make_unique<WebServer>(parts.clock)),
       station_(std::make_unique<RemoteStation>(*server_, parts.model, parts.port, parts.transmitter,
-                                               parts.configuration)) {
+                                               parts.configuration)),
+      media_(std::make_unique<RemoteMedia>(RemoteMediaParts{std::make_unique<ModelScopeRadio>(parts.model, parts.port),
+                                                            parts.waveIn, parts.settings.values()})) {
     // One job at a time, in the order asked: the last passphrase set is the one kept.
     jobs_.setMaxThreadCount(1);
-    media_ = std::make_unique<Media>(parts, *station_, [this](const QString& text) {
+    // The media's words go to every browser, and to the status line's tool tip.
+    media_->serve(*station_, [this](const QString& text) {
         mediaWord_ = text;
+        const QByteArray notice = remote::NoticeText(text);
+        for (const RemoteClient& client : station_->clients()) {
+            server_->send(client.client.id, notice);
+        }
         emit changed();
     });
-    station_->setMedia(media_.get());
     station_->setMayTransmit(mayTransmit());
     station_->setTransmitTimeout(transmitTimeout());
     connect(server_.get(), &WebServer::listening, this, &RemoteAccess::listening);
     connect(server_.get(), &WebServer::failed, this, &RemoteAccess::failed);
     connect(station_.get(), &RemoteStation::clientsChanged, this, &RemoteAccess::changed);
-    connect(station_.get(), &RemoteStation::transmitterChanged, this, [this] {
-        media_->keyed(station_->transmitting().has_value());
-        emit changed();
-    });
+    connect(station_.get(), &RemoteStation::transmitterChanged, this, &RemoteAccess::changed);
 }
 
 // The jobs end before what they report to; the station and its clients go before the media and the

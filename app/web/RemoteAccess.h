@@ -124,7 +124,6 @@ signals:
 private:
     enum class State { Off, Preparing, Starting, Listening };
     struct Prepared;
-    class Media;
 
     void open(const ShareAddress& address, bool keepChoice, Outcome outcome);
     void prepared(quint64 generation, const Prepared& result);
@@ -141,8 +140,8 @@ private:
     QString pageFolder_;
     std::unique_ptr<WebServer> server_;
     std::unique_ptr<RemoteStation> station_;
-    std::unique_ptr<Media> media_;
-    QString mediaWord_;  // the last the media said of the sound server: a fault, or its mending
+    std::unique_ptr<RemoteMedia> media_;
+    QString mediaWord_;  // the last the media told the clients: a sound fault, its mending, a refused retune
     QThreadPool jobs_;  // the hash and the certificate, beside the interface
     State state_ = State::Off;
     quint64 generation_ = 0;  // the start in hand; older outcomes are not told
