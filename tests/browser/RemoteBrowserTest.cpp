@@ -5,13 +5,8 @@
 #include "BrowserDriver.h"
 #include "ProgramRig.h"
 #include "TonePlayer.h"
-#include "platform/Clock.h"
-#include "spectrum/ModelScopeRadio.h"
 #include "web/RemoteAccess.h"
-#include "web/RemoteMedia.h"
-#include "web/RemoteStation.h"
 #include "web/WebPassphrase.h"
-#include "web/WebServer.h"
 
 #include <QHostAddress>
 #include <QJsonArray>
@@ -39,12 +34,12 @@ const QString& PassphraseHash() {
     return hash;
 }
 
-// The whole program against the simulated radio, with the remote station open as the operator's window
-// opens it, at `address` on a free port (TLS beyond the loopback address): the passphrase kept, remote
-// transmit allowed.
-class AccessRig : public ProgramRig {
+// The whole program against the simulated radio, its DTR recorded, with the remote station open as the
+// operator's window opens it, at `address` on a free port (TLS beyond the loopback address): the
+// passphrase kept, remote transmit allowed.
+class RemoteRig : public ProgramRig {
 public:
-    explicit AccessRig(const QHostAddress& address) {
+    explicit RemoteRig(const QHostAddress& address = QHostAddress(QHostAddress::LocalHost)) {
         program->settings.values().setValue(RemoteAccess::kPassphraseKey, PassphraseHash());
         startUp();
         std::optional<QString> failure;
@@ -62,36 +57,6 @@ public:
 
     RemoteAccess& remote() { return *program->remote; }
 
-    QString url;
-};
-
-// The whole program against the simulated radio, its DTR recorded, with the remote station's server,
-// the station and its media on the program's own model, link, transmitter holder, configuration and
-// sound input, open on a free port of the loopback address; remote transmit allowed.
-class RemoteRig : public ProgramRig {
-public:
-    RemoteRig() {
-        startUp();
-        station = std::make_unique<RemoteStation>(server, program->model, program->link, *program->transmitter,
-                                                  program->configuration);
-        station->setMayTransmit(true);
-        media = std::make_unique<RemoteMedia>(RemoteMediaParts{
-            std::make_unique<ModelScopeRadio>(program->model, program->link), *program->waveIn, program->settings.values()});
-        media->serve(*station, [](const QString&) {});
-        QObject::connect(&server, &WebServer::listening, &server, [this](const ShareAddress&, const QString& at) { url = at; });
-        server.start({{QHostAddress(QHostAddress::LocalHost), 0}, QStringLiteral(TAVIK_WEB_FOLDER), PassphraseHash(), false, {}, {}});
-        waitFor([this] { return !url.isEmpty(); });
-    }
-    ~RemoteRig() {
-        station->setMedia(nullptr);
-        media.reset();
-        station.reset();
-    }
-
-    Clock clock;
-    WebServer server{clock};
-    std::unique_ptr<RemoteStation> station;
-    std::unique_ptr<RemoteMedia> media;
     QString url;
 };
 
@@ -248,7 +213,7 @@ TEST(RemoteBrowserTest, OverTlsTheBrowserIsGivenTheCertificateTheProgramShows) {
     if (!address) {
         GTEST_SKIP() << "this machine has no address beyond loopback, and the test may not add one";
     }
-    AccessRig rig(*address);
+    RemoteRig rig(*address);
     BrowserDriver page;
     page.must(QStringLiteral("open %1 1280 800 insecure").arg(rig.url));
     const QString fingerprint = page.must("certificate").value("fingerprint").toString();
