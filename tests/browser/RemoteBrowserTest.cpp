@@ -4,6 +4,7 @@
 // does with it, and what keeps the radio safe when the page or the network goes.
 #include "BrowserDriver.h"
 #include "ProgramRig.h"
+#include "SoundSupport.h"
 #include "TonePlayer.h"
 #include "web/RemoteAccess.h"
 #include "web/WebPassphrase.h"
@@ -108,6 +109,20 @@ TEST(RemoteBrowserTest, ThePageTunesTheRadioByItsDigitsAndFollowsItsFrontPanel) 
     page.waitFor("TavikPage.station.state.channel === '07'");
 }
 
+// The strongest frequency the page's audio analyser hears, once it is within 25 Hz of `hz` and strong
+// (4096 points at 48 kHz: 11.7 Hz a bin).
+double HeardNear(BrowserDriver& page, double hz) {
+    return page
+        .waitFor(QStringLiteral(
+                     "(() => { const a = TavikPage.station.player.analyser; if (!a) return null;"
+                     " const l = new Float32Array(a.frequencyBinCount); a.getFloatFrequencyData(l);"
+                     " let b = 1; for (let i = 1; i < l.length; ++i) if (l[i] > l[b]) b = i;"
+                     " const hz = b * a.context.sampleRate / a.fftSize;"
+                     " return l[b] > -60 && Math.abs(hz - %1) < 25 && hz; })()")
+                     .arg(hz))
+        .toDouble();
+}
+
 TEST(RemoteBrowserTest, TheScopesRowsArriveAndAToneInTheSinkIsHeardInThePage) {
     RemoteRig rig;
     const TonePlayer tone(1000, 48000, 8000, 8000);
@@ -115,14 +130,27 @@ TEST(RemoteBrowserTest, TheScopesRowsArriveAndAToneInTheSinkIsHeardInThePage) {
     Page page(rig.url, "garden");
     ASSERT_TRUE(page.login.value("ok").toBool());
     page.waitFor("Number(document.getElementById('waterfall').dataset.rows) >= 5");
-    // The analyser's strongest bin within a bin or two of the tone (4096 points at 48 kHz: 11.7 Hz each).
-    const QJsonValue peak = page.waitFor(
-        "(() => { const a = TavikPage.station.player.analyser; if (!a) return null;"
-        " const l = new Float32Array(a.frequencyBinCount); a.getFloatFrequencyData(l);"
-        " let b = 1; for (let i = 1; i < l.length; ++i) if (l[i] > l[b]) b = i;"
-        " const hz = b * a.context.sampleRate / a.fftSize;"
-        " return l[b] > -60 && Math.abs(hz - 1000) < 25 && hz; })()");
-    EXPECT_NEAR(peak.toDouble(), 1000, 25);
+    EXPECT_NEAR(HeardNear(page, 1000), 1000, 25);
+    EXPECT_TRUE(page.waitFor("/^Delay: \\d+ ms$/.test(document.getElementById('delay').textContent)").toBool());
+}
+
+// The browser's microphone plays a 1500 Hz tone. Keyed, it goes into the radio's audio input, the
+// suite's sink, whose monitor the station hears: the page then hears its own microphone.
+TEST(RemoteBrowserTest, TheMicrophoneReachesTheRadiosInputWhilePttIsHeld) {
+    RemoteRig rig;
+    const QString microphone = rig.path(QStringLiteral("microphone.wav"));
+    ASSERT_TRUE(WriteToneWav(microphone, 1500, 10, 48000, 8000));
+    BrowserDriver page;
+    page.must(QStringLiteral("open %1 1280 800 microphone=%2").arg(rig.url, microphone));
+    page.must(QStringLiteral("login %1 garden").arg(BrowserDriver::quoted(kPassphrase)));
+    page.waitFor("!document.getElementById('ptt').disabled");
+    page.must("click microphone");
+    page.waitFor("TavikPage.station.microphone.stream !== null");
+    page.must("hold ptt");
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.port->dtr(); }));
+    EXPECT_NEAR(HeardNear(page, 1500), 1500, 25);
+    page.must("release ptt");
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return !rig.port->dtr(); }));
 }
 
 // The ways a page goes while it holds PTT: closed as its window closes, or its browser killed.

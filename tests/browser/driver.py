@@ -4,7 +4,9 @@
 gets one JSON line on standard output: {"ok": true, ...} or {"ok": false, "error": "..."}. The C++
 browser tests run it as a child process beside the real program.
 
-  open URL [WIDTH HEIGHT] [insecure]   a new page (insecure: accept the station's own certificate)
+  open URL [WIDTH HEIGHT] [insecure] [microphone=WAV]
+                                       a new page (insecure: accept the station's own certificate;
+                                       the WAV file as the microphone's sound)
   go URL                               the same browser (its cookies kept) on another address
   login PASSPHRASE [NAME]              the login form; ok once the login is taken, else its error
   wait SECONDS EXPRESSION              until the page's JavaScript EXPRESSION is truthy; its value
@@ -76,7 +78,9 @@ class Driver:
     def open(self, url, width="1280", height="800", *flags):
         if self.driver is not None:
             browser.quit(self.driver)
-        self.driver = browser.start(int(width), int(height), ignore_certificate_errors="insecure" in flags)
+        microphone = next((f.split("=", 1)[1] for f in flags if f.startswith("microphone=")), None)
+        self.driver = browser.start(int(width), int(height), ignore_certificate_errors="insecure" in flags,
+                                    microphone=microphone)
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                     {"width": int(width), "height": int(height), "deviceScaleFactor": 1,
                                      "mobile": int(width) < 600})
