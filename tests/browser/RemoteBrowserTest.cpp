@@ -153,10 +153,23 @@ TEST(RemoteBrowserTest, TheMicrophoneReachesTheRadiosInputWhilePttIsHeld) {
     ASSERT_TRUE(ProgramRig::waitFor([&] { return !rig.port->dtr(); }));
 }
 
-// The ways a page goes while it holds PTT: closed as its window closes, or its browser killed.
-class PageGone : public ::testing::TestWithParam<const char*> {};
+TEST(RemoteBrowserTest, TheSpaceBarHoldsPttAndItsReleaseLetsGo) {
+    RemoteRig rig;
+    Page page(rig.url, "garden");
+    ASSERT_TRUE(page.login.value("ok").toBool());
+    page.waitFor("!document.getElementById('ptt').disabled");
+    page.must("press Space");
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.port->dtr(); }));
+    EXPECT_TRUE(page.waitFor("document.getElementById('control-line').textContent.endsWith('you hold PTT')").toBool());
+    page.must("lift Space");
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return !rig.port->dtr(); }));
+}
 
-TEST_P(PageGone, DropsTheTransmitterItKeyed) {
+// The ways an operator's page lets PTT go without its button: hidden behind another tab (still
+// connected), closed as its window closes, or its browser killed (no goodbye).
+class PageLeft : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PageLeft, DropsTheTransmitterItKeyed) {
     RemoteRig rig;
     Page page(rig.url, "garden");
     ASSERT_TRUE(page.login.value("ok").toBool());
@@ -164,15 +177,18 @@ TEST_P(PageGone, DropsTheTransmitterItKeyed) {
     page.waitFor("!document.getElementById('ptt').disabled");
     page.must("hold ptt");
     ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.port->dtr(); }));
-    const auto gone = std::chrono::steady_clock::now();
+    const auto left = std::chrono::steady_clock::now();
     page.must(GetParam());
     ASSERT_TRUE(ProgramRig::waitFor([&] { return !rig.port->dtr(); }));
     const auto dropped = rig.port->changes().back().at;
-    std::printf("DTR dropped %.0f ms after the page went (%s)\n",
-                std::chrono::duration<double, std::milli>(dropped - gone).count(), GetParam());
+    std::printf("DTR dropped %.0f ms after the page was left (%s)\n",
+                std::chrono::duration<double, std::milli>(dropped - left).count(), GetParam());
+    if (std::string(GetParam()) == "hide") {
+        EXPECT_EQ(rig.remote().clients().size(), 1U);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(RemoteBrowserTest, PageGone, ::testing::Values("close", "kill"));
+INSTANTIATE_TEST_SUITE_P(RemoteBrowserTest, PageLeft, ::testing::Values("hide", "close", "kill"));
 
 TEST(RemoteBrowserTest, ASecondClientWatchesWithoutControl) {
     RemoteRig rig;
