@@ -1,0 +1,76 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
+/* What the remote station's bench watches inside the page, added once the page is logged in:
+   TavikPage.station.probe counts what arrives on the socket (payload bytes by kind, audio frames and
+   the gaps between them, the capture time each audio frame carries beside its arrival), stamps the
+   page's own input events (wheel, click) as the browser made them, and, once armed, the moment the
+   page's audio analyser hears its 1000 Hz bin rise. Times are performance.timeOrigin +
+   performance.now(): ms since the epoch on this machine's clock.
+   The bench sends it as one line, so it has no line comments. */
+(() => {
+  const station = TavikPage.station;
+  if (station.probe) {
+    return true;
+  }
+  const now = () => performance.timeOrigin + performance.now();
+  const probe = {
+    text: 0, audio: 0, rows: 0, audioFrames: 0, rowFrames: 0, lastAudio: null, worstGap: 0,
+    frames: [], events: [], armed: false, heard: null, level: null,
+    reset() {
+      this.text = this.audio = this.rows = this.audioFrames = this.rowFrames = 0;
+      this.lastAudio = null;
+      this.worstGap = 0;
+    },
+    counts() {
+      return { text: this.text, audio: this.audio, rows: this.rows, audioFrames: this.audioFrames,
+               rowFrames: this.rowFrames, worstGap: this.worstGap, at: now() };
+    },
+    /* The analyser's level at 1000 Hz, in dB. */
+    tone() {
+      const analyser = station.player.analyser;
+      if (!analyser) {
+        return null;
+      }
+      const levels = new Float32Array(analyser.frequencyBinCount);
+      analyser.getFloatFrequencyData(levels);
+      return levels[Math.round(1000 * analyser.fftSize / analyser.context.sampleRate)];
+    },
+  };
+  station.probe = probe;
+  const received = station.received.bind(station);
+  station.received = (data) => {
+    const at = now();
+    if (data instanceof ArrayBuffer) {
+      const kind = new Uint8Array(data)[0];
+      if (kind === 1) {
+        probe.audio += data.byteLength;
+        probe.audioFrames += 1;
+        if (probe.lastAudio !== null) {
+          probe.worstGap = Math.max(probe.worstGap, at - probe.lastAudio);
+        }
+        probe.lastAudio = at;
+        probe.frames.push([new DataView(data).getFloat64(4, true), at]);
+        if (probe.frames.length > 400) {
+          probe.frames.shift();
+        }
+      } else if (kind === 2) {
+        probe.rows += data.byteLength;
+        probe.rowFrames += 1;
+      }
+    } else {
+      probe.text += new TextEncoder().encode(data).length;
+    }
+    received(data);
+  };
+  for (const type of ["wheel", "click"]) {
+    document.addEventListener(type, (event) => probe.events.push([type, performance.timeOrigin + event.timeStamp]),
+                              { capture: true });
+  }
+  setInterval(() => {
+    probe.level = probe.tone();
+    if (probe.armed && probe.level !== null && probe.level > -60) {
+      probe.heard = now();
+      probe.armed = false;
+    }
+  }, 2);
+  return true;
+})()
