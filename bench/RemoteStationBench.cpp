@@ -160,37 +160,79 @@ private:
 
 // ---- 1. a click to its command on the wire ----
 
+// One kind of click: the ms from the browser's stamp of the input event to the command on the wire, and
+// the page's share of them (the event to its message going to the socket).
+struct ClickSeries {
+    std::vector<double> total, page;
+};
+
 struct ClickTimes {
-    std::vector<double> wheel, mode;
+    ClickSeries wheel, mode;
+    int stale = 0;  // wheel notches the page stepped from another frequency than the last it sent
     std::pair<double, double> clock;
 };
 
-// The ms from the page's stamp of its last `type` event to `command` in the simulator's log.
-std::optional<double> ToTheWire(Station& station, Page& page, const QString& type, const std::string& command,
-                                double pageOffset) {
+// The message the page sent for its last `type` event, and the times of both, on this process's clock.
+struct PageClick {
+    double event = 0;
+    double sent = 0;
+    QJsonValue what;  // the frequency or the mode sent
+};
+
+std::optional<PageClick> LastClick(Page& page, const QString& type, double pageOffset) {
+    const QJsonValue sends = page.waitFor(QStringLiteral("TavikPage.station.probe.sends.length > 0"), 10);
     const QJsonArray events = page.eval(QStringLiteral("TavikPage.station.probe.events")).toArray();
+    const QJsonArray sent = page.eval(QStringLiteral("TavikPage.station.probe.sends")).toArray();
     std::optional<double> stamp;
     for (const QJsonValue& event : events) {
         if (event.toArray().at(0).toString() == type) {
             stamp = event.toArray().at(1).toDouble() - pageOffset;
         }
     }
-    std::optional<double> arrived;
-    ProgramRig::waitFor(
-        [&] {
-            for (const radiosim::LoggedCommand& logged : station.rig.sim.log()) {
-                if (logged.text == command) {
-                    arrived = SteadyToSystemMs(logged.time);
-                    return true;
-                }
-            }
-            return false;
-        },
-        5);
-    if (!stamp || !arrived) {
+    if (sends.isUndefined() || !stamp || sent.isEmpty()) {
+        std::fprintf(stderr, "%s: the page sent nothing for it\n", qPrintable(type));
         return std::nullopt;
     }
-    return *arrived - *stamp;
+    const QJsonArray last = sent.last().toArray();
+    return PageClick{*stamp, last.at(1).toDouble() - pageOffset, last.at(2)};
+}
+
+// The simulator's stamp of `command`'s last character, on this process's clock.
+std::optional<double> OnTheWire(Station& station, const std::string& command) {
+    std::optional<double> arrived;
+    // The simulator stamps the command itself, so how often this looks moves nothing.
+    RunFor(5, [&] {
+        for (const radiosim::LoggedCommand& logged : station.rig.sim.log()) {
+            if (logged.text == command) {
+                arrived = SteadyToSystemMs(logged.time);
+                return true;
+            }
+        }
+        return false;
+    });
+    if (!arrived) {
+        std::string logged;
+        for (const std::string& text : station.rig.sim.commands()) {
+            logged += text;
+        }
+        std::fprintf(stderr, "no %s on the wire within 5 s; it had %s\n", command.c_str(), logged.c_str());
+    }
+    return arrived;
+}
+
+// Clears what the page and the radio saw, then does `act` at another point of the poll's cycle.
+void Click(Station& station, Page& page, int spread, const QString& act) {
+    ProgramRig::runEvents(150 + spread % 250);
+    station.rig.sim.clearLog();
+    page.eval(QStringLiteral("(TavikPage.station.probe.events = [], TavikPage.station.probe.sends = [])"));
+    page.act(act);
+}
+
+void Add(ClickSeries& series, const PageClick& click, std::optional<double> wire) {
+    if (wire) {
+        series.total.push_back(*wire - click.event);
+        series.page.push_back(click.sent - click.event);
+    }
 }
 
 ClickTimes Clicks(int baud, int clicks) {
@@ -198,27 +240,30 @@ ClickTimes Clicks(int baud, int clicks) {
     Page page(station, QStringLiteral("clicks"));
     ClickTimes times;
     times.clock = page.clockOffset();
-    const std::pair<const char*, Mode> modes[] = {{"LSB", Mode::Lsb}, {"CW", Mode::Cw}, {"USB", Mode::Usb}};
-    Frequency hz = 14195000;
+    const double offset = times.clock.first;
+    const std::pair<const char*, cat::Mode> modes[] = {{"LSB", cat::Mode::Lsb}, {"CW", cat::Mode::Cw}, {"USB", cat::Mode::Usb}};
+    std::optional<Frequency> last;
     for (int click = 0; click < clicks; ++click) {
-        // Each click comes at another point of the poll's cycle.
-        ProgramRig::runEvents(150 + (click * 41) % 250);
-        station.rig.sim.clearLog();
-        page.eval(QStringLiteral("TavikPage.station.probe.events = []"));
         const bool up = click % 2 == 0;
-        hz += up ? 1000 : -1000;
-        page.act(QStringLiteral("wheel A 3 %1").arg(up ? "up" : "down"));
-        if (const auto ms = ToTheWire(station, page, "wheel", cat::FrequencyCommand(cat::Vfo::A, hz), times.clock.first)) {
-            times.wheel.push_back(*ms);
+        Click(station, page, click * 41, QStringLiteral("wheel A 3 %1").arg(up ? "up" : "down"));
+        if (const std::optional<PageClick> wheel = LastClick(page, QStringLiteral("wheel"), offset)) {
+            const auto hz = static_cast<Frequency>(wheel->what.toDouble());
+            if (last && hz != *last + (up ? 1000 : -1000)) {
+                ++times.stale;
+                std::fprintf(stderr, "the page stepped to %lld after sending %lld; its events, sends and VFO A in its last "
+                             "states (page ms, Hz): %s\n", static_cast<long long>(hz), static_cast<long long>(*last),
+                             qPrintable(page.eval(QStringLiteral("JSON.stringify([TavikPage.station.probe.events, "
+                                                                 "TavikPage.station.probe.sends, "
+                                                                 "TavikPage.station.probe.states.slice(-6)])")).toString()));
+            }
+            last = hz;
+            Add(times.wheel, *wheel, OnTheWire(station, cat::FrequencyCommand(cat::Vfo::A, hz)));
         }
 
-        ProgramRig::runEvents(150 + (click * 53) % 250);
-        station.rig.sim.clearLog();
-        page.eval(QStringLiteral("TavikPage.station.probe.events = []"));
         const auto& [button, mode] = modes[click % 3];
-        page.act(QStringLiteral("click \"#modes button[data-mode='%1']\"").arg(button));
-        if (const auto ms = ToTheWire(station, page, "click", cat::ModeCommand(mode), times.clock.first)) {
-            times.mode.push_back(*ms);
+        Click(station, page, click * 53, QStringLiteral("click \"#modes button[data-mode='%1']\"").arg(button));
+        if (const std::optional<PageClick> pressed = LastClick(page, QStringLiteral("click"), offset)) {
+            Add(times.mode, *pressed, OnTheWire(station, cat::ModeCommand(mode)));
         }
     }
     return times;
@@ -238,6 +283,7 @@ ToneTimes Tones(int tones) {
     ToneTimes times;
     times.clock = page.clockOffset();
     const double offset = times.clock.first;
+    page.eval(QStringLiteral("TavikPage.station.probe.listen()"));
     // The null sink's first stream takes it from two seconds of latency down to what it asks.
     {
         const TonePlayer warm(1000, 48000, 8000, 8000);
@@ -342,13 +388,16 @@ double PageRate(const Window& window, int page, const char* kind) {
 void Report(const ClickTimes& unpaced, const ClickTimes& paced, const ToneTimes& tones, const Window& none,
             const Window& one, const Window& ten, int clients) {
     std::printf("1. a click in the page to its command on the simulator's wire     median ms   worst ms  clicks\n");
-    auto click = [](const char* what, const std::vector<double>& ms) {
-        std::printf("   %-62s %9.1f %10.1f %7zu\n", what, Median(ms), Largest(ms), ms.size());
+    auto click = [](const char* what, const ClickSeries& series) {
+        std::printf("   %-62s %9.1f %10.1f %7zu   the page's share: median %.1f, worst %.1f\n", what, Median(series.total),
+                    Largest(series.total), series.total.size(), Median(series.page), Largest(series.page));
     };
     click("wheel notch on VFO A's kHz digit, unpaced line (its FA)", unpaced.wheel);
     click("mode button, unpaced line (its MD)", unpaced.mode);
     click("wheel notch on VFO A's kHz digit, 4800 baud (its FA)", paced.wheel);
     click("mode button, 4800 baud (its MD)", paced.mode);
+    std::printf("   (wheel notches the page stepped from a frequency it had not last sent: %d unpaced, %d at 4800 baud)\n",
+                unpaced.stale, paced.stale);
     std::printf("   (the page's clock against this process's: %+.2f ms, read within +-%.2f ms; goal < 50 ms)\n\n",
                 unpaced.clock.first, unpaced.clock.second);
 

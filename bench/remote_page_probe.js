@@ -1,9 +1,10 @@
 /* SPDX-License-Identifier: GPL-3.0-or-later */
 /* What the remote station's bench watches inside the page, added once the page is logged in:
-   TavikPage.station.probe counts what arrives on the socket (payload bytes by kind, audio frames and
+   TavikPage.station.probe counts what arrives on the socket
+   and stamps the clicks' messages as they go to it (payload bytes by kind, audio frames and
    the gaps between them, the capture time each audio frame carries beside its arrival), stamps the
-   page's own input events (wheel, click) as the browser made them, and, once armed, the moment the
-   page's audio analyser hears its 1000 Hz bin rise. Times are performance.timeOrigin +
+   page's own input events (wheel, click) as the browser made them, and, once it listens and is armed, the
+   moment the page's audio analyser hears its 1000 Hz bin rise. Times are performance.timeOrigin +
    performance.now(): ms since the epoch on this machine's clock.
    The bench sends it as one line, so it has no line comments. */
 (() => {
@@ -14,7 +15,7 @@
   const now = () => performance.timeOrigin + performance.now();
   const probe = {
     text: 0, audio: 0, rows: 0, audioFrames: 0, rowFrames: 0, lastAudio: null, worstGap: 0,
-    frames: [], events: [], armed: false, heard: null, level: null,
+    frames: [], events: [], sends: [], states: [], armed: false, heard: null, level: null, listening: null,
     reset() {
       this.text = this.audio = this.rows = this.audioFrames = this.rowFrames = 0;
       this.lastAudio = null;
@@ -58,19 +59,40 @@
       }
     } else {
       probe.text += new TextEncoder().encode(data).length;
+      const message = JSON.parse(data);
+      if (message.t === "state") {
+        probe.states.push([at, message.vfoA]);
+        if (probe.states.length > 50) {
+          probe.states.shift();
+        }
+      }
     }
     received(data);
+  };
+  /* What the page sends for a click, as it goes to the socket. */
+  const send = station.send.bind(station);
+  station.send = (message) => {
+    if (message.t === "tune" || message.t === "mode") {
+      probe.sends.push([message.t, now(), message.frequency || message.mode]);
+    }
+    send(message);
   };
   for (const type of ["wheel", "click"]) {
     document.addEventListener(type, (event) => probe.events.push([type, performance.timeOrigin + event.timeStamp]),
                               { capture: true });
   }
-  setInterval(() => {
-    probe.level = probe.tone();
-    if (probe.armed && probe.level !== null && probe.level > -60) {
-      probe.heard = now();
-      probe.armed = false;
+  /* The analyser is read only while the bench listens, so the other pages do no more than a user's. */
+  probe.listen = () => {
+    if (!probe.listening) {
+      probe.listening = setInterval(() => {
+        probe.level = probe.tone();
+        if (probe.armed && probe.level !== null && probe.level > -60) {
+          probe.heard = now();
+          probe.armed = false;
+        }
+      }, 2);
     }
-  }, 2);
+    return true;
+  };
   return true;
 })()
