@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 
 #include "ProgramInfo.h"
+#include "web/RemoteAccess.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -42,12 +43,21 @@ struct Options {
         QStringLiteral("share"),
         QStringLiteral("share the radio as rigctld does: on PORT of 127.0.0.1, or on ADDRESS:PORT"),
         QStringLiteral("[ADDRESS:]PORT")};
+    QCommandLineOption web{
+        QStringLiteral("web"),
+        QStringLiteral("open the remote station to browsers: on PORT of 127.0.0.1, or on ADDRESS:PORT"),
+        QStringLiteral("[ADDRESS:]PORT")};
+    QCommandLineOption webPassphrase{
+        QStringLiteral("web-passphrase"),
+        QStringLiteral("read the remote station's passphrase from standard input, keep its hash and exit")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("display this help and exit")};
     QCommandLineOption version{QStringLiteral("version"),
                                QStringLiteral("output version information and exit")};
 
-    QList<const QCommandLineOption*> all() const { return {&folder, &launcher, &trace, &share, &help, &version}; }
+    QList<const QCommandLineOption*> all() const {
+        return {&folder, &launcher, &trace, &share, &web, &webPassphrase, &help, &version};
+    }
 };
 
 // "-h, --help", "--folder=DIR": the option as --help shows it.
@@ -131,6 +141,13 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         }
         line.share = std::get<ShareAddress>(share);
     }
+    if (parser.isSet(options.web)) {
+        const auto web = ReadShareAddress(parser.value(options.web), RemoteAccess::kDefaultPort);
+        if (const QString* wrong = std::get_if<QString>(&web)) {
+            return failure(QStringLiteral("--web: %1").arg(*wrong));
+        }
+        line.web = std::get<ShareAddress>(web);
+    }
     line.launcher = parser.isSet(options.launcher);
     if (parser.isSet(options.folder)) {
         if (line.launcher) {
@@ -141,6 +158,13 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         if (line.folder.isEmpty()) {
             return failure(QStringLiteral("--folder needs a folder"));
         }
+    }
+    if (parser.isSet(options.webPassphrase)) {
+        if (line.share || line.web || !line.trace.isEmpty()) {
+            return failure(QStringLiteral("--web-passphrase sets the passphrase and exits; give it alone "
+                                          "(with --folder or --launcher)"));
+        }
+        line.action = CommandLine::Action::SetWebPassphrase;
     }
     return line;
 }

@@ -13,17 +13,20 @@
 // print and end; --folder DIR or --launcher choose the folder Tavik works in (where TAVIK.CFG lives);
 // without either it keeps the folder it was started in. --trace FILE writes the serial line's exchanges
 // to FILE. --share PORT shares the radio with other programs on that port of the loopback address,
-// --share ADDRESS:PORT there, for this run.
+// --share ADDRESS:PORT there, for this run; --web [ADDRESS:]PORT opens the remote station likewise.
+// --web-passphrase reads a new passphrase for the remote station from standard input, keeps its hash
+// in the working folder's settings and ends.
 struct CommandLine {
-    enum class Action { Run, ShowHelp, ShowVersion, Fail };
+    enum class Action { Run, ShowHelp, ShowVersion, SetWebPassphrase, Fail };
 
     Action action = Action::Run;
     QString folder;         // --folder DIR
     bool launcher = false;  // --launcher
     QString trace;          // --trace FILE, made absolute against the folder Tavik was started in
     std::optional<ShareAddress> share;  // --share [ADDRESS:]PORT
+    std::optional<ShareAddress> web;    // --web [ADDRESS:]PORT
     // What to print before ending: the help or version text (standard output), or what was wrong
-    // (standard error).
+    // (standard error). Nothing for --web-passphrase, which works in the folder first.
     QString text;
 
     // The exit status when the program ends without running.

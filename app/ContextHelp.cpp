@@ -14,7 +14,7 @@ constexpr int kContents = 0;
 
 constexpr WindowHelpContext kWindowContexts[] = {
     {"VFOA", 301}, {"VFOB", 302},        {"FILTER", 303}, {"METER", 304},   {"RITXIT", 305},   {"Modes", 306},
-    {"RXTX", 307}, {"SpecDisplay", 402}, {"Spec3D", 403}, {"BandScope", 404}, {"MessRec", 502}, {"Voicefrm", 503}, {"Mixer", 504}, {"Share", 309},
+    {"RXTX", 307}, {"SpecDisplay", 402}, {"Spec3D", 403}, {"BandScope", 404}, {"MessRec", 502}, {"Voicefrm", 503}, {"Mixer", 504}, {"Share", 309}, {"Remote", 311},
 };
 
 std::optional<int> contextOf(const QAction* action) {

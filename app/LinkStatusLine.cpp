@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -91,6 +92,18 @@ LinkStatusLine::LinkStatusLine(RadioModel& model, Dialogs& dialogs, QWidget* par
     device_ = new DeviceLabel(this);
     sharing_ = new QLabel(this);
     sharing_->setObjectName(QStringLiteral("Sharing"));
+    remote_ = new QLabel(this);
+    remote_->setObjectName(QStringLiteral("Remote"));
+    holder_ = new QLabel(this);
+    holder_->setObjectName(QStringLiteral("TransmitterHolder"));
+    holder_->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold"));
+    takeBack_ = new QPushButton(QStringLiteral("Take back"), this);
+    takeBack_->setObjectName(QStringLiteral("TakeBack"));
+    takeBack_->setToolTip(QStringLiteral("Drop the remote client's PTT now"));
+    takeBack_->setFocusPolicy(Qt::NoFocus);
+    connect(takeBack_, &QPushButton::clicked, this, &LinkStatusLine::takeBack);
+    holder_->hide();
+    takeBack_->hide();
     notice_ = new QLabel(this);
     notice_->setObjectName(QStringLiteral("Notice"));
     notice_->setWordWrap(true);
@@ -98,20 +111,24 @@ LinkStatusLine::LinkStatusLine(RadioModel& model, Dialogs& dialogs, QWidget* par
     noticeShown_.setSingleShot(true);
     connect(&noticeShown_, &QTimer::timeout, this, &LinkStatusLine::endNotice);
 
-    // The lamp, the mode and the state; under them the device across the line, the sharing at its end.
+    // The lamp, the mode, the state and a remote holder of the transmitter; under them the device
+    // across the line, the sharing and the remote clients at its end.
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setVerticalSpacing(0);
     layout->addWidget(lamp_, 0, 0);
     layout->addWidget(mode_, 0, 1);
     layout->addWidget(state_, 0, 2);
+    layout->addWidget(holder_, 0, 3);
+    layout->addWidget(takeBack_, 0, 4);
     auto* under = new QHBoxLayout;
     under->setSpacing(device_->fontMetrics().horizontalAdvance(kDeviceGap));
     under->addWidget(device_, 1);
     under->addWidget(sharing_);
-    layout->addLayout(under, 1, 0, 1, 3);
+    under->addWidget(remote_);
+    layout->addLayout(under, 1, 0, 1, 5);
     // A notice stands in their place while it is shown.
-    layout->addWidget(notice_, 1, 0, 1, 3);
+    layout->addWidget(notice_, 1, 0, 1, 5);
     layout->setColumnStretch(2, 1);
 
     showTransmitting(false);
@@ -137,11 +154,32 @@ void LinkStatusLine::showSharing(const QString& text, const QString& detail) {
     sharing_->setToolTip(detail);
 }
 
+void LinkStatusLine::showRemote(const QString& text, const QString& detail) {
+    remote_->setText(text);
+    remote_->setToolTip(detail);
+}
+
+QString LinkStatusLine::remoteText() const {
+    return remote_->text();
+}
+
+void LinkStatusLine::showTransmitterHolder(const std::optional<QString>& holder) {
+    holder_->setText(holder ? QStringLiteral("TX: %1").arg(*holder) : QString());
+    holder_->setToolTip(holder ? QStringLiteral("%1 holds the transmitter from the network").arg(*holder) : QString());
+    holder_->setVisible(holder.has_value());
+    takeBack_->setVisible(holder.has_value());
+}
+
+QString LinkStatusLine::holderText() const {
+    return holder_->isHidden() ? QString() : holder_->text();
+}
+
 void LinkStatusLine::showNotice(const QString& text) {
     notice_->setText(text);
     notice_->setToolTip(text);
     device_->hide();
     sharing_->hide();
+    remote_->hide();
     notice_->show();
     noticeShown_.start(kNoticeMs);
     emit heightChanged();
@@ -155,6 +193,7 @@ void LinkStatusLine::endNotice() {
     notice_->hide();
     device_->show();
     sharing_->show();
+    remote_->show();
     emit heightChanged();
 }
 

@@ -8,16 +8,21 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 class DeviceLabel;
 class Dialogs;
 class QFontMetrics;
 class RadioModel;
 class QLabel;
+class QPushButton;
 
 // The main window's status line, under its menu bar: a transmit lamp and the mode from the radio's
 // status, the link's state (linked, radio not found, not answering since a time, line lost, stopped
-// after errors, no port), and under them the device with its settings and whether the radio is shared.
-// A lost line is also told in a box, one at a time: while it is open, the line alone shows further drops.
+// after errors, no port), and under them the device with its settings, whether the radio is shared and
+// how many remote clients are connected. While a network client holds the transmitter, the top row
+// names it, with a one-click Take back. A lost line is also told in a box, one at a time: while it is
+// open, the line alone shows further drops.
 class LinkStatusLine : public QWidget {
     Q_OBJECT
 
@@ -30,6 +35,12 @@ public:
     // Whether the radio is shared with other programs and how many there are, with the address in the
     // tool tip; nothing while it is not.
     void showSharing(const QString& text, const QString& detail);
+    // The remote station's clients, with its address in the tool tip; nothing while it is closed.
+    void showRemote(const QString& text, const QString& detail);
+    QString remoteText() const;
+    // Who holds the transmitter from the network, by the name it gave; nothing while no client does.
+    void showTransmitterHolder(const std::optional<QString>& holder);
+    QString holderText() const;
     // A word for the operator (a voice message refused, an ID skipped): shown in place of the device
     // line for half a minute, or until the next one, wrapped over as many lines as it needs.
     void showNotice(const QString& text);
@@ -38,6 +49,8 @@ public:
 signals:
     // The line's height for its width changed: a notice came or went.
     void heightChanged();
+    // The operator's Take back: the client's PTT drops at once.
+    void takeBack();
 
 private:
     void linkChanged(const LinkReport& report);
@@ -53,6 +66,9 @@ private:
     QLabel* state_ = nullptr;
     DeviceLabel* device_ = nullptr;
     QLabel* sharing_ = nullptr;
+    QLabel* remote_ = nullptr;
+    QLabel* holder_ = nullptr;
+    QPushButton* takeBack_ = nullptr;
     QLabel* notice_ = nullptr;
     QTimer noticeShown_;
     LinkReport report_;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Program.h"
 
+#include "DataFiles.h"
+
 #include "KeyRouter.h"
 #include "LinkStatusLine.h"
 #include "TavikWindow.h"
@@ -24,6 +26,7 @@
 #include "platform/WaveIn.h"
 #include "radio/CommParmsWindow.h"
 #include "share/RadioSharing.h"
+#include "share/TransmitterHolder.h"
 #include "share/ShareWindow.h"
 #include "spectrum/BandScopeWindow.h"
 #include "spectrum/ModelScopeRadio.h"
@@ -36,6 +39,8 @@
 #include "voice/PlaybackWindow.h"
 #include "voice/VoiceKeyer.h"
 #include "voice/VoiceWindow.h"
+#include "web/RemoteAccess.h"
+#include "web/RemoteWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -67,9 +72,10 @@ bool KeepsOut(const SpectrumWindow& open, const SpectrumWindow& other) {
 }
 
 // The names of our own items at the end of the Radio menu, after a separator, so the panels keep their
-// places: sharing on and off, and its window.
+// places: sharing on and off, and its window; the remote station's window, checked while it is open.
 constexpr char kShareItem[] = "ShareRadio";
 constexpr char kShareWindowItem[] = "ShareWindow";
+constexpr char kRemoteItem[] = "RemoteStation";
 
 }  // namespace
 
@@ -129,8 +135,12 @@ Program::Program(std::unique_ptr<SerialPort> serialPort, std::unique_ptr<Dialogs
     settings.writeFailed = [this](const QString& reason) { tellSettingsFailure(reason); };
     keyer = std::make_unique<VoiceKeyer>(audioBusy, *waveAudio, link, *dialogs, configuration, settings,
                                          *playbackShown_);
-    sharing = std::make_unique<RadioSharing>(link, *port, clock, settings, *dialogs,
-                                             [this] { return keyer->playing(); });
+    transmitter = std::make_unique<TransmitterHolder>(link, *port, [this] { return keyer->playing(); });
+    QObject::connect(keyer.get(), &VoiceKeyer::keyingTransmitter, transmitter.get(),
+                     &TransmitterHolder::releaseAll);
+    sharing = std::make_unique<RadioSharing>(link, *transmitter, clock, settings, *dialogs);
+    remote = std::make_unique<RemoteAccess>(model, link, clock, settings, *dialogs,
+                                            InstalledDataFolder() + QStringLiteral("/tavik-web"));
     defineWindows();
     keys_ = std::make_unique<KeyRouter>([this]() -> TavikWindow& { return main(); },
                                         [this]() -> HelpViewer& { return *help; });
@@ -139,7 +149,9 @@ Program::Program(std::unique_ptr<SerialPort> serialPort, std::unique_ptr<Dialogs
 Program::~Program() {
     keys_.reset();
     // No client keys or asks anything more; DTR down and the playback ended before anything else goes.
+    remote.reset();
     sharing.reset();
+    transmitter.reset();
     keyer.reset();
     waveAudio.reset();
     // The link's thread ends before the windows it reports to.
@@ -183,6 +195,7 @@ void Program::defineWindows() {
     define(MixerWindow::kName, [this] { return new MixerWindow(*mixer, *dialogs); });
     define(PlaybackWindow::kName, [this] { return new PlaybackWindow(*keyer); });
     define(ShareWindow::kName, [this] { return new ShareWindow(*sharing); });
+    define(RemoteWindow::kName, [this] { return new RemoteWindow(*remote); });
 }
 
 // The memory list is made by the LIST click: it reads every channel, with the hourglass on the editor
@@ -240,7 +253,8 @@ void Program::buildMain() {
           {"Memory...", Qt::Key_F9, 307, show(MemoryWindow::kName)},
           {"-", none, 0, {}},
           {"&Share the radio", none, 308, [this] { sharing->toggle(); }, kShareItem, true},
-          {"S&hare the radio...", none, 309, show(ShareWindow::kName), kShareWindowItem}}},
+          {"S&hare the radio...", none, 309, show(ShareWindow::kName), kShareWindowItem},
+          {"R&emote station...", none, 311, [this] { showRemoteWindow(); }, kRemoteItem, true}}},
         {Menu::Spectrum,
          "Spectrum",
          "&Spectrum",
@@ -282,6 +296,14 @@ void Program::buildMain() {
     };
     QObject::connect(sharing.get(), &RadioSharing::changed, &window, sharingChanged);
     sharingChanged();
+    const auto remoteChanged = [this, &window, &line] {
+        window.item(kRemoteItem)->setChecked(remote->on());
+        line.showRemote(remote->statusText(), remote->statusDetail());
+        line.showTransmitterHolder(remote->transmitterHolder());
+    };
+    QObject::connect(remote.get(), &RemoteAccess::changed, &window, remoteChanged);
+    QObject::connect(&line, &LinkStatusLine::takeBack, remote.get(), &RemoteAccess::takeBackTransmitter);
+    remoteChanged();
     followSpectrumWindows();
 }
 
@@ -299,6 +321,12 @@ void Program::followSpectrumWindows() {
     QObject::connect(&windows, &WindowRegistry::opened, main_.get(), apply);
     QObject::connect(&windows, &WindowRegistry::closed, main_.get(), apply);
     apply();
+}
+
+// The item's check says whether the station is open, whatever the click made of it.
+void Program::showRemoteWindow() {
+    windows.show(QString::fromLatin1(RemoteWindow::kName));
+    main_->item(kRemoteItem)->setChecked(remote->on());
 }
 
 // The About box is modal: it is made for its showing, at its remembered place, and goes with OK.
@@ -327,6 +355,7 @@ void Program::exit() {
     windows.keepPlaces();
     help->help(HelpCommand::Close);
     keyer->Shutdown();
+    remote->Shutdown();
     if (MessRecWindow* recorder = windows.find<MessRecWindow>()) {
         recorder->EndOfProgram();
     }

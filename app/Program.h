@@ -21,6 +21,8 @@ class Dialogs;
 class HelpViewer;
 class KeyRouter;
 class RadioSharing;
+class RemoteAccess;
+class TransmitterHolder;
 class SerialPort;
 class TavikWindow;
 class VoiceKeyer;
@@ -28,7 +30,8 @@ class WaveAudio;
 
 // The composition root: it builds the services the program shares for its whole run (the serial port,
 // the dialogs, the sound input and output, the configuration and the settings, the link on its own
-// thread and the model its readings keep, the voice keyer, the sharing server) and defines every window
+// thread and the model its readings keep, the voice keyer, the sharing server, the remote station) and
+// defines every window
 // with the narrow interfaces it uses, so no window reaches a service it does not use, nor another
 // window. It wires what one window asks of another, the main window's menus and their states, and the
 // program's end. The real program and the tests build one each, with real or test components.
@@ -72,7 +75,10 @@ struct Program {
     WindowRegistry windows;
     std::unique_ptr<WaveAudio> waveAudio;   // the voice messages' playback and recording
     std::unique_ptr<VoiceKeyer> keyer;      // plays them, keyed, and offers the station ID
+    // Keys the transmitter for the network's clients, one at a time; a voice message takes it back.
+    std::unique_ptr<TransmitterHolder> transmitter;
     std::unique_ptr<RadioSharing> sharing;  // the server that shares the radio with other programs
+    std::unique_ptr<RemoteAccess> remote;   // the radio in a browser
     // Ends the run at once, after the configuration was saved; quits the event loop unless replaced.
     std::function<void()> endProgram;
 
@@ -81,6 +87,7 @@ private:
 
     void defineWindows();
     void showAbout();
+    void showRemoteWindow();
     void buildMain();
     void followSpectrumWindows();
     void showMemoryList(QWidget& editor);

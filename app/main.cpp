@@ -12,6 +12,8 @@
 #include "platform/TerminationSignals.h"
 #include "platform/WaveIn.h"
 #include "share/RadioSharing.h"
+#include "web/PassphraseCommand.h"
+#include "web/RemoteAccess.h"
 
 #include <QApplication>
 
@@ -24,7 +26,7 @@ int main(int argc, char** argv) {
         arguments << QString::fromLocal8Bit(argv[i]);
     }
     const CommandLine line = ParseCommandLine(arguments);
-    if (line.action != CommandLine::Action::Run) {
+    if (line.action != CommandLine::Action::Run && line.action != CommandLine::Action::SetWebPassphrase) {
         std::fputs(line.text.toLocal8Bit().constData(),
                    line.action == CommandLine::Action::Fail ? stderr : stdout);
         return line.exitStatus();
@@ -32,6 +34,11 @@ int main(int argc, char** argv) {
     if (const auto error = EnterWorkingFolder(line, QProcessEnvironment::systemEnvironment())) {
         std::fputs(error->toLocal8Bit().constData(), stderr);
         return 1;
+    }
+    // Without a display: it reads standard input and ends.
+    if (line.action == CommandLine::Action::SetWebPassphrase) {
+        const QCoreApplication app(argc, argv);
+        return SetWebPassphrase();
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavik"));
@@ -60,5 +67,6 @@ int main(int argc, char** argv) {
     const TerminationSignals termination([&program] { program.exit(); });
     StartUp(program);
     program.sharing->StartSharing(line.share);
+    program.remote->StartRemote(line.web);
     return QApplication::exec();
 }

@@ -12,9 +12,9 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+// A filter of the radio's (its code and caption) and its button's place in its frame.
 struct FilterWindow::FilterOption {
     const char* name;
-    const char* caption;
     int code;
     int left;
     int top;
@@ -24,22 +24,31 @@ struct FilterWindow::FilterOption {
 
 namespace {
 
-constexpr int kSlopeMax = 20;
-
+using cat::kSlopeMax;
 using FilterOption = FilterWindow::FilterOption;
 
 // In creation order within each frame.
 const std::vector<FilterOption> kFilters455 = {
-    {"Filter6000Hz455", "6.0 KHz", 5, 120, 480, 975, 195},
-    {"Filter12000Hz455", "12 KHz", 2, 120, 240, 972, 192},
-    {"Filter2700Hz455", "2.7 KHz", 7, 120, 720, 972, 192},
-    {"Filter500Hz455", "500", 9, 120, 960, 972, 192},
+    {"Filter6000Hz455", 5, 120, 480, 975, 195},
+    {"Filter12000Hz455", 2, 120, 240, 972, 192},
+    {"Filter2700Hz455", 7, 120, 720, 972, 192},
+    {"Filter500Hz455", 9, 120, 960, 972, 192},
 };
 const std::vector<FilterOption> kFilters883 = {
-    {"FilterNone", "None", 2, 120, 240, 975, 195},      {"Filter6000Hz", "6.0 KHz", 5, 120, 480, 975, 195},
-    {"Filter2700Hz", "2.7 KHz", 7, 120, 720, 972, 192}, {"Filter500Hz", "500", 9, 120, 960, 972, 192},
-    {"Filter270Hz", "270", 10, 120, 1200, 972, 192},
+    {"FilterNone", 2, 120, 240, 975, 195},    {"Filter6000Hz", 5, 120, 480, 975, 195},
+    {"Filter2700Hz", 7, 120, 720, 972, 192},  {"Filter500Hz", 9, 120, 960, 972, 192},
+    {"Filter270Hz", 10, 120, 1200, 972, 192},
 };
+
+template <std::size_t N>
+const char* CaptionOf(const cat::FilterChoice (&choices)[N], int code) {
+    for (const cat::FilterChoice& choice : choices) {
+        if (choice.code == code) {
+            return choice.caption;
+        }
+    }
+    return "";
+}
 
 }  // namespace
 
@@ -50,10 +59,10 @@ FilterWindow::FilterWindow(RadioModel& model, RequestPort& port) : model_(model)
     sh_ = AddBar(this, "SH", TwipsRect(2760, 840, 1692, 252), 0, kSlopeMax, 1, 1);
     sl_ = AddBar(this, "SL", TwipsRect(2760, 240, 1692, 252), 0, kSlopeMax, 1, 1);
     QGroupBox* frame455 = AddFrame(this, "Frame2", "455 KHz", TwipsRect(1440, 0, 1215, 1455));
-    filters455_ = addFilters(frame455, kFilters455, code455_);
+    filters455_ = addFilters(frame455, kFilters455, code455_, false);
     api_ = AddCheck(this, "API", "API", TwipsRect(3240, 1200, 612, 192));
     QGroupBox* frame883 = AddFrame(this, "Frame1", "8.83 MHz", TwipsRect(120, 0, 1215, 1455));
-    filters883_ = addFilters(frame883, kFilters883, code883_);
+    filters883_ = addFilters(frame883, kFilters883, code883_, true);
     AddLabel(this, "Label2", QStringLiteral("SLOPE TUNE HIGH"), TwipsRect(2760, 600, 1815, 255));
     AddLabel(this, "Label1", QStringLiteral("SLOPE TUNE LOW"), TwipsRect(2760, 0, 1815, 255));
 
@@ -75,10 +84,12 @@ FilterWindow::FilterWindow(RadioModel& model, RequestPort& port) : model_(model)
 
 std::vector<FilterWindow::FilterButton> FilterWindow::addFilters(QWidget* frame,
                                                                  const std::vector<FilterOption>& options,
-                                                                 int& selectedCode) {
+                                                                 int& selectedCode, bool if883) {
     std::vector<FilterButton> buttons;
     for (const FilterOption& option : options) {
-        QRadioButton* button = AddOption(frame, option.name, option.caption,
+        const char* caption =
+            if883 ? CaptionOf(cat::kFilters883, option.code) : CaptionOf(cat::kFilters455, option.code);
+        QRadioButton* button = AddOption(frame, option.name, caption,
                                          TwipsRect(option.left, option.top, option.width, option.height));
         connect(button, &QRadioButton::clicked, this, [this, &selectedCode, code = option.code] {
             selectedCode = code;

@@ -22,7 +22,7 @@ class RequestPort;
 // it reads without sending it back, and takes no change before it has read the radio once.
 class FilterWindow : public QWidget {
 public:
-    // One filter option button: name, caption, filter code and place in its frame.
+    // One filter option button: name, filter code and place in its frame.
     struct FilterOption;
 
     static constexpr char kName[] = "FILTER";
@@ -40,8 +40,9 @@ private:
         QRadioButton* button;
     };
 
+    // `if883`: the 8.83 MHz IF's filters, else the 455 kHz IF's.
     std::vector<FilterButton> addFilters(QWidget* frame, const std::vector<FilterOption>& options,
-                                         int& selectedCode);
+                                         int& selectedCode, bool if883);
     QScrollBar* bar(cat::Slope slope) const;
     static void select(const std::vector<FilterButton>& buttons, int code);
     void Changed();

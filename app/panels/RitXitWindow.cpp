@@ -12,18 +12,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-namespace {
-
-constexpr int kOffsetLimit = 2540;
-
-}  // namespace
-
 RitXitWindow::RitXitWindow(RadioModel& model, RequestPort& port) : model_(model), port_(port) {
     SetUpToolWindow(*this, "RITXIT", "RIT/XIT", 3396, 4464, 3060, 648);
 
     QPushButton* clear = AddButton(this, "ClearButton", "Clear", TwipsRect(2400, 120, 615, 495));
-    offsetBar_ =
-        AddBar(this, "HScroll1", TwipsRect(840, 360, 1455, 240), -kOffsetLimit, kOffsetLimit, 20, 200);
+    offsetBar_ = AddBar(this, "HScroll1", TwipsRect(840, 360, 1455, 240), -cat::kOffsetLimit,
+                        cat::kOffsetLimit, 20, 200);
     offsetBar_->setTracking(false);  // a drag steps once, to where it is let go
     xit_ = AddCheck(this, "XIT", "XIT", TwipsRect(120, 360, 612, 252));
     rit_ = AddCheck(this, "RIT", "RIT", TwipsRect(120, 120, 612, 252));
@@ -31,16 +25,13 @@ RitXitWindow::RitXitWindow(RadioModel& model, RequestPort& port) : model_(model)
 
     connect(clear, &QPushButton::clicked, this, &RitXitWindow::ClearButton);
     connect(offsetBar_, &QScrollBar::valueChanged, this, &RitXitWindow::OffsetChanged);
-    connect(xit_, &QCheckBox::clicked, this, [this](bool on) {
-        lastRequest_ = port_.submit(request::SetXit{on});
-    });
-    connect(rit_, &QCheckBox::clicked, this, [this](bool on) {
-        lastRequest_ = port_.submit(request::SetRit{on});
-    });
+    connect(xit_, &QCheckBox::clicked, this,
+            [this](bool on) { lastRequest_ = port_.submit(request::SetXit{on}); });
+    connect(rit_, &QCheckBox::clicked, this,
+            [this](bool on) { lastRequest_ = port_.submit(request::SetRit{on}); });
     EnableWhileLinked(*this, model, {clear, offsetBar_, xit_, rit_});
-    connect(&model, &RadioModel::statusChanged, this, [this] {
-        ShowStatus(model_.status()->value, model_.status()->applied);
-    });
+    connect(&model, &RadioModel::statusChanged, this,
+            [this] { ShowStatus(model_.status()->value, model_.status()->applied); });
     if (model_.status()) {
         ShowStatus(model_.status()->value, model_.status()->applied);
     }

@@ -20,6 +20,11 @@ struct Durations {
     Ms idTick{60000};
     // A sharing client that keys DTR and then sends nothing this long is unkeyed.
     Ms pttSilence{10000};
+    // A remote client holding PTT that sends nothing this long is unkeyed (the page pings twice a
+    // second while it holds it).
+    Ms remoteSilence{2000};
+    // The longest a remote client holds PTT unless the operator set another in the remote station.
+    Ms transmitTimeout{180000};
     // A playback, recording or capture that runs this long past its own length has stalled.
     Ms soundGrace{2000};
     // A remote station's browser has this long to send its request, and again to take the answer.

@@ -19,6 +19,8 @@ inline constexpr std::string_view kXitOn = "XT1;";
 inline constexpr std::string_view kOffsetDown = "RD;";
 inline constexpr std::string_view kOffsetUp = "RU;";
 inline constexpr int kHzPerOffsetStep = 20;
+// The RIT/XIT offset the panels step to, either way from 0.
+inline constexpr int kOffsetLimit = 2540;
 
 std::string FrequencyCommand(Vfo vfo, Frequency hz);  // FA00014195000;
 std::string ModeCommand(Mode mode);                   // MD1; .. MD9;

@@ -2,6 +2,7 @@
 #include "RadioRequest.h"
 #include "Overloaded.h"
 
+#include <cstddef>
 #include <ostream>
 #include <type_traits>
 
@@ -68,7 +69,10 @@ std::string Describe(const RadioRequest& r) {
             [](const SelectChannel& q) { return "SelectChannel " + std::to_string(q.channel); },
             [](const SelectMeter& q) { return "SelectMeter " + Name(q.meter); },
             [](const ReadMeters&) { return std::string("ReadMeters"); },
-            [](const PanelShown& q) { return "PanelShown " + Name(q.panel) + " " + Name(q.shown); },
+            [](const PanelShown& q) {
+                return "PanelShown " + Name(q.panel) + " " + Name(q.shown) +
+                       (q.viewer == Viewer::Remote ? " remote" : "");
+            },
             [](const VfoTyping& q) { return "VfoTyping " + Name(q.vfo) + " " + Name(q.typing); },
             [](const ShiftVfo& q) { return "ShiftVfo " + Name(q.vfo) + " " + std::to_string(q.offset); },
             [](const ReadMemory& q) {
@@ -101,86 +105,88 @@ bool ServedByPass(const RadioRequest& r) {
 bool Merge(RadioState& state, const RadioRequest& r) {
     PendingRequests& p = state.pending;
     const auto vfoA = [](cat::Vfo vfo) { return vfo == cat::Vfo::A; };
-    return std::visit(
-        Overloaded{
-            [&](const SetFrequency& q) {
-                (vfoA(q.vfo) ? p.SetFreqARequest : p.SetFreqBRequest) = q.hz;
-                return true;
-            },
-            [&](const ReadVfo& q) {
-                (vfoA(q.vfo) ? p.RefreshARequest : p.RefreshBRequest) = true;
-                return true;
-            },
-            [&](const SetMode& q) {
-                p.ModeRequest = q.mode;
-                return true;
-            },
-            [&](const SendFilters& q) {
-                p.FilterSendRequest = q.setting;
-                return true;
-            },
-            [&](const ReadFilters&) {
-                p.FilterReadRequest = true;
-                return true;
-            },
-            [&](const SetRit& q) {
-                p.RitRequest = q.on;
-                return true;
-            },
-            [&](const SetXit& q) {
-                p.XitRequest = q.on;
-                return true;
-            },
-            // Stepped from the offset the radio will have once the steps already sent are done, so quick
-            // moves add up to where the last one left it.
-            [&](const SetOffset& q) {
-                p.RitOffsetDelta = state.SentOffset - q.hz;
-                return true;
-            },
-            [&](const SelectReceive& q) {
-                p.RxVfoRequest = q.source;
-                p.TxVfoRequest = q.source;
-                return true;
-            },
-            [&](const SelectTransmit& q) {
-                p.TxVfoRequest = q.source;
-                return true;
-            },
-            [&](const SelectChannel& q) {
-                p.ChannelRequest = q.channel;
-                return true;
-            },
-            [&](const SelectMeter& q) {
-                p.MeterSelectRequest = q.meter;
-                return false;  // sent with the next read
-            },
-            [&](const ReadMeters&) {
-                p.MeterReadRequest = true;
-                return true;
-            },
-            [&](const PanelShown& q) {
-                switch (q.panel) {
-                    case Panel::Meter:
-                        state.MeterOpen = q.shown;
-                        p.MeterReadRequest = p.MeterReadRequest && q.shown;
-                        break;
-                    case Panel::Filter:
-                        state.FilterShown = q.shown;
-                        break;
-                    case Panel::VfoA:
-                        state.VfoAShown = q.shown;
-                        break;
-                    case Panel::VfoB:
-                        state.VfoBShown = q.shown;
-                        break;
-                }
-                return false;
-            },
-            [&](const VfoTyping& q) {
-                (vfoA(q.vfo) ? state.TypingA : state.TypingB) = q.typing;
-                return false;
-            },
-            [](const auto&) { return false; },
-        },
-        r);
+    return std::visit(Overloaded{
+                          [&](const SetFrequency& q) {
+                              (vfoA(q.vfo) ? p.SetFreqARequest : p.SetFreqBRequest) = q.hz;
+                              return true;
+                          },
+                          [&](const ReadVfo& q) {
+                              (vfoA(q.vfo) ? p.RefreshARequest : p.RefreshBRequest) = true;
+                              return true;
+                          },
+                          [&](const SetMode& q) {
+                              p.ModeRequest = q.mode;
+                              return true;
+                          },
+                          [&](const SendFilters& q) {
+                              p.FilterSendRequest = q.setting;
+                              return true;
+                          },
+                          [&](const ReadFilters&) {
+                              p.FilterReadRequest = true;
+                              return true;
+                          },
+                          [&](const SetRit& q) {
+                              p.RitRequest = q.on;
+                              return true;
+                          },
+                          [&](const SetXit& q) {
+                              p.XitRequest = q.on;
+                              return true;
+                          },
+                          // Stepped from the offset the radio will have once the steps already sent are done,
+                          // so quick moves add up to where the last one left it.
+                          [&](const SetOffset& q) {
+                              p.RitOffsetDelta = state.SentOffset - q.hz;
+                              return true;
+                          },
+                          [&](const SelectReceive& q) {
+                              p.RxVfoRequest = q.source;
+                              p.TxVfoRequest = q.source;
+                              return true;
+                          },
+                          [&](const SelectTransmit& q) {
+                              p.TxVfoRequest = q.source;
+                              return true;
+                          },
+                          [&](const SelectChannel& q) {
+                              p.ChannelRequest = q.channel;
+                              return true;
+                          },
+                          [&](const SelectMeter& q) {
+                              p.MeterSelectRequest = q.meter;
+                              return false;  // sent with the next read
+                          },
+                          [&](const ReadMeters&) {
+                              p.MeterReadRequest = true;
+                              return true;
+                          },
+                          [&](const PanelShown& q) {
+                              auto& viewers = state.PanelViewers[static_cast<std::size_t>(q.panel)];
+                              viewers[static_cast<std::size_t>(q.viewer)] = q.shown;
+                              const bool shown = viewers[0] || viewers[1];
+                              switch (q.panel) {
+                                  case Panel::Meter:
+                                      state.MeterOpen = shown;
+                                      p.MeterReadRequest = p.MeterReadRequest && shown;
+                                      break;
+                                  case Panel::Filter:
+                                      state.FilterShown = shown;
+                                      break;
+                                  case Panel::VfoA:
+                                      state.VfoAShown = shown;
+                                      break;
+                                  case Panel::VfoB:
+                                      state.VfoBShown = shown;
+                                      break;
+                              }
+                              return false;
+                          },
+                          [&](const VfoTyping& q) {
+                              (vfoA(q.vfo) ? state.TypingA : state.TypingB) = q.typing;
+                              return false;
+                          },
+                          [](const auto&) { return false; },
+                      },
+                      r);
 }

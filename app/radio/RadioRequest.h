@@ -76,10 +76,14 @@ struct ReadMeters {
     bool operator==(const ReadMeters&) const = default;
 };
 
+// Who shows a panel: its window, or the remote station's clients. The pass reads it while either does.
+enum class Viewer { Window, Remote };
+
 // What the service pass reads: a panel shown or hidden, and the operator typing in a VFO's box.
 struct PanelShown {
     Panel panel;
     bool shown;
+    Viewer viewer = Viewer::Window;
     bool operator==(const PanelShown&) const = default;
 };
 struct VfoTyping {

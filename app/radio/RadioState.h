@@ -4,6 +4,7 @@
 #include "CommParams.h"
 #include "RadioVocabulary.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -75,6 +76,9 @@ struct RadioState {
     bool VfoBShown = false;
     bool TypingA = false;
     bool TypingB = false;
+    // Who shows each panel (by request::Panel, then request::Viewer): a panel is shown while anyone
+    // shows it, so the remote clients' reads do not hide a window the operator has open.
+    std::array<std::array<bool, 2>, 4> PanelViewers{};
 
     PendingRequests pending;
 };

@@ -60,6 +60,18 @@ enum class Meter { None, Swr, Comp, Alc };
 int Digit(Meter meter);
 std::optional<Meter> MeterOfDigit(int digit);
 
+// The IF filters of each IF, as the filter command codes them, with the filter window's caption; in
+// the window's order.
+struct FilterChoice {
+    int code;
+    const char* caption;
+};
+inline constexpr FilterChoice kFilters883[] = {
+    {2, "None"}, {5, "6.0 KHz"}, {7, "2.7 KHz"}, {9, "500"}, {10, "270"}};
+inline constexpr FilterChoice kFilters455[] = {{2, "12 KHz"}, {5, "6.0 KHz"}, {7, "2.7 KHz"}, {9, "500"}};
+// The slope-tune values run from 0 to this.
+inline constexpr int kSlopeMax = 20;
+
 // The halves of a memory channel: digits 0 and 1 in the memory commands.
 enum class MemoryHalf { Receive, Transmit };
 int Digit(MemoryHalf half);

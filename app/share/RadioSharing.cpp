@@ -1,31 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RadioSharing.h"
 
-#include "config/Settings.h"
-#include "radio/LinkThread.h"
 #include "RigctlProtocol.h"
 #include "ShareServer.h"
 #include "SharedRadio.h"
+#include "TransmitterHolder.h"
+#include "config/Settings.h"
 #include "platform/Dialogs.h"
-#include "platform/SerialPort.h"
+#include "radio/LinkThread.h"
 
 #include <functional>
 #include <utility>
 
-// Keys the transmitter for one client at a time, by DTR as the voice keyer does, when the settings
-// allow it and the client runs on this machine; never while a voice message plays. A port that cannot
-// key refuses at once and says why through `cannotKey`: the client is answered without a box that only
-// the operator could close.
+// Keys the transmitter for a client through the one holder of the network's clients, when the settings
+// allow it and the client runs on this machine. A port that cannot key refuses at once and says why
+// through `cannotKey`: the client is answered without a box that only the operator could close.
 class RadioSharing::Keying : public ClientKeying {
 public:
-    Keying(LinkThread& link, SerialPort& port, Settings& settings, std::function<bool()> messagePlaying,
+    Keying(TransmitterHolder& transmitter, Settings& settings, const std::vector<ShareClient>& clients,
            std::function<void(const QString&)> cannotKey)
-        : link_(link),
-          port_(port),
+        : transmitter_(transmitter),
           settings_(settings),
-          messagePlaying_(std::move(messagePlaying)),
+          clients_(clients),
           cannotKey_(std::move(cannotKey)) {}
-    ~Keying() override { releaseAll(); }
 
     int key(quint64 client, bool loopback) override {
         if (!settings_.values().value(kDtrForPttKey, false).toBool()) {
@@ -34,63 +31,61 @@ public:
         if (!loopback) {
             return rigctl::kSecurity;
         }
-        if (holder_ == client) {
-            return rigctl::kOk;
-        }
-        if (holder_ || messagePlaying_()) {
-            return rigctl::kRejected;
-        }
-        // On the port itself: the link's KeyTransmitter tells a port without DTR in a box.
-        const QString device = QString::fromStdString(link_.report().device);
-        switch (port_.setDtr(true)) {
-            case SerialPort::LineResult::Done:
-                holder_ = client;
+        const TransmitterHolder::Outcome outcome =
+            transmitter_.key({TransmitterHolder::Kind::Rigctl, client, holderWords(client)});
+        switch (outcome.result) {
+            case TransmitterHolder::Result::Keyed:
                 return rigctl::kOk;
-            case SerialPort::LineResult::NoModemLines:
-                cannotKey_(QStringLiteral("%1 has no DTR line").arg(device));
-                break;
-            case SerialPort::LineResult::Failed:
-                cannotKey_(QStringLiteral("DTR could not be raised on %1").arg(device));
+            case TransmitterHolder::Result::HeldByAnother:
+            case TransmitterHolder::Result::MessagePlaying:
+                return rigctl::kRejected;
+            case TransmitterHolder::Result::CannotKey:
+                cannotKey_(outcome.why);
                 break;
         }
         return rigctl::kNotAvailable;
     }
 
-    void release(quint64 client) override {
-        if (holder_ == client) {
-            releaseAll();
-        }
-    }
+    void release(quint64 client) override { transmitter_.release(TransmitterHolder::Kind::Rigctl, client); }
 
+    // Whichever rigctl client holds the transmitter lets it go; a remote client keeps it.
     void releaseAll() {
-        if (holder_) {
-            holder_.reset();
-            link_.UnkeyTransmitter();
+        if (const auto& holder = transmitter_.holder();
+            holder && holder->kind == TransmitterHolder::Kind::Rigctl) {
+            transmitter_.releaseAll();
         }
     }
 
 private:
-    LinkThread& link_;
-    SerialPort& port_;
+    QString holderWords(quint64 client) const {
+        for (const ShareClient& each : clients_) {
+            if (each.id == client) {
+                return QStringLiteral("rigctl client at %1").arg(each.from.address.toString());
+            }
+        }
+        return QStringLiteral("rigctl client");
+    }
+
+    TransmitterHolder& transmitter_;
     Settings& settings_;
-    std::function<bool()> messagePlaying_;
+    const std::vector<ShareClient>& clients_;
     std::function<void(const QString&)> cannotKey_;
-    std::optional<quint64> holder_;
 };
 
-RadioSharing::RadioSharing(LinkThread& link, SerialPort& port, const Clock& clock, Settings& settings,
-                           Dialogs& dialogs, std::function<bool()> messagePlaying)
+RadioSharing::RadioSharing(LinkThread& link, TransmitterHolder& transmitter, const Clock& clock,
+                           Settings& settings, Dialogs& dialogs)
     : settings_(settings),
       dialogs_(dialogs),
-      keying_(std::make_unique<Keying>(link, port, settings, std::move(messagePlaying),
+      keying_(std::make_unique<Keying>(transmitter, settings, clients_,
                                        [this](const QString& why) { cannotKey(why); })),
       server_(std::make_unique<ShareServer>(link, clock, keying_.get())) {
     connect(server_.get(), &ShareServer::listening, this, &RadioSharing::listening);
     connect(server_.get(), &ShareServer::failed, this, &RadioSharing::failed);
-    connect(server_.get(), &ShareServer::clientsChanged, this, [this](const std::vector<ShareClient>& clients) {
-        clients_ = clients;
-        emit changed();
-    });
+    connect(server_.get(), &ShareServer::clientsChanged, this,
+            [this](const std::vector<ShareClient>& clients) {
+                clients_ = clients;
+                emit changed();
+            });
 }
 
 // The server and its clients go before the keying they use; DTR is down after.
@@ -218,7 +213,8 @@ QString RadioSharing::statusDetail() const {
         detail += QStringLiteral(", open to the network: any program on it can change the radio");
     }
     if (!cannotKey_.isEmpty()) {
-        detail += QStringLiteral("\nA client asked to key the transmitter and could not: %1.").arg(cannotKey_);
+        detail +=
+            QStringLiteral("\nA client asked to key the transmitter and could not: %1.").arg(cannotKey_);
     }
     return detail;
 }
@@ -257,8 +253,9 @@ void RadioSharing::failed(const QString& reason, const std::optional<ShareAddres
     if (const Outcome outcome = std::exchange(outcome_, {})) {
         outcome(reason);
     } else {
-        dialogs_.message(reason + QStringLiteral(" Choose another address or port in Radio > Share the radio..."),
-                         QStringLiteral("Share"));
+        dialogs_.message(
+            reason + QStringLiteral(" Choose another address or port in Radio > Share the radio..."),
+            QStringLiteral("Share"));
     }
 }
 

@@ -14,12 +14,12 @@ class ShareServer;
 class Clock;
 class Dialogs;
 class LinkThread;
-class SerialPort;
 class Settings;
+class TransmitterHolder;
 
 // Sharing the radio with other programs, as the operator turns it on and off: from the command line,
-// from the Radio menu or its window, or as the settings kept it. It owns the server and the keying of
-// the transmitter for clients, keeps the operator's choice in the settings file (group "share": enabled,
+// from the Radio menu or its window, or as the settings kept it. It owns the server and decides which
+// clients may key the transmitter, keeps the operator's choice in the settings file (group "share": enabled,
 // address, dtrForPtt) but never the command line's, tells a failed start in a box (or to the window that
 // asked) and says what it is doing for the status line: how many clients, whether the network reaches
 // it, and that a client could not key the transmitter.
@@ -35,9 +35,9 @@ public:
     // What came of a start: nothing when the server listens, else why it could not.
     using Outcome = std::function<void(const std::optional<QString>& failure)>;
 
-    // `messagePlaying` says whether a voice message plays, which keeps clients from keying.
-    RadioSharing(LinkThread& link, SerialPort& port, const Clock& clock, Settings& settings, Dialogs& dialogs,
-                 std::function<bool()> messagePlaying);
+    // `transmitter` keys for the clients, one at a time among all the network's clients.
+    RadioSharing(LinkThread& link, TransmitterHolder& transmitter, const Clock& clock, Settings& settings,
+                 Dialogs& dialogs);
     ~RadioSharing() override;
 
     // At start-up: shares on the command line's address when it names one, for this run only, or as

@@ -55,7 +55,7 @@ std::variant<QHostAddress, QString> ReadShareHost(const QString& text) {
     return address;
 }
 
-std::variant<ShareAddress, QString> ReadShareAddress(const QString& text) {
+std::variant<ShareAddress, QString> ReadShareAddress(const QString& text, quint16 defaultPort) {
     if (IsNumber(text)) {
         return withPort(ShareAddress{}, text);
     }
@@ -74,7 +74,7 @@ std::variant<ShareAddress, QString> ReadShareAddress(const QString& text) {
         host = text.section(QLatin1Char(':'), 0, 0);
         port = text.section(QLatin1Char(':'), 1);
     }
-    ShareAddress share;
+    ShareAddress share{QHostAddress(QHostAddress::LocalHost), defaultPort};
     if (!host.isEmpty()) {
         const auto read = ReadShareHost(host);
         if (const QString* why = std::get_if<QString>(&read)) {

@@ -36,6 +36,7 @@ std::variant<QHostAddress, QString> ReadShareHost(const QString& text);
 
 // Reads PORT (on the loopback address), ADDRESS, ADDRESS:PORT, [IPv6]:PORT or :PORT; "localhost" is
 // 127.0.0.1 (ReadShareHost). A bare number is always a port, and an IPv4 address has its four parts, so nothing the
-// operator typed as a port can come out as an address. What was wrong, in words for the operator, when
-// it cannot be read.
-std::variant<ShareAddress, QString> ReadShareAddress(const QString& text);
+// operator typed as a port can come out as an address. An address alone is on `defaultPort`. What was
+// wrong, in words for the operator, when it cannot be read.
+std::variant<ShareAddress, QString> ReadShareAddress(const QString& text,
+                                                     quint16 defaultPort = ShareAddress::kDefaultPort);

@@ -23,7 +23,13 @@ namespace {
 
 constexpr char kOpenToNetwork[] = "Open to the network: any program on it can change the radio.";
 
-// A label of several lines that wraps within its place.
+// The address as the list shows it: the address, then its note.
+QString ChoiceText(const ShareChoice& choice) {
+    return QStringLiteral("%1 (%2)").arg(choice.address.toString(), choice.note);
+}
+
+}  // namespace
+
 QLabel* AddNote(QWidget* parent, const char* name, const QRect& geometry) {
     auto* label = Place(new QLabel(parent), name, geometry);
     label->setWordWrap(true);
@@ -31,17 +37,29 @@ QLabel* AddNote(QWidget* parent, const char* name, const QRect& geometry) {
     return label;
 }
 
-// The address as the list shows it: the address, then its note.
-QString ChoiceText(const ShareChoice& choice) {
-    return QStringLiteral("%1 (%2)").arg(choice.address.toString(), choice.note);
+void ShowShareChoices(QComboBox& box, const QHostAddress& address) {
+    for (const ShareChoice& choice : ShareChoices()) {
+        box.addItem(ChoiceText(choice), choice.address.toString());
+    }
+    const int listed = box.findData(address.toString());
+    if (listed >= 0) {
+        box.setCurrentIndex(listed);
+    } else {
+        box.setEditText(address.toString());
+    }
 }
 
-// The address the box holds: what was typed, or a choice of the list without its note.
+// What was typed, or a choice of the list without its note.
 QString TypedHost(const QComboBox& box) {
     return box.currentText().trimmed().section(QLatin1Char(' '), 0, 0);
 }
 
-}  // namespace
+// As the status line's tool tip tells it: a LAN's address is open to that network as well.
+bool TypedOpenToNetwork(const QComboBox& box) {
+    const auto host = ReadShareHost(TypedHost(box));
+    const QHostAddress* address = std::get_if<QHostAddress>(&host);
+    return address != nullptr && ShareAddress{*address}.openToNetwork();
+}
 
 std::vector<ShareChoice> ShareChoices() {
     std::vector<ShareChoice> choices = {{QHostAddress(QHostAddress::LocalHost), QStringLiteral("this computer only")}};
@@ -97,13 +115,7 @@ ShareWindow::ShareWindow(RadioSharing& sharing) : sharing_(sharing) {
 
     const ShareAddress chosen = sharing_.chosenAddress();
     shared_->setChecked(sharing_.on());
-    fillAddresses();
-    const int listed = address_->findData(chosen.address.toString());
-    if (listed >= 0) {
-        address_->setCurrentIndex(listed);
-    } else {
-        address_->setEditText(chosen.address.toString());
-    }
+    ShowShareChoices(*address_, chosen.address);
     port_->setValue(chosen.port);
     mayKey_->setChecked(sharing_.clientsMayKey());
     connect(address_, &QComboBox::currentTextChanged, this, &ShareWindow::showWarning);
@@ -112,18 +124,9 @@ ShareWindow::ShareWindow(RadioSharing& sharing) : sharing_(sharing) {
     showState();
 }
 
-void ShareWindow::fillAddresses() {
-    for (const ShareChoice& choice : ShareChoices()) {
-        address_->addItem(ChoiceText(choice), choice.address.toString());
-    }
-}
-
-// Told for every address but the loopback's, as the status line's tool tip does: a LAN's address is
-// open to that network as well. Nothing is told for an address that cannot be read yet.
+// Told for every address but the loopback's; nothing for an address that cannot be read yet.
 void ShareWindow::showWarning() {
-    const auto host = ReadShareHost(TypedHost(*address_));
-    const QHostAddress* address = std::get_if<QHostAddress>(&host);
-    warning_->setVisible(address != nullptr && ShareAddress{*address}.openToNetwork());
+    warning_->setVisible(TypedOpenToNetwork(*address_));
 }
 
 // What the sharing does now, whatever the window's fields say: they are the operator's until Apply.

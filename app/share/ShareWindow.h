@@ -10,6 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QRect;
 class QSpinBox;
 class QTreeWidget;
 class RadioSharing;
@@ -24,6 +25,17 @@ struct ShareChoice {
 // interfaces that are up (link-local IPv6 ones aside: clients would need the interface's name), then
 // any address (0.0.0.0).
 std::vector<ShareChoice> ShareChoices();
+
+// The address box of a window that listens (this one and the Remote station window): filled with the
+// choices, showing `address`'s host (typed in when it is not among them); the host it holds (what was
+// typed, or a choice without its note); and whether that host is open to the network (false while it
+// cannot be read).
+void ShowShareChoices(QComboBox& box, const QHostAddress& address);
+QString TypedHost(const QComboBox& box);
+bool TypedOpenToNetwork(const QComboBox& box);
+
+// A label of several lines that wraps within its place.
+QLabel* AddNote(QWidget* parent, const char* name, const QRect& geometry);
 
 // The "Share the radio" window: sharing on or off, the address and port it listens on, whether
 // clients may key the transmitter, and the clients connected now, kept current while it is open.
@@ -42,7 +54,6 @@ public:
     void CancelButton();
 
 private:
-    void fillAddresses();
     void showWarning();
     void showState();
     void showProblem(const QString& problem);

@@ -144,6 +144,7 @@ std::optional<std::chrono::steady_clock::time_point> VoiceKeyer::started(const M
     if (message.keyed) {
         // Lowered afterwards even when raising it failed, so no half-done line is left up.
         keyed_ = true;
+        emit keyingTransmitter();
         keyedNow = key_.KeyTransmitter();
         if (state_ != State::Starting) {
             unkey();

@@ -79,6 +79,8 @@ public:
 signals:
     // A word for the main window's status line: a Play refused, an ID skipped.
     void notice(const QString& text);
+    // A keyed message is about to raise DTR: whoever else holds the transmitter lets it go first.
+    void keyingTransmitter();
 
 private:
     // Stopping: stopped by the operator, the playback not yet ended on its thread.

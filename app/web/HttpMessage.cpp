@@ -217,6 +217,7 @@ std::optional<Login> ReadLogin(const QByteArray& body) {
         if (shown.back().isHighSurrogate()) {
             shown.chop(1);
         }
+        shown = shown.trimmed();
     }
     return Login{passphrase.toString(), shown};
 }

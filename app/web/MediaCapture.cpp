@@ -58,8 +58,21 @@ MediaCapture::~MediaCapture() {
     worker_.join();
 }
 
+void MediaCapture::finish(std::function<void()> ended) {
+    ended_ = std::move(ended);
+    stop_ = true;
+}
+
+// Nothing more is told once the recording is to end.
 void MediaCapture::post(std::function<void()> report) {
-    QMetaObject::invokeMethod(this, std::move(report), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, report = std::move(report)] {
+            if (!stop_) {
+                report();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 // The stream is opened (again after a failure, every sound grace) and read chunk after chunk; no audio
@@ -127,4 +140,12 @@ void MediaCapture::record(const RowLayout& layout) {
             stream.reset();
         }
     }
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (ended_) {
+                ended_();
+            }
+        },
+        Qt::QueuedConnection);
 }

@@ -36,8 +36,12 @@ public:
     };
 
     MediaCapture(WaveIn& waveIn, const RowLayout& layout, Events events);
-    // Waits for the chunk in hand: half a second at most, when the sound server stalls.
+    // Waits for the chunk in hand: half a second at most, when the sound server stalls, or for the
+    // server's answer to an open. finish() first does not wait.
     ~MediaCapture() override;
+    // Ends the recording without waiting: nothing more is told, and `ended` runs once the worker is done,
+    // when the capture can go at once.
+    void finish(std::function<void()> ended);
     MediaCapture(const MediaCapture&) = delete;
     MediaCapture& operator=(const MediaCapture&) = delete;
 
@@ -47,6 +51,7 @@ private:
 
     WaveIn& waveIn_;
     Events events_;
+    std::function<void()> ended_;
     std::atomic<bool> stop_{false};
     std::thread worker_;
 };

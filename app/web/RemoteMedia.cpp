@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QSettings>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -80,9 +81,22 @@ void RemoteMedia::start() {
     }
 }
 
+// The recording ends beside the interface; its worker goes once it is done.
 void RemoteMedia::stop() {
     readFilters_.stop();
-    capture_.reset();
+    if (!capture_) {
+        return;
+    }
+    MediaCapture* ending = capture_.get();
+    ending_.push_back(std::move(capture_));
+    ending->finish([this, ending] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, ending] {
+                std::erase_if(ending_, [ending](const std::unique_ptr<MediaCapture>& capture) { return capture.get() == ending; });
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void RemoteMedia::tell(const QString& text) {
@@ -106,13 +120,17 @@ QByteArray RemoteMedia::scopeText() const {
                       {"passband", QJsonValue::Null},
                       {"pitch", QJsonValue::Null}};
     const std::optional<Frequency> receive = radio.receive();
-    if (const std::optional<AxisMapping> mapping = receive ? MappingFor(radio.mode, *receive, pitches) : std::nullopt) {
+    const std::optional<AxisMapping> mapping = receive ? MappingFor(radio.mode, *receive, pitches) : std::nullopt;
+    if (mapping) {
         scope["sense"] = mapping->sense;
         scope["reference"] = mapping->reference;
         scope["receive"] = static_cast<double>(mapping->receive);
     }
-    if (const std::optional<AudioSpan> passband = radio.filters ? Passband(radio.mode, *radio.filters, pitches) : std::nullopt) {
-        scope["passband"] = QJsonArray{passband->low, passband->high};
+    const std::optional<AudioSpan> passband = radio.filters ? Passband(radio.mode, *radio.filters, pitches) : std::nullopt;
+    if (mapping && passband) {
+        const double one = mapping->rfAt(passband->low);
+        const double other = mapping->rfAt(passband->high);
+        scope["passband"] = QJsonArray{std::round(std::min(one, other)), std::round(std::max(one, other))};
     }
     if (const std::optional<ModePlacement> placement = PlacementOf(radio.mode); placement && placement->tunable) {
         scope["pitch"] = pitches.of(placement->pitch);

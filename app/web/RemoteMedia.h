@@ -56,13 +56,16 @@ public:
 
     void setEvents(RemoteMediaEvents events) { events_ = std::move(events); }
 
-    // Starts recording with the Band Scope's analysis settings as they stand; again after stop().
+    // Starts recording with the Band Scope's analysis settings as they stand; again after stop(), which
+    // does not wait for the recording's worker: frames stop at once, the worker ends beside.
     void start();
     void stop();
     bool started() const { return capture_ != nullptr; }
 
-    // The `scope` message: the audio the rows cover (bins evenly from low to high, each bin's centre) and
-    // where it lies on the dial (rf = receive + sense x (audio - reference)), the passband and the pitch.
+    // The `scope` message: the audio the rows cover (bins evenly from low to high, each bin's centre),
+    // where it lies on the dial (dial = receive + sense x (audio - reference); the reference is the pitch
+    // in CW and FSK, 0 otherwise), the passband on the dial, and the pitch in the audio (none where a
+    // click tunes nothing).
     QByteArray scopeText() const;
 
     // Tunes the signal at `audio` Hz to the pitch, as the Band Scope's click does; `outcome` hears what
@@ -91,6 +94,7 @@ private:
     QSettings& settings_;
     RemoteMediaEvents events_;
     std::unique_ptr<MediaCapture> capture_;
+    std::vector<std::unique_ptr<MediaCapture>> ending_;  // stopped, their workers finishing
     std::unique_ptr<MicrophonePlayer> player_;
     std::vector<double> power_;  // the analyser's averaged power at the last row, for clicks
     WindowShape window_ = WindowShape::Hann;

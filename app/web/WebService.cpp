@@ -17,6 +17,10 @@
 #include <QTcpSocket>
 #include <QWebSocket>
 
+#include <unistd.h>
+
+#include <set>
+
 namespace {
 
 constexpr QByteArrayView kCookieName = "tavik_session";
@@ -115,6 +119,34 @@ std::variant<QSslConfiguration, QString> ServerTls(const WebServerOptions& optio
     tls.setProtocol(QSsl::TlsV1_2OrLater);
     return tls;
 }
+
+// The TLS server, taking no connection beyond those the service may have at once, its TLS handshakes
+// counted among them.
+class CappedSslServer : public QSslServer {
+public:
+    CappedSslServer(std::function<bool(int handshaking)> mayTake, QObject* parent)
+        : QSslServer(parent), mayTake_(std::move(mayTake)) {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        if (!mayTake_(static_cast<int>(shaking_.size()))) {
+            ::close(static_cast<int>(descriptor));
+            return;
+        }
+        QSslServer::incomingConnection(descriptor);
+        for (QSslSocket* socket : findChildren<QSslSocket*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (socket->socketDescriptor() == descriptor && shaking_.insert(socket).second) {
+                const auto done = [this, socket] { shaking_.erase(socket); };
+                connect(socket, &QSslSocket::encrypted, this, done);
+                connect(socket, &QObject::destroyed, this, done);
+            }
+        }
+    }
+
+private:
+    std::function<bool(int)> mayTake_;
+    std::set<QObject*> shaking_;  // sockets in their TLS handshake
+};
 
 }  // namespace
 
@@ -249,14 +281,17 @@ std::optional<QString> WebService::listen() {
         if (const QString* wrong = std::get_if<QString>(&tls)) {
             return *wrong;
         }
-        auto* server = new QSslServer(this);
+        auto* server = new CappedSslServer(
+            [this](int handshaking) { return connections() + handshaking < kMostConnections; }, this);
         server->setSslConfiguration(std::get<QSslConfiguration>(tls));
         server->setHandshakeTimeout(static_cast<int>(CurrentDurations().webRequestLimit.count()));
         server_ = server;
     } else {
         server_ = new QTcpServer(this);
     }
-    server_->setMaxPendingConnections(kMostConnections);
+    // Qt would hold back connections past its own count of those pending (TLS handshakes among them),
+    // leaving them to wait unanswered: the cap above closes them at once instead.
+    server_->setMaxPendingConnections(2 * kMostConnections);
     server_->setListenBacklogSize(kListenBacklog);
     connect(server_, &QTcpServer::pendingConnectionAvailable, this, &WebService::accept);
     if (server_->listen(options_.address.address, options_.address.port)) {
@@ -275,8 +310,7 @@ QString WebService::url() const {
 }
 
 int WebService::connections() const {
-    return static_cast<int>(findChildren<HttpConnection*>(QString(), Qt::FindDirectChildrenOnly).size() +
-                            clients_.size() + upgrading_.size());
+    return requests_ + static_cast<int>(clients_.size() + upgrading_.size());
 }
 
 double WebService::now() const {
@@ -290,7 +324,8 @@ void WebService::accept() {
             socket->deleteLater();
             continue;
         }
-        new HttpConnection(socket, *this, options_.tls);
+        ++requests_;
+        connect(new HttpConnection(socket, *this, options_.tls), &QObject::destroyed, this, [this] { --requests_; });
     }
 }
 
@@ -432,13 +467,14 @@ void WebService::upgrade(HttpConnection& connection, const http::Request& reques
         return;
     }
     const std::optional<QByteArray> token = sessionOf(request);
-    if (!token || !sameOrigin(request)) {
-        connection.respond(Api(403, token ? "Another site's page" : "Not logged in"));
+    const WebSessions::Session* session = token ? sessions_.find(*token, now()) : nullptr;
+    if (session == nullptr || !sameOrigin(request)) {
+        connection.respond(Api(403, session != nullptr ? "Another site's page" : "Not logged in"));
         return;
     }
     QTcpSocket* socket = connection.release();
     const QString key = PeerKey(socket->peerAddress(), socket->peerPort());
-    upgrading_[key] = {*token, sessions_.find(*token, now())->name, socket};
+    upgrading_[key] = {*token, session->name, socket};
     sessions_.socketOpened(*token);
     socket->setParent(this);
     // A handshake that fails leaves the socket to the service.

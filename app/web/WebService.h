@@ -89,6 +89,7 @@ private:
     LoginLimits limits_;
     QThreadPool checker_;  // one thread: the slow hash, one login at a time
     int checking_ = 0;
+    int requests_ = 0;  // connections with a request in hand
     quint64 hashGeneration_ = 0;
     std::map<quint64, Client> clients_;
     std::map<QString, Upgrading> upgrading_;  // by the peer's address and port

@@ -152,9 +152,11 @@ function xOfAudio(audio, width, scope) {
   return (scope.sense < 0 ? 1 - share : share) * width;
 }
 
-// The dial frequency an audio frequency is heard from.
+// The dial frequency an audio frequency is heard from: the receive frequency is heard at the reference
+// (the pitch in CW and FSK, 0 Hz otherwise).
 function dialOfAudio(audio, scope) {
-  return scope.receive === null || scope.receive === undefined ? null : scope.receive + scope.sense * audio;
+  return scope.receive === null || scope.receive === undefined
+      ? null : scope.receive + scope.sense * (audio - (scope.reference || 0));
 }
 
 // This computer's clock against the server's, from pings: the offset of the answer with the shortest
@@ -418,7 +420,8 @@ class Scope {
     context.fillRect(0, 0, width, height);
     const info = this.info;
     if (info && info.passband) {
-      const [a, b] = info.passband.map((dial) => xOfAudio((dial - info.receive) * info.sense, width, info));
+      const [a, b] = info.passband.map(
+          (dial) => xOfAudio((dial - info.receive) * info.sense + (info.reference || 0), width, info));
       context.fillStyle = "rgba(80, 140, 255, 0.22)";
       context.fillRect(Math.min(a, b), 0, Math.abs(b - a), height);
     }
@@ -545,11 +548,11 @@ class Station {
       if (answer.status === 204) {
         $("passphrase").value = "";
         this.connect();
-      } else if (answer.status === 429) {
-        const wait = answer.headers.get("Retry-After");
-        $("login-error").textContent = `Too many attempts: try again in ${wait || "a minute"}${wait ? " s" : ""}.`;
       } else {
-        let why = "The passphrase was not accepted.";
+        // The station's own words, else plain ones of the page's.
+        const wait = answer.headers.get("Retry-After");
+        let why = answer.status === 429 ? `Too many failed logins: try again in ${wait || 60} s`
+                                        : "The passphrase was not accepted.";
         try {
           why = (await answer.json()).error || why;
         } catch {

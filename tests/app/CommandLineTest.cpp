@@ -88,12 +88,34 @@ TEST(CommandLineTest, ShareNamesWhereTheServerListens) {
     EXPECT_EQ(ParseCommandLine({"tavik", "--share"}).action, Action::Fail);
 }
 
+// --web reads its address as --share does, on the remote station's own port when it names none.
+// --web-passphrase works in the folder chosen and ends; it runs nothing else, so it comes alone.
+TEST(CommandLineTest, WebNamesWhereTheRemoteStationListensAndWebPassphraseStandsAlone) {
+    EXPECT_EQ(ParseCommandLine({"tavik"}).web, std::nullopt);
+    EXPECT_EQ(ParseCommandLine({"tavik", "--web", "8080"}).web->text(), "127.0.0.1:8080");
+    EXPECT_EQ(ParseCommandLine({"tavik", "--web=0.0.0.0"}).web->text(), "0.0.0.0:8073");
+    EXPECT_EQ(ParseCommandLine({"tavik", "--web", "[::1]:8443"}).web->text(), "[::1]:8443");
+    EXPECT_EQ(ParseCommandLine({"tavik", "--web", "radio.local:80"}).text,
+              "tavik: --web: 'radio.local' is not an IP address\n"
+              "Try 'tavik --help' for more information.\n");
+
+    const CommandLine set = ParseCommandLine({"tavik", "--launcher", "--web-passphrase"});
+    EXPECT_EQ(set.action, Action::SetWebPassphrase);
+    EXPECT_TRUE(set.launcher);
+    EXPECT_EQ(set.exitStatus(), 0);
+    const CommandLine both = ParseCommandLine({"tavik", "--web-passphrase", "--web", "8080"});
+    EXPECT_EQ(both.action, Action::Fail);
+    EXPECT_EQ(both.text, "tavik: --web-passphrase sets the passphrase and exits; give it alone (with --folder or "
+                         "--launcher)\nTry 'tavik --help' for more information.\n");
+}
+
 // Each option on a line of its own, the descriptions in one column.
 TEST(CommandLineTest, TheHelpListsEveryOptionInOneColumn) {
     const QStringList lines = ParseCommandLine({"tavik", "--help"}).text.split('\n');
     qsizetype column = -1;
     for (const char* option : {"  -h, --help  ", "      --version  ", "      --folder=DIR  ",
-                               "      --launcher  ", "      --trace=FILE  ", "      --share=[ADDRESS:]PORT  "}) {
+                               "      --launcher  ", "      --trace=FILE  ", "      --share=[ADDRESS:]PORT  ",
+                               "      --web=[ADDRESS:]PORT  ", "      --web-passphrase  "}) {
         const auto line = std::find_if(lines.begin(), lines.end(),
                                        [option](const QString& text) { return text.startsWith(option); });
         ASSERT_NE(line, lines.end()) << option;

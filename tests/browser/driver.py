@@ -5,7 +5,8 @@ gets one JSON line on standard output: {"ok": true, ...} or {"ok": false, "error
 browser tests run it as a child process beside the real program.
 
   open URL [WIDTH HEIGHT] [insecure]   a new page (insecure: accept the station's own certificate)
-  login PASSPHRASE [NAME]              the login form; ok once the station has said hello, else its error
+  go URL                               the same browser (its cookies kept) on another address
+  login PASSPHRASE [NAME]              the login form; ok once the login is taken, else its error
   wait SECONDS EXPRESSION              until the page's JavaScript EXPRESSION is truthy; its value
   eval EXPRESSION                      the expression's value now
   wheel VFO PLACE up|down              one notch of the wheel over a digit (PLACE 0 is the hertz)
@@ -30,7 +31,6 @@ import shlex
 import signal
 import sys
 import time
-import traceback
 
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
@@ -96,12 +96,19 @@ class Driver:
             field.clear()
             field.send_keys(text)
         self.element("login-button").click()
-        outcome = self.wait_for(20, "TavikPage.station.me !== null ? {station: TavikPage.station.me}"
+        outcome = self.wait_for(20, "document.getElementById('login').hidden ? {in: true}"
                                     " : document.getElementById('login-error').textContent &&"
                                     " {error: document.getElementById('login-error').textContent}")
         if "error" in outcome:
             raise Failure(outcome["error"])
-        return {"you": outcome["station"]}
+        return {}
+
+    def go(self, url):
+        self.url = url
+        self.page().get(url)
+        self.wait_for(20, "window.TavikPage && (!document.getElementById('login').hidden"
+                          " || !document.getElementById('station').hidden)")
+        return {}
 
     def wait(self, seconds, *expression):
         return {"value": self.wait_for(seconds, " ".join(expression))}
@@ -195,7 +202,9 @@ class Driver:
 def main():
     driver = Driver()
     for line in sys.stdin:
-        words = shlex.split(line)
+        # A JavaScript expression is the rest of its line as it stands; other commands' words may be quoted.
+        head = line.split(None, 2 if line.startswith("wait ") else 1)
+        words = head if head and head[0] in ("eval", "wait") else shlex.split(line)
         if not words:
             continue
         command = getattr(driver, words[0], None) if not words[0].startswith("_") else None
@@ -206,8 +215,8 @@ def main():
         except Failure as failure:
             answer = {"ok": False, "error": str(failure)}
         except Exception as error:  # the browser's own failures, told to the test rather than ending here
-            answer = {"ok": False, "error": f"{type(error).__name__}: {error}",
-                      "trace": traceback.format_exc(limit=3)}
+            first = (str(error).strip().splitlines() or [""])[0]
+            answer = {"ok": False, "error": f"{type(error).__name__}: {first}"}
         print(json.dumps(answer), flush=True)
         if words[0] == "quit":
             return

@@ -197,6 +197,10 @@ class PureParts(unittest.TestCase):
                 if 0 <= x <= 600:
                     self.assertAlmostEqual(call("xOfAudio", audio, 600, scope), x)
         self.assertIsNone(call("dialOfAudio", 1000, dict(upper, receive=None)))
+        # In CW the dial is the frequency heard at the pitch.
+        cw = dict(upper, reference=700, receive=10110000)
+        self.assertEqual(call("dialOfAudio", 700, cw), 10110000)
+        self.assertEqual(call("dialOfAudio", 1500, cw), 10110800)
 
     def test_the_servers_clock_follows_the_quickest_answer(self):
         offsets = driver.execute_script("""

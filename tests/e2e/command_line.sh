@@ -34,6 +34,8 @@ as a spectrum and a waterfall.
       --launcher              work in $XDG_CONFIG_HOME/tavik (~/.config/tavik), made when missing
       --trace=FILE            write every exchange on the serial line to FILE, for a bug report
       --share=[ADDRESS:]PORT  share the radio as rigctld does: on PORT of 127.0.0.1, or on ADDRESS:PORT
+      --web=[ADDRESS:]PORT    open the remote station to browsers: on PORT of 127.0.0.1, or on ADDRESS:PORT
+      --web-passphrase        read the remote station's passphrase from standard input, keep its hash and exit
   -h, --help                  display this help and exit
       --version               output version information and exit
 

@@ -153,7 +153,7 @@ const std::map<QString, NumberedWindow> kNumberedWindows = {
     {"RXTX", {307, Menu::Radio, 6}},      {"SpecDisplay", {402, Menu::Spectrum, 1}},
     {"Spec3D", {403, Menu::Spectrum, 2}}, {"BandScope", {404, Menu::Spectrum, 3}}, {"MessRec", {502, Menu::Voice, 1}},
     {"Voicefrm", {503, Menu::Voice, 2}},  {"Mixer", {504, Menu::Voice, 3}},
-    {"Share", {309, Menu::Radio, 10}},
+    {"Share", {309, Menu::Radio, 10}},    {"Remote", {311, Menu::Radio, 11}},
 };
 
 TEST(ContextHelpTest, F1InEachNumberedWindowOpensItsTopic) {

@@ -30,7 +30,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Rule{"ARecordingLastsTenSecondsAtMost", &Durations::recordLimit, 10s},
                     Rule{"TheStationIdCountsMinutes", &Durations::idTick, 1min},
                     Rule{"AKeyedClientSilentForTenSecondsIsUnkeyed", &Durations::pttSilence, 10s},
-                    Rule{"SoundThatRunsTwoSecondsPastItsLengthHasStalled", &Durations::soundGrace, 2s}),
+                    Rule{"SoundThatRunsTwoSecondsPastItsLengthHasStalled", &Durations::soundGrace, 2s},
+                    Rule{"ARemoteClientSilentForTwoSecondsIsUnkeyed", &Durations::remoteSilence, 2s},
+                    Rule{"ARemoteClientTransmitsThreeMinutesAtMost", &Durations::transmitTimeout, 3min}),
     [](const testing::TestParamInfo<Rule>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -96,6 +96,22 @@ TEST(RadioRequestTest, TheMeterWindowClosedDropsAPendingRead) {
     EXPECT_FALSE(state.pending.MeterReadRequest);
 }
 
+// The remote clients and the window show a panel side by side: it is read until neither shows it, in
+// whichever order they let it go.
+TEST(RadioRequestTest, APanelIsReadWhileTheWindowOrTheRemoteClientsShowIt) {
+    for (const Viewer first : {Viewer::Window, Viewer::Remote}) {
+        const Viewer second = first == Viewer::Window ? Viewer::Remote : Viewer::Window;
+        RadioState state;
+        Merge(state, PanelShown{Panel::VfoA, true, Viewer::Window});
+        Merge(state, PanelShown{Panel::VfoA, true, Viewer::Remote});
+        Merge(state, PanelShown{Panel::VfoA, false, first});
+        EXPECT_TRUE(state.VfoAShown);
+        Merge(state, PanelShown{Panel::VfoA, false, second});
+        EXPECT_FALSE(state.VfoAShown);
+        EXPECT_FALSE(state.VfoBShown);
+    }
+}
+
 // The exchanges of their own leave the pending requests alone; every request has words of its own.
 TEST(RadioRequestTest, ExchangesAreNotMergedAndEveryRequestIsPrintable) {
     const RadioRequest exchanges[] = {ShiftVfo{cat::Vfo::B, -1500},

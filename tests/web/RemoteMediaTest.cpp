@@ -14,6 +14,7 @@
 #include "web/RemoteMedia.h"
 
 #include <gtest/gtest.h>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
@@ -155,12 +156,21 @@ TEST(RemoteMediaTest, AToneInTheSinkIsTheToneInTheAudioAndTheRows) {
     }
     EXPECT_TRUE(rig.told.isEmpty()) << rig.told.join('\n').toStdString();
     EXPECT_FALSE(rig.panels.program().audioBusy.isSet()) << "the program's own sound users are not held up";
+
+    // Stopped, nothing more comes, though chunks were on their way; started again, it records again.
+    rig.media->stop();
+    const std::size_t stoppedAt = rig.audio.size();
+    ProgramRig::runEvents(200);
+    EXPECT_EQ(rig.audio.size(), stoppedAt);
+    rig.media->start();
+    EXPECT_GE(rig.more(MediaKind::Audio, 5).size(), 5u);
 }
 
 // The rows' scale follows the radio as the Band Scope's does: USB places the dial at 0 Hz rising, LSB
-// falling, CW at the pitch.
+// falling, CW at the pitch; the passband goes with it.
 TEST(RemoteMediaTest, TheScopeMessageSaysWhereTheRowsLieOnTheDial) {
     MediaRig rig;
+    rig.media->start();  // which reads the filters
     const struct {
         const char* name;
         std::function<void(radiosim::RadioModel&)> radio;
@@ -181,6 +191,12 @@ TEST(RemoteMediaTest, TheScopeMessageSaysWhereTheRowsLieOnTheDial) {
         EXPECT_EQ(scope["reference"].toDouble(), c.reference) << c.name;
         EXPECT_EQ(scope["receive"].toDouble(), c.receive) << c.name;
         EXPECT_EQ(scope["pitch"].toDouble(), 700) << c.name;
+        // The passband on the dial, where the mode puts the filters' audio: within the rows.
+        ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.scope()["passband"].isArray(); })) << c.name;
+        for (const QJsonValue edge : rig.scope()["passband"].toArray()) {
+            const double audio = (edge.toDouble() - c.receive) * c.sense + c.reference;
+            EXPECT_TRUE(audio >= 0 && audio <= 6000) << c.name << ": " << audio;
+        }
     }
     const int changes = rig.scopeChanges;
     rig.panels.sim().update([](radiosim::RadioModel& r) { r.mode = 5; });

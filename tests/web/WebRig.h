@@ -135,45 +135,61 @@ public:
     QByteArray host() const { return "127.0.0.1:" + QByteArray::number(port()); }
     QByteArray origin() const { return (tls_ ? "https://" : "http://") + host(); }
 
-    // A connection to the server, TLS when it speaks it (its certificate taken as it is).
-    std::unique_ptr<QTcpSocket> connection() const {
-        if (!tls_) {
-            auto socket = std::make_unique<QTcpSocket>();
+    // A connection to the server from `from` (another loopback address is another client's), TLS when
+    // it speaks it (its certificate taken as it is).
+    std::unique_ptr<QTcpSocket> connection(const QHostAddress& from = QHostAddress(QHostAddress::LocalHost)) const {
+        std::unique_ptr<QTcpSocket> socket;
+        if (tls_) {
+            auto tls = std::make_unique<QSslSocket>();
+            tls->setPeerVerifyMode(QSslSocket::VerifyNone);
+            tls->bind(from);
+            tls->connectToHostEncrypted(QStringLiteral("127.0.0.1"), port());
+            socket = std::move(tls);
+        } else {
+            socket = std::make_unique<QTcpSocket>();
+            socket->bind(from);
             socket->connectToHost(QHostAddress::LocalHost, port());
-            return socket;
         }
-        auto socket = std::make_unique<QSslSocket>();
-        socket->setPeerVerifyMode(QSslSocket::VerifyNone);
-        socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), port());
         return socket;
     }
 
-    HttpReply request(const QByteArray& raw) const {
-        const std::unique_ptr<QTcpSocket> socket = connection();
+    HttpReply request(const QByteArray& raw, const QHostAddress& from = QHostAddress(QHostAddress::LocalHost)) const {
+        const std::unique_ptr<QTcpSocket> socket = connection(from);
         return ReadReply(Exchange(*socket, raw));
+    }
+    static QByteArray loginBody(const QByteArray& passphrase, const QByteArray& name = "garden") {
+        return R"({"passphrase":")" + passphrase + R"(","name":")" + name + R"("})";
+    }
+    QByteArray postText(const QByteArray& path, const QByteArray& body, const QByteArray& headers = {}) const {
+        return "POST " + path + " HTTP/1.1\r\nHost: " + host() +
+               "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+               "\r\n" + headers + "\r\n" + body;
     }
     HttpReply get(const QByteArray& path, const QByteArray& headers = {}) const {
         return request("GET " + path + " HTTP/1.1\r\nHost: " + host() + "\r\n" + headers + "\r\n");
     }
     HttpReply post(const QByteArray& path, const QByteArray& body, const QByteArray& headers = {}) const {
-        return request("POST " + path + " HTTP/1.1\r\nHost: " + host() +
-                       "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
-                       "\r\n" + headers + "\r\n" + body);
+        return request(postText(path, body, headers));
     }
-    HttpReply login(const QByteArray& passphrase, const QByteArray& name = "garden") const {
-        return post("/login", R"({"passphrase":")" + passphrase + R"(","name":")" + name + R"("})");
+    HttpReply login(const QByteArray& passphrase, const QHostAddress& from = QHostAddress(QHostAddress::LocalHost)) const {
+        return request(postText("/login", loginBody(passphrase)), from);
     }
     // The Cookie header of a fresh session.
     QByteArray session(const QByteArray& name = "garden") const {
-        const HttpReply reply = login(kPassphrase, name);
+        const HttpReply reply = request(postText("/login", loginBody(kPassphrase, name)));
         EXPECT_EQ(reply.status, 204);
         const QByteArray cookie = reply.header("set-cookie");
         return "Cookie: " + cookie.left(cookie.indexOf(';')) + "\r\n";
     }
 
     // A WebSocket to /ws with these headers; connected, or refused, once the function returns.
-    std::unique_ptr<QWebSocket> openSocket(const QByteArray& cookie, const QByteArray& origin) const {
+    // `prepare` runs before it opens, so nothing the server sends at once is missed.
+    std::unique_ptr<QWebSocket> openSocket(const QByteArray& cookie, const QByteArray& origin,
+                                           const std::function<void(QWebSocket&)>& prepare = {}) const {
         auto socket = std::make_unique<QWebSocket>(QString::fromLatin1(origin));
+        if (prepare) {
+            prepare(*socket);
+        }
         if (tls_) {
             QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
             tls.setPeerVerifyMode(QSslSocket::VerifyNone);

@@ -3,6 +3,8 @@
 // else, the login and its session cookie, and the clients' WebSockets both ways.
 #include "WebRig.h"
 
+#include <thread>
+
 using namespace webtest;
 
 namespace {
@@ -150,6 +152,18 @@ TEST(WebServerTest, TheWebSocketCarriesMessagesBothWays) {
     ASSERT_TRUE(WaitFor([&] { return texts.size() == 1 && frames.size() == 1; }));
     EXPECT_EQ(texts.front(), QString::fromUtf8(R"({"t":"hello","name":"Grüße"})"));
     EXPECT_EQ(frames.front(), QByteArray("\x01\x00\x03\x00", 4) + QByteArray(300, 'x'));
+
+    // Frames from another thread (the media's worker) arrive whole and in order.
+    std::thread worker([&rig, id = client.id] {
+        for (int i = 0; i < 100; ++i) {
+            rig.server.sendMedia(id, QByteArray::number(i));
+        }
+    });
+    worker.join();
+    ASSERT_TRUE(WaitFor([&] { return frames.size() == 101; }));
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(frames[static_cast<std::size_t>(i) + 1], QByteArray::number(i));
+    }
 
     socket->sendTextMessage(R"({"t":"ping","c":1})");
     socket->sendBinaryMessage(QByteArray("\x03\x00\x01\x00", 4));

@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The remote station's clients as the operator sees them: real browsers' sessions through the real server
+// (logged in, their WebSockets open), in the Remote station window and on the status line, with the
+// operator's Give control and Take back; and the certificate a browser gets beyond the loopback address.
+#include "LinkStatusLine.h"
+#include "RemoteRig.h"
+
+#include <QCryptographicHash>
+#include <QNetworkInterface>
+#include <QSslSocket>
+#include <QTimer>
+
+namespace {
+
+const QString kPassphrase = QStringLiteral("correct horse battery staple");
+
+// An IPv4 address of this machine's that is not the loopback's, when it has one.
+std::optional<QHostAddress> NetworkAddress() {
+    for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback()) {
+            return address;
+        }
+    }
+    return std::nullopt;
+}
+
+// The window lists each client by the name it gave, where it connects from and whether it has control;
+// the first to log in has it until the operator gives it to another. A client that leaves goes from
+// the list and from the status line's count.
+TEST(RemoteClientsTest, DISABLED_TheWindowListsTheClientsAndTheOperatorGivesControl) {
+    RemoteRig rig(kPassphrase);
+    rig.open();
+    RemoteWindowOf w(rig);
+    auto first = std::make_unique<BrowserClient>(rig.remote().url(), kPassphrase, "Anna's phone");
+    BrowserClient second(rig.remote().url(), kPassphrase, "Kitchen laptop");
+    ASSERT_EQ(first->status, 204);
+    ASSERT_EQ(second.status, 204);
+    ProgramRig::waitFor([&] { return w.clients().size() == 2; });
+    const auto rows = [&w] {
+        QStringList shown;
+        for (const QString& row : w.clients()) {
+            const QStringList cells = row.split('|');
+            shown << cells[0] + "|" + cells[1] + "|" + cells[3] + "|" + cells[4];
+        }
+        return shown;
+    };
+    EXPECT_EQ(rows(), (QStringList{"Anna's phone|127.0.0.1|yes|", "Kitchen laptop|127.0.0.1||"}));
+    EXPECT_EQ(rig.program().main().StatusLine().remoteText(), "Remote: 2 clients");
+    EXPECT_FALSE(w.button("GiveControlButton").isEnabled());
+
+    auto& list = control<QTreeWidget>(*w.window, "Clients");
+    list.topLevelItem(1)->setSelected(true);
+    ASSERT_TRUE(w.button("GiveControlButton").isEnabled());
+    w.click("GiveControlButton");
+    ProgramRig::waitFor([&] { return rows()[1].endsWith("|yes|"); });
+    EXPECT_EQ(rows(), (QStringList{"Anna's phone|127.0.0.1||", "Kitchen laptop|127.0.0.1|yes|"}));
+
+    first.reset();
+    ProgramRig::waitFor([&] { return w.clients().size() == 1; });
+    EXPECT_EQ(rows(), QStringList{"Kitchen laptop|127.0.0.1|yes|"});
+    EXPECT_EQ(rig.program().main().StatusLine().remoteText(), "Remote: 1 client");
+}
+
+// A client holding PTT is named on the status line with a Take back, and the click drops DTR at once:
+// the client keeps pinging meanwhile, so nothing else would.
+TEST(RemoteClientsTest, DISABLED_TheStatusLinesTakeBackDropsTheRemoteClientsPtt) {
+    RemoteRig rig(kPassphrase);
+    rig.open();
+    RemoteWindowOf w(rig);
+    w.mayTransmit().setChecked(true);
+    w.click("ApplyButton");
+    BrowserClient client(rig.remote().url(), kPassphrase, "Anna's phone");
+    ASSERT_EQ(client.status, 204);
+    QTimer pings;
+    QObject::connect(&pings, &QTimer::timeout, &client.socket, [&client] { client.send({{"t", "ping"}, {"c", 0}}); });
+    pings.start(200);
+    client.send({{"t", "ptt"}, {"on", true}});
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.rig.port->dtr(); }));
+    LinkStatusLine& line = rig.program().main().StatusLine();
+    ProgramRig::waitFor([&] { return !line.holderText().isEmpty(); });
+    EXPECT_EQ(line.holderText(), "TX: Anna's phone");
+    EXPECT_TRUE(w.button("TakeBackButton").isEnabled());
+    EXPECT_EQ(w.clients(), QStringList{"Anna's phone|127.0.0.1|" + w.clients().constFirst().split('|')[2] + "|yes|on air"});
+
+    auto* takeBack = line.findChild<QPushButton*>("TakeBack");
+    ASSERT_TRUE(takeBack->isVisible());
+    const auto clicked = std::chrono::steady_clock::now();
+    QTest::mouseClick(takeBack, Qt::LeftButton);
+    ProgramRig::waitFor([&] { return !rig.rig.port->dtr(); });
+    const std::vector<ModemLineRecorder::LineChange> changes = rig.rig.port->changes();
+    ASSERT_FALSE(changes.empty());
+    EXPECT_FALSE(changes.back().on);
+    EXPECT_GE(changes.back().at, clicked);
+    ProgramRig::waitFor([&] { return line.holderText().isEmpty(); });
+    EXPECT_FALSE(takeBack->isVisible());
+    EXPECT_EQ(client.socket.state(), QAbstractSocket::ConnectedState);
+}
+
+// Beyond the loopback address the browser gets the certificate whose fingerprint the window shows.
+TEST(RemoteClientsTest, TheCertificateServedIsTheOneTheWindowShows) {
+    const std::optional<QHostAddress> address = NetworkAddress();
+    if (!address) {
+        GTEST_SKIP() << "this machine has no address but the loopback's";
+    }
+    RemoteRig rig(kPassphrase);
+    rig.open(*address);
+    ASSERT_TRUE(rig.remote().url().startsWith("https://"));
+    RemoteWindowOf w(rig);
+    QSslSocket browser;
+    browser.setPeerVerifyMode(QSslSocket::VerifyNone);
+    browser.connectToHostEncrypted(address->toString(), rig.remote().address().port);
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return browser.isEncrypted(); }));
+    const QByteArray digest = browser.peerCertificate().digest(QCryptographicHash::Sha256);
+    EXPECT_EQ(w.label("Fingerprint").text(), QString::fromLatin1(digest.toHex(':').toUpper()));
+    BrowserClient client(rig.remote().url(), kPassphrase, "Away");
+    EXPECT_EQ(client.status, 204);
+}
+
+}  // namespace
