@@ -35,6 +35,7 @@
 #include "web/WebPassphrase.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -53,6 +54,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -271,9 +274,12 @@ ClickTimes Clicks(int baud, int clicks) {
 
 // ---- 2. tone on to tone heard ----
 
+// Each from the tone's first samples written to the sink, in ms.
 struct ToneTimes {
-    std::vector<double> heard;    // the tone's first samples in the sink to the analyser hearing it
-    std::vector<double> arrived;  // the same to the audio frame carrying them arriving in the page
+    std::vector<double> captured;  // the capture time the first loud audio frame carries (the server's stamp)
+    std::vector<double> decoded;   // that frame out of the page's decoder
+    std::vector<double> heard;     // the page's analyser hearing 1000 Hz
+    std::vector<double> shown;     // the delay the page itself shows then (capture to playing, by its pings)
     std::pair<double, double> clock;
 };
 
@@ -296,7 +302,8 @@ ToneTimes Tones(int tones) {
             std::fprintf(stderr, "the page did not fall quiet between tones\n");
         }
         ProgramRig::runEvents(300 + (tone * 37) % 200);
-        page.eval(QStringLiteral("(TavikPage.station.probe.heard = null, TavikPage.station.probe.armed = true)"));
+        page.eval(QStringLiteral("(TavikPage.station.probe.heard = null, TavikPage.station.probe.loud = null,"
+                                 " TavikPage.station.probe.armed = true)"));
         const TonePlayer player(1000, 48000, 8000, 8000);
         const double on = SystemMs();
         const QJsonValue heard = page.waitFor(QStringLiteral("TavikPage.station.probe.heard"), 10);
@@ -305,14 +312,12 @@ ToneTimes Tones(int tones) {
             continue;
         }
         times.heard.push_back(heard.toDouble() - offset - on);
-        // The first frame whose 20 ms reach past the tone's start.
-        for (const QJsonValue& frame : page.eval(QStringLiteral("TavikPage.station.probe.frames")).toArray()) {
-            const double captured = frame.toArray().at(0).toDouble();
-            if (captured + 20 > on) {
-                times.arrived.push_back(frame.toArray().at(1).toDouble() - offset - on);
-                break;
-            }
+        const QJsonArray loud = page.eval(QStringLiteral("TavikPage.station.probe.loud")).toArray();
+        if (!loud.isEmpty()) {
+            times.captured.push_back(loud.at(0).toDouble() - on);
+            times.decoded.push_back(loud.at(1).toDouble() - offset - on);
         }
+        times.shown.push_back(page.eval(QStringLiteral("TavikPage.station.player.lastDelayMs")).toDouble());
     }
     return times;
 }
@@ -343,11 +348,34 @@ std::map<int, double> SocketBytes(quint16 port) {
     return bytes;
 }
 
+// Each thread's CPU seconds so far, by its name (threads of one name summed).
+std::map<std::string, double> ThreadSeconds() {
+    std::map<std::string, double> seconds;
+    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+        if (!file.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QByteArray stat = file.readAll();
+        const qsizetype open = stat.indexOf('(');
+        const qsizetype close = stat.lastIndexOf(')');
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (open < 0 || close < 0 || fields.size() < 13) {
+            continue;
+        }
+        // After the name: state is the first field, utime the 12th, stime the 13th.
+        seconds[stat.mid(open + 1, close - open - 1).toStdString()] += (fields[11].toDouble() + fields[12].toDouble()) / tick;
+    }
+    return seconds;
+}
+
 struct Window {
     double seconds = 0;
     double cpu = 0;                // share of a core
     std::vector<double> sent;      // bytes / s each client's socket was sent, busiest first
     std::vector<QJsonObject> got;  // each page's counts over the window
+    std::map<std::string, double> threads;  // each thread's share of a core, by name
     long rssBefore = 0, rssAfter = 0;
 };
 
@@ -359,12 +387,17 @@ Window Measure(Station& station, std::vector<std::unique_ptr<Page>>& pages, doub
     Window window;
     window.rssBefore = StatusField("VmRSS");
     const std::map<int, double> before = SocketBytes(station.port);
+    const std::map<std::string, double> threads = ThreadSeconds();
     const double cpu = CpuSeconds();
     QElapsedTimer wall;
     wall.start();
     RunFor(seconds);
     window.seconds = wall.elapsed() / 1000.0;
     window.cpu = (CpuSeconds() - cpu) / window.seconds;
+    for (const auto& [name, seconds] : ThreadSeconds()) {
+        const auto was = threads.find(name);
+        window.threads[name] = (seconds - (was == threads.end() ? 0 : was->second)) / window.seconds;
+    }
     const std::map<int, double> after = SocketBytes(station.port);
     window.rssAfter = StatusField("VmRSS");
     for (const auto& [client, bytes] : after) {
@@ -401,11 +434,14 @@ void Report(const ClickTimes& unpaced, const ClickTimes& paced, const ToneTimes&
     std::printf("   (the page's clock against this process's: %+.2f ms, read within +-%.2f ms; goal < 50 ms)\n\n",
                 unpaced.clock.first, unpaced.clock.second);
 
-    std::printf("2. a 1000 Hz tone's first samples in the sink to ...             median ms   worst ms   tones\n");
-    std::printf("   %-62s %9.0f %10.0f %7zu\n", "the audio frame carrying them arriving in the page", Median(tones.arrived),
-                Largest(tones.arrived), tones.arrived.size());
-    std::printf("   %-62s %9.0f %10.0f %7zu\n", "the page's analyser hearing 1000 Hz rise above -60 dB", Median(tones.heard),
-                Largest(tones.heard), tones.heard.size());
+    std::printf("2. a 1000 Hz tone's first samples written to the sink to ...     median ms   worst ms   tones\n");
+    auto tone = [](const char* what, const std::vector<double>& ms) {
+        std::printf("   %-62s %9.0f %10.0f %7zu\n", what, Median(ms), Largest(ms), ms.size());
+    };
+    tone("the capture time its first loud audio frame carries", tones.captured);
+    tone("that frame out of the page's decoder", tones.decoded);
+    tone("the page's analyser hearing 1000 Hz rise above -60 dB", tones.heard);
+    tone("(the delay the page showed then: capture to playing)", tones.shown);
     std::printf("   (the page's clock against this process's: %+.2f ms, read within +-%.2f ms; goal < 300 ms)\n\n",
                 tones.clock.first, tones.clock.second);
 
@@ -420,8 +456,14 @@ void Report(const ClickTimes& unpaced, const ClickTimes& paced, const ToneTimes&
                     rate, rate * 8 / 1000);
     }
     std::printf("   %-62s %9.0f %10.1f\n", "the page's count: all", total, total * 8 / 1000);
-    std::printf("   (%.1f audio frames and %.1f rows a second; goal < 100 kbit/s)\n\n", PageRate(one, 0, "audioFrames"),
+    std::printf("   (%.1f audio frames and %.1f rows a second; goal < 100 kbit/s)\n", PageRate(one, 0, "audioFrames"),
                 PageRate(one, 0, "rowFrames"));
+    std::printf("   the text by message, bytes / s:");
+    const QJsonObject types = one.got[0].value("types").toObject();
+    for (auto type = types.begin(); type != types.end(); ++type) {
+        std::printf(" %s %.0f", qPrintable(type.key()), type.value().toDouble() / one.seconds);
+    }
+    std::printf("\n\n");
 
     std::printf("4. the program's CPU, share of a core                             all       per client\n");
     std::printf("   %-62s %8.2f%%\n", "no client (the station listening, the media stopped)", 100 * none.cpu);
@@ -430,14 +472,27 @@ void Report(const ClickTimes& unpaced, const ClickTimes& paced, const ToneTimes&
                 100 * (ten.cpu - none.cpu) / clients);
     std::printf("   %-62s %19.2f%%\n", "each client past the first (the media's own cost aside)",
                 100 * (ten.cpu - one.cpu) / std::max(1, clients - 1));
-    std::printf("   (goal < 3 %% a client)\n\n");
+    std::printf("   (goal < 3 %% a client)\n");
+    std::printf("   by thread, share of a core with none, one and %d clients:\n", clients);
+    for (const auto& [name, share] : ten.threads) {
+        const auto of = [&](const Window& window) {
+            const auto found = window.threads.find(name);
+            return found == window.threads.end() ? 0.0 : found->second;
+        };
+        if (of(none) + of(one) + share >= 0.0005) {
+            std::printf("     %-24s %7.2f%% %7.2f%% %7.2f%%\n", name.c_str(), 100 * of(none), 100 * of(one), 100 * share);
+        }
+    }
+    std::printf("\n");
 
-    std::printf("5. %d clients at once for %.0f s    audio frames   rows   worst audio gap ms   socket kbit/s\n", clients,
-                ten.seconds);
+    std::printf("5. %d clients at once for %.0f s    audio frames   rows   worst audio gap ms   page's kbit/s (text)\n",
+                clients, ten.seconds);
     for (std::size_t page = 0; page < ten.got.size(); ++page) {
         const QJsonObject& got = ten.got[page];
-        std::printf("   client %-2zu %30.0f %6.0f %20.0f %15s\n", page + 1, got.value("audioFrames").toDouble(),
-                    got.value("rowFrames").toDouble(), got.value("worstGap").toDouble(), "");
+        const double bytes = got.value("audio").toDouble() + got.value("rows").toDouble() + got.value("text").toDouble();
+        std::printf("   client %-2zu %30.0f %6.0f %20.0f %15.1f (%.1f)\n", page + 1, got.value("audioFrames").toDouble(),
+                    got.value("rowFrames").toDouble(), got.value("worstGap").toDouble(), bytes * 8 / 1000 / ten.seconds,
+                    got.value("text").toDouble() * 8 / 1000 / ten.seconds);
     }
     std::printf("   each socket's kbit/s, busiest first:");
     for (const double rate : ten.sent) {

@@ -1,12 +1,11 @@
 /* SPDX-License-Identifier: GPL-3.0-or-later */
-/* What the remote station's bench watches inside the page, added once the page is logged in:
-   TavikPage.station.probe counts what arrives on the socket
-   and stamps the clicks' messages as they go to it (payload bytes by kind, audio frames and
-   the gaps between them, the capture time each audio frame carries beside its arrival), stamps the
-   page's own input events (wheel, click) as the browser made them, and, once it listens and is armed, the
-   moment the page's audio analyser hears its 1000 Hz bin rise. Times are performance.timeOrigin +
-   performance.now(): ms since the epoch on this machine's clock.
-   The bench sends it as one line, so it has no line comments. */
+/* What the remote station's bench watches inside the page, added once the page is logged in, as
+   TavikPage.station.probe: what arrives on the socket (payload bytes by kind and the text's by message,
+   audio frames and the gaps between them); the page's own input events (wheel, click) as the browser
+   stamped them, and the clicks' messages as they go to the socket; and, once it listens and is armed,
+   the first loud audio out of the decoder and the moment the page's audio analyser hears its 1000 Hz
+   bin rise. Times are performance.timeOrigin + performance.now(): ms since the epoch on this machine's
+   clock. The bench sends it as one line, so it has no line comments. */
 (() => {
   const station = TavikPage.station;
   if (station.probe) {
@@ -15,15 +14,17 @@
   const now = () => performance.timeOrigin + performance.now();
   const probe = {
     text: 0, audio: 0, rows: 0, audioFrames: 0, rowFrames: 0, lastAudio: null, worstGap: 0,
-    frames: [], events: [], sends: [], states: [], armed: false, heard: null, level: null, listening: null,
+    types: {}, events: [], sends: [], states: [], armed: false, heard: null, loud: null, level: null,
+    listening: null,
     reset() {
       this.text = this.audio = this.rows = this.audioFrames = this.rowFrames = 0;
+      this.types = {};
       this.lastAudio = null;
       this.worstGap = 0;
     },
     counts() {
       return { text: this.text, audio: this.audio, rows: this.rows, audioFrames: this.audioFrames,
-               rowFrames: this.rowFrames, worstGap: this.worstGap, at: now() };
+               rowFrames: this.rowFrames, worstGap: this.worstGap, types: this.types, at: now() };
     },
     /* The analyser's level at 1000 Hz, in dB. */
     tone() {
@@ -49,17 +50,15 @@
           probe.worstGap = Math.max(probe.worstGap, at - probe.lastAudio);
         }
         probe.lastAudio = at;
-        probe.frames.push([new DataView(data).getFloat64(4, true), at]);
-        if (probe.frames.length > 400) {
-          probe.frames.shift();
-        }
       } else if (kind === 2) {
         probe.rows += data.byteLength;
         probe.rowFrames += 1;
       }
     } else {
-      probe.text += new TextEncoder().encode(data).length;
+      const bytes = new TextEncoder().encode(data).length;
+      probe.text += bytes;
       const message = JSON.parse(data);
+      probe.types[message.t] = (probe.types[message.t] || 0) + bytes;
       if (message.t === "state") {
         probe.states.push([at, message.vfoA]);
         if (probe.states.length > 50) {
@@ -68,6 +67,18 @@
       }
     }
     received(data);
+  };
+  /* While armed, the first decoded audio that is loud: its capture time and when the decoder gave it. */
+  const play = station.player.play.bind(station.player);
+  station.player.play = (data) => {
+    if (probe.armed && probe.loud === null) {
+      const samples = new Float32Array(data.numberOfFrames);
+      data.copyTo(samples, { planeIndex: 0, format: "f32-planar" });
+      if (samples.some((value) => Math.abs(value) > 0.1)) {
+        probe.loud = [data.timestamp / 1000, now()];
+      }
+    }
+    play(data);
   };
   /* What the page sends for a click, as it goes to the socket. */
   const send = station.send.bind(station);
