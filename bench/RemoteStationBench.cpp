@@ -458,11 +458,16 @@ void Report(const ClickTimes& unpaced, const ClickTimes& paced, const ToneTimes&
     std::printf("   %-62s %9.0f %10.1f\n", "the page's count: all", total, total * 8 / 1000);
     std::printf("   (%.1f audio frames and %.1f rows a second; goal < 100 kbit/s)\n", PageRate(one, 0, "audioFrames"),
                 PageRate(one, 0, "rowFrames"));
-    std::printf("   the text by message, bytes / s:");
+    std::printf("   the text by message, bytes / s (messages / s):");
     const QJsonObject types = one.got[0].value("types").toObject();
     for (auto type = types.begin(); type != types.end(); ++type) {
-        std::printf(" %s %.0f", qPrintable(type.key()), type.value().toDouble() / one.seconds);
+        const QJsonObject counts = type.value().toObject();
+        std::printf(" %s %.0f (%.1f)", qPrintable(type.key()), counts.value("bytes").toDouble() / one.seconds,
+                    counts.value("count").toDouble() / one.seconds);
     }
+    const QJsonObject states = types.value("state").toObject();
+    std::printf("\n   states the same as the one before: %.0f of %.0f", states.value("unchanged").toDouble(),
+                states.value("count").toDouble());
     std::printf("\n\n");
 
     std::printf("4. the program's CPU, share of a core                             all       per client\n");

@@ -1,11 +1,12 @@
 /* SPDX-License-Identifier: GPL-3.0-or-later */
 /* What the remote station's bench watches inside the page, added once the page is logged in, as
-   TavikPage.station.probe: what arrives on the socket (payload bytes by kind and the text's by message,
-   audio frames and the gaps between them); the page's own input events (wheel, click) as the browser
-   stamped them, and the clicks' messages as they go to the socket; and, once it listens and is armed,
-   the first loud audio out of the decoder and the moment the page's audio analyser hears its 1000 Hz
-   bin rise. Times are performance.timeOrigin + performance.now(): ms since the epoch on this machine's
-   clock. The bench sends it as one line, so it has no line comments. */
+   TavikPage.station.probe: what arrives on the socket (payload bytes by kind, the text's by message and
+   how many states came the same as the one before, audio frames and the gaps between them); the page's
+   own input events (wheel, click) as the browser stamped them, and the clicks' messages as they go to
+   the socket; and, once it listens and is armed, the first loud audio out of the decoder and the moment
+   the page's audio analyser hears its 1000 Hz bin rise. Times are performance.timeOrigin +
+   performance.now(): ms since the epoch on this machine's clock. The bench sends it as one line, so it
+   has no line comments. */
 (() => {
   const station = TavikPage.station;
   if (station.probe) {
@@ -58,8 +59,12 @@
       const bytes = new TextEncoder().encode(data).length;
       probe.text += bytes;
       const message = JSON.parse(data);
-      probe.types[message.t] = (probe.types[message.t] || 0) + bytes;
+      const type = probe.types[message.t] || (probe.types[message.t] = { bytes: 0, count: 0 });
+      type.bytes += bytes;
+      type.count += 1;
       if (message.t === "state") {
+        type.unchanged = (type.unchanged || 0) + (data === probe.lastState ? 1 : 0);
+        probe.lastState = data;
         probe.states.push([at, message.vfoA]);
         if (probe.states.length > 50) {
           probe.states.shift();
