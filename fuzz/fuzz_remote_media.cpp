@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A remote client's binary frame as the station takes a microphone frame: no bytes crash the reader or
-// the decoder, a frame taken keeps to the limits and writes back as it came, and a packet decodes to at
-// most 120 ms of audio or to nothing.
+// A remote client's microphone frame as it reaches the radio's audio input: read as the station reads
+// it, then decoded as the microphone's player decodes it, one decoder for the run as for a client's
+// stream of packets. No bytes crash the decoder, and a packet decodes to at most 120 ms of audio or to
+// nothing.
 #include "Check.h"
 #include "web/OpusVoice.h"
-#include "web/RemoteFrames.h"
+#include "web/RemoteProtocol.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,17 +13,11 @@
 using fuzzcheck::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // One decoder for the run, as a client's stream of packets goes through one.
     static OpusVoiceDecoder decoder;
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const std::optional<MediaFrame> frame = ReadMicrophoneFrame(bytes);
-    if (!frame) {
-        return 0;
+    const auto frame = remote::ReadMicrophoneFrame(bytes);
+    if (const auto* microphone = std::get_if<remote::MicrophoneFrame>(&frame)) {
+        Check(decoder.decode(microphone->packet).size() <= static_cast<std::size_t>(remote::kMostSamples));
     }
-    Check(frame->kind == MediaKind::Microphone);
-    Check(frame->count >= 1 && frame->count <= kLongestPacketSamples);
-    Check(!frame->payload.isEmpty() && frame->payload.size() <= kLargestMicrophonePacket);
-    Check(WriteMediaFrame(*frame) == bytes || frame->ms != frame->ms);  // NaN stamps compare unequal
-    Check(decoder.decode(frame->payload).size() <= static_cast<std::size_t>(kLongestPacketSamples));
     return 0;
 }

@@ -15,13 +15,6 @@ constexpr qint64 kReadChunk = 4096;
 // a burst of clients beyond the usual 50 would otherwise wait a second or more to connect again.
 constexpr int kListenBacklog = 4096;
 
-// An IPv4 client of a dual-stack socket comes as an IPv6-mapped address (::ffff:127.0.0.1): as IPv4.
-QHostAddress PlainAddress(const QHostAddress& address) {
-    bool mapped = false;
-    const quint32 ipv4 = address.toIPv4Address(&mapped);
-    return mapped && address.protocol() == QAbstractSocket::IPv6Protocol ? QHostAddress(ipv4) : address;
-}
-
 // A client on this machine.
 bool IsLoopback(const QHostAddress& address) {
     return PlainAddress(address).isLoopback();

@@ -84,3 +84,9 @@ std::variant<ShareAddress, QString> ReadShareAddress(const QString& text, quint1
     }
     return port ? withPort(share, *port) : share;
 }
+
+QHostAddress PlainAddress(const QHostAddress& address) {
+    bool mapped = false;
+    const quint32 ipv4 = address.toIPv4Address(&mapped);
+    return mapped && address.protocol() == QAbstractSocket::IPv6Protocol ? QHostAddress(ipv4) : address;
+}

@@ -30,6 +30,10 @@ struct ShareClient {
     bool operator==(const ShareClient&) const = default;
 };
 
+// A client's address as people write it: an IPv4 address that reached an IPv6 socket (::ffff:a.b.c.d)
+// as a.b.c.d; any other as it is.
+QHostAddress PlainAddress(const QHostAddress& address);
+
 // Reads an address the operator typed alone, without a port: a full IPv4 or IPv6 address, or
 // "localhost" for 127.0.0.1. What was wrong, in words for the operator, when it cannot be read.
 std::variant<QHostAddress, QString> ReadShareHost(const QString& text);

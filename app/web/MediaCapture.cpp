@@ -42,11 +42,12 @@ std::vector<std::uint8_t> RowLevels(const std::vector<float>& average, const Row
     return levels;
 }
 
-}  // namespace
-
+// Milliseconds since the epoch now, with their fraction, as the frames carry them.
 double EpochMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
+
+}  // namespace
 
 MediaCapture::MediaCapture(WaveIn& waveIn, const RowLayout& layout, Events events)
     : waveIn_(waveIn), events_(std::move(events)) {

@@ -55,6 +55,3 @@ private:
     std::atomic<bool> stop_{false};
     std::thread worker_;
 };
-
-// Milliseconds since the epoch now, with their fraction, as the frames carry them.
-double EpochMs();

@@ -39,16 +39,6 @@ std::optional<MediaFrame> ReadMediaFrame(const QByteArray& bytes) {
                       qFromLittleEndian<double>(header + 4), bytes.mid(kMediaHeaderBytes)};
 }
 
-std::optional<MediaFrame> ReadMicrophoneFrame(const QByteArray& bytes) {
-    std::optional<MediaFrame> frame = ReadMediaFrame(bytes);
-    if (!frame || frame->kind != MediaKind::Microphone || frame->count == 0 ||
-        frame->count > kLongestPacketSamples || frame->payload.isEmpty() ||
-        frame->payload.size() > kLargestMicrophonePacket) {
-        return std::nullopt;
-    }
-    return frame;
-}
-
 std::uint8_t LevelByte(float db) {
     if (!(db > kFloorDb)) {
         return 0;

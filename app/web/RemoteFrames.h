@@ -28,17 +28,12 @@ inline constexpr int kMediaHeaderBytes = 12;
 inline constexpr int kOpusRate = 48000;
 // The longest Opus packet: 120 ms.
 inline constexpr int kLongestPacketSamples = kOpusRate * 120 / 1000;
-// A microphone packet larger than this is no voice at any bitrate a browser sends.
-inline constexpr int kLargestMicrophonePacket = 4000;
 
 QByteArray WriteMediaFrame(const MediaFrame& frame);
 // The frame as it came, or nothing when it is shorter than its header or its kind or second byte is not
-// one of ours. The payload is not looked into.
+// one of ours. The payload is not looked into. (A client's microphone frame is read, with its limits, by
+// the station's protocol.)
 std::optional<MediaFrame> ReadMediaFrame(const QByteArray& bytes);
-
-// A client's microphone frame: kind 3, 1 .. kLongestPacketSamples samples, a packet of 1 ..
-// kLargestMicrophonePacket bytes; nothing otherwise.
-std::optional<MediaFrame> ReadMicrophoneFrame(const QByteArray& bytes);
 
 // A level in dBFS as a row's byte: -120 dBFS and below 0, 0 dBFS and above 255.
 std::uint8_t LevelByte(float db);

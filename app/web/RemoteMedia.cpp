@@ -3,6 +3,9 @@
 
 #include "MediaCapture.h"
 #include "MicrophonePlayer.h"
+#include "RemoteProtocol.h"
+#include "RemoteStation.h"
+#include "radio/RadioVocabulary.h"
 #include "spectrum/ScopeClick.h"
 #include "spectrum/ScopePassband.h"
 
@@ -138,17 +141,25 @@ QByteArray RemoteMedia::scopeText() const {
     return QJsonDocument(scope).toJson(QJsonDocument::Compact);
 }
 
-void RemoteMedia::scopeClick(double audio, std::function<void(const QString& outcome)> outcome) {
+QString RemoteMedia::scopeClick(double audio) {
+    const ScopeRadioState& radio = radio_->state();
     const std::variant<ScopeClickShift, QString> plan =
-        PlanScopeClick(radio_->state(), scopeSettings().pitches, power_, binHz_, window_, audio);
+        PlanScopeClick(radio, scopeSettings().pitches, power_, binHz_, window_, audio);
     if (const auto* refusal = std::get_if<QString>(&plan)) {
-        outcome(*refusal);
-        return;
+        return *refusal;
     }
     const ScopeClickShift retune = std::get<ScopeClickShift>(plan);
-    radio_->shiftVfo(retune.vfo, retune.shift, [vfo = retune.vfo, outcome = std::move(outcome)](const ScopeTune& tune) {
-        outcome(ScopeTuneText(tune, vfo));
+    // Where the VFO was at the last status: a retune that would leave the radio's range is refused now.
+    const Frequency target = *radio.dial + retune.shift;
+    if (target < kLowestFrequency || target > kHighestFrequency) {
+        return ScopeTuneText({ScopeTune::Outcome::OutOfRange, target}, retune.vfo);
+    }
+    radio_->shiftVfo(retune.vfo, retune.shift, [this, vfo = retune.vfo](const ScopeTune& tune) {
+        if (tune.outcome != ScopeTune::Outcome::Sent) {
+            tell(ScopeTuneText(tune, vfo));
+        }
     });
+    return {};
 }
 
 void RemoteMedia::keyed() {
@@ -168,11 +179,33 @@ bool RemoteMedia::isKeyed() const {
     return player_ && player_->isOpen();
 }
 
-bool RemoteMedia::microphone(const QByteArray& frame) {
-    const std::optional<MediaFrame> read = ReadMicrophoneFrame(frame);
-    if (!read || !isKeyed()) {
-        return false;
+void RemoteMedia::microphone(const QByteArray& packet, int samples) {
+    if (isKeyed() && !packet.isEmpty() && packet.size() <= remote::kLongestPacket && samples > 0 &&
+        samples <= remote::kMostSamples) {
+        player_->take(packet);
     }
-    player_->take(read->payload);
-    return true;
+}
+
+void RemoteMedia::want(bool audio, bool scope) {
+    if (audio || scope) {
+        start();
+    } else {
+        stop();
+    }
+}
+
+void RemoteMedia::serve(RemoteStation& station, std::function<void(const QString& text)> told) {
+    events_.frame = [&station](const QByteArray& frame, MediaKind kind) {
+        station.sendFrame(frame, kind == MediaKind::Audio ? StationMedia::Kind::Audio : StationMedia::Kind::Scope);
+    };
+    events_.scopeChanged = [&station] { station.scopeChanged(); };
+    events_.told = std::move(told);
+    connect(&station, &RemoteStation::transmitterChanged, this, [this, &station] {
+        if (station.transmitting()) {
+            keyed();
+        } else {
+            unkeyed();
+        }
+    });
+    station.setMedia(this);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "RemoteFrames.h"
+#include "StationMedia.h"
 #include "spectrum/ScopeRadio.h"
 #include "spectrum/ScopeSettings.h"
 
@@ -17,6 +18,7 @@
 class MediaCapture;
 class MicrophonePlayer;
 class QSettings;
+class RemoteStation;
 class WaveIn;
 
 // What the remote station's media is built from: the band scope's radio, the sound input, and the
@@ -27,13 +29,14 @@ struct RemoteMediaParts {
     QSettings& settings;
 };
 
-// What the media tells the station, on the interface thread.
+// What the media tells, on the interface thread.
 struct RemoteMediaEvents {
     // A binary frame for the clients that want its kind.
     std::function<void(const QByteArray& frame, MediaKind kind)> frame;
-    // A fault of the sound server in words, told once until it mends, and its mending.
+    // Words for the clients: a fault of the sound server (told once until it mends) and its mending, and
+    // a scope click's retune that the radio refused after all.
     std::function<void(const QString& text)> told;
-    // scopeText() has changed: the radio moved, or the scope's span did.
+    // scopeText() has changed: the radio moved, or the rows' layout did.
     std::function<void()> scopeChanged;
 };
 
@@ -47,7 +50,7 @@ struct RemoteMediaEvents {
 // second from 0 to about 6 kHz. A click on those rows tunes as a click on the Band Scope does. Between
 // keyed() and unkeyed() a client's microphone packets play into the default sink, the radio's audio
 // input, through a small jitter buffer on a worker of their own. Nothing here waits on the sound server.
-class RemoteMedia : public QObject {
+class RemoteMedia : public QObject, public StationMedia {
 public:
     explicit RemoteMedia(RemoteMediaParts parts);
     ~RemoteMedia() override;
@@ -55,30 +58,37 @@ public:
     RemoteMedia& operator=(const RemoteMedia&) = delete;
 
     void setEvents(RemoteMediaEvents events) { events_ = std::move(events); }
+    // Serves `station`: its clients' wishes start and stop the media, the frames go to the clients that
+    // want them, the scope message follows the radio, and the microphone is open while one of its
+    // clients holds PTT. `told` hears the words for the clients. The station must outlive the media,
+    // and be given no media (setMedia(nullptr)) before they go.
+    void serve(RemoteStation& station, std::function<void(const QString& text)> told);
 
     // Starts recording with the Band Scope's analysis settings as they stand; again after stop(), which
     // does not wait for the recording's worker: frames stop at once, the worker ends beside.
     void start();
     void stop();
     bool started() const { return capture_ != nullptr; }
+    // Records while either is wanted.
+    void want(bool audio, bool scope) override;
 
     // The `scope` message: the audio the rows cover (bins evenly from low to high, each bin's centre),
     // where it lies on the dial (dial = receive + sense x (audio - reference); the reference is the pitch
     // in CW and FSK, 0 otherwise), the passband on the dial, and the pitch in the audio (none where a
     // click tunes nothing).
-    QByteArray scopeText() const;
+    QByteArray scopeText() const override;
 
-    // Tunes the signal at `audio` Hz to the pitch, as the Band Scope's click does; `outcome` hears what
-    // came of it in words, at once for a refusal, after the radio's answer for a retune.
-    void scopeClick(double audio, std::function<void(const QString& outcome)> outcome);
+    // Tunes the signal at `audio` Hz to the pitch, as the Band Scope's click does. Empty once the retune
+    // is on its way, or why nothing was sent; a retune the radio then refuses (out of its range from
+    // where the VFO really was, or no answer) is told.
+    QString scopeClick(double audio) override;
 
     // The microphone opens into the radio's audio input, and closes, dropping what it has not played.
     void keyed();
     void unkeyed();
     bool isKeyed() const;
-    // A client's microphone frame (kind 3), played while keyed; false when it is refused: not keyed, or
-    // not a microphone frame. A packet that does not decode plays nothing.
-    bool microphone(const QByteArray& frame);
+    // A client's Opus packet, played while keyed; a packet that does not decode plays nothing.
+    void microphone(const QByteArray& packet, int samples) override;
 
     // The bins of a row and their spacing in Hz, for the analysis settings of the last start.
     int rowBins() const { return rowBins_; }

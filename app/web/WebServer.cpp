@@ -74,14 +74,14 @@ void WebServer::tell(quint64 generation, std::function<void()> event) {
     });
 }
 
-std::shared_ptr<WebOutbox> WebServer::outbox(quint64 client) const {
-    const std::lock_guard lock(outboxesMutex_);
-    const auto found = outboxes_.find(client);
-    return found != outboxes_.end() ? found->second : nullptr;
+std::shared_ptr<WebBacklog> WebServer::backlog(quint64 client) const {
+    const std::lock_guard lock(backlogsMutex_);
+    const auto found = backlogs_.find(client);
+    return found != backlogs_.end() ? found->second : nullptr;
 }
 
 void WebServer::post(quint64 client, const QByteArray& data, bool text) {
-    const std::shared_ptr<WebOutbox> out = outbox(client);
+    const std::shared_ptr<WebBacklog> out = backlog(client);
     if (out == nullptr) {
         return;
     }
@@ -122,6 +122,6 @@ void WebServer::disconnect(quint64 client, const QString& why) {
 }
 
 qint64 WebServer::unsent(quint64 client) const {
-    const std::shared_ptr<WebOutbox> out = outbox(client);
+    const std::shared_ptr<WebBacklog> out = backlog(client);
     return out != nullptr ? out->unsent() : 0;
 }

@@ -25,11 +25,13 @@ struct WebServerOptions {
     QString certificateFile, keyFile;  // PEM
 };
 
-// What a client has been sent that the network has not taken yet: posted to the server's thread, and
-// in its socket's buffer. Read and added to from any thread.
-struct WebOutbox {
+// What a client has been sent that the network has not taken yet (posted to the server's thread, and
+// in its socket's buffer), and what it sent that the station has not been told yet. Read and added to
+// from any thread.
+struct WebBacklog {
     std::atomic<qint64> posted{0};
     std::atomic<qint64> buffered{0};
+    std::atomic<qint64> untold{0};
 
     qint64 unsent() const { return posted.load() + buffered.load(); }
 };
@@ -41,7 +43,8 @@ class WebServer : public WebHub {
     Q_OBJECT
 
 public:
-    // Media frames are dropped for a client with more unsent than this; past kMostUnsent it is let go.
+    // Media frames are dropped for a client with more unsent than this; past kMostUnsent it is let go,
+    // as it is when what it sent waits untold for the station past kMostUnsent.
     static constexpr qint64 kMostUnsentMedia = 256 * 1024;
     static constexpr qint64 kMostUnsent = 1024 * 1024;
 
@@ -77,7 +80,7 @@ private:
     // Called on the server's thread; told on the interface thread unless a start or stop came since.
     void tell(quint64 generation, std::function<void()> event);
     void post(quint64 client, const QByteArray& data, bool text);
-    std::shared_ptr<WebOutbox> outbox(quint64 client) const;
+    std::shared_ptr<WebBacklog> backlog(quint64 client) const;
     void letAllGo();
 
     const Clock& clock_;
@@ -86,7 +89,7 @@ private:
     WebService* service_ = nullptr;  // touched only on the server's thread
     std::atomic<quint64> generation_{0};
     std::atomic<quint64> nextClient_{1};
-    mutable std::mutex outboxesMutex_;
-    std::map<quint64, std::shared_ptr<WebOutbox>> outboxes_;
+    mutable std::mutex backlogsMutex_;
+    std::map<quint64, std::shared_ptr<WebBacklog>> backlogs_;
     std::set<quint64> joined_;  // on the interface thread: told joined, not yet left
 };

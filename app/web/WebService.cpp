@@ -43,13 +43,6 @@ constexpr PageFile kPageFiles[] = {
     {"/icon.svg", "icon.svg", "image/svg+xml"},
 };
 
-// An IPv4 client of a dual-stack socket comes as an IPv6-mapped address (::ffff:127.0.0.1): as IPv4.
-QHostAddress PlainAddress(const QHostAddress& address) {
-    bool mapped = false;
-    const quint32 ipv4 = address.toIPv4Address(&mapped);
-    return mapped && address.protocol() == QAbstractSocket::IPv6Protocol ? QHostAddress(ipv4) : address;
-}
-
 QString PeerKey(const QHostAddress& address, quint16 port) {
     return PlainAddress(address).toString() + QLatin1Char(' ') + QString::number(port);
 }
@@ -508,21 +501,19 @@ void WebService::welcome() {
         socket->setMaxAllowedIncomingFrameSize(kMostMessageBytes);
         socket->setMaxAllowedIncomingMessageSize(kMostMessageBytes);
         const quint64 id = owner_.nextClient_++;
-        auto outbox = std::make_shared<WebOutbox>();
+        auto backlog = std::make_shared<WebBacklog>();
         {
-            const std::lock_guard lock(owner_.outboxesMutex_);
-            owner_.outboxes_[id] = outbox;
+            const std::lock_guard lock(owner_.backlogsMutex_);
+            owner_.backlogs_[id] = backlog;
         }
         // The socket under it stays the service's, and goes after it.
         upgraded.tcp->disconnect(this);
         upgraded.tcp->disconnect(upgraded.tcp);
-        clients_[id] = {socket, upgraded.tcp, upgraded.token, outbox};
-        connect(socket, &QWebSocket::textMessageReceived, this, [this, id](const QString& text) {
-            owner_.tell(generation_, [owner = &owner_, id, json = text.toUtf8()] { emit owner->received(id, json); });
-        });
-        connect(socket, &QWebSocket::binaryMessageReceived, this, [this, id](const QByteArray& frame) {
-            owner_.tell(generation_, [owner = &owner_, id, frame] { emit owner->receivedMedia(id, frame); });
-        });
+        clients_[id] = {socket, upgraded.tcp, upgraded.token, backlog};
+        connect(socket, &QWebSocket::textMessageReceived, this,
+                [this, id](const QString& text) { arrived(id, text.toUtf8(), true); });
+        connect(socket, &QWebSocket::binaryMessageReceived, this,
+                [this, id](const QByteArray& frame) { arrived(id, frame, false); });
         connect(socket, &QWebSocket::bytesWritten, this, [this, id] {
             if (const auto client = clients_.find(id); client != clients_.end()) {
                 noteBuffered(client->second);
@@ -551,10 +542,33 @@ void WebService::welcome() {
     }
 }
 
+// A client that sends faster than the interface thread takes its messages in is let go before they
+// pile up there.
+void WebService::arrived(quint64 id, const QByteArray& message, bool text) {
+    const auto found = clients_.find(id);
+    if (found == clients_.end()) {
+        return;
+    }
+    const std::shared_ptr<WebBacklog> backlog = found->second.backlog;
+    if (backlog->untold + message.size() > WebServer::kMostUnsent) {
+        letGo(id, {}, true);
+        return;
+    }
+    backlog->untold += message.size();
+    owner_.tell(generation_, [owner = &owner_, id, message, text, backlog] {
+        backlog->untold -= message.size();
+        if (text) {
+            emit owner->received(id, message);
+        } else {
+            emit owner->receivedMedia(id, message);
+        }
+    });
+}
+
 void WebService::gone(quint64 id) {
     {
-        const std::lock_guard lock(owner_.outboxesMutex_);
-        owner_.outboxes_.erase(id);
+        const std::lock_guard lock(owner_.backlogsMutex_);
+        owner_.backlogs_.erase(id);
     }
     owner_.tell(generation_, [owner = &owner_, id] {
         if (owner->joined_.erase(id) > 0) {
@@ -569,7 +583,7 @@ void WebService::noteBuffered(const Client& client) {
     if (auto* tls = qobject_cast<QSslSocket*>(client.tcp.data())) {
         buffered += tls->encryptedBytesToWrite();
     }
-    client.outbox->buffered = buffered;
+    client.backlog->buffered = buffered;
 }
 
 void WebService::write(quint64 id, const QByteArray& data, bool text) {
@@ -583,7 +597,7 @@ void WebService::write(quint64 id, const QByteArray& data, bool text) {
     } else {
         client.socket->sendBinaryMessage(data);
     }
-    client.outbox->posted -= data.size();
+    client.backlog->posted -= data.size();
     noteBuffered(client);
 }
 

@@ -56,7 +56,7 @@ private:
         QWebSocket* socket = nullptr;
         QPointer<QTcpSocket> tcp;
         QByteArray token;
-        std::shared_ptr<WebOutbox> outbox;
+        std::shared_ptr<WebBacklog> backlog;
     };
     struct Upgrading {
         QByteArray token;
@@ -66,6 +66,7 @@ private:
 
     void accept();
     void welcome();
+    void arrived(quint64 id, const QByteArray& message, bool text);
     void gone(quint64 id);
     void noteBuffered(const Client& client);
     http::Response page(const http::Request& request) const;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The remote station's binary frames: their layout byte for byte, what a reader refuses, the scope rows'
-// levels and compression, and Opus packets through the voice encoder and decoder.
+// The remote station's binary frames: their layout byte for byte, what the reader refuses, the scope
+// rows' levels and compression, and Opus packets through the voice encoder and decoder.
 #include "web/OpusVoice.h"
 #include "web/RemoteFrames.h"
 
@@ -26,31 +26,25 @@ TEST(RemoteFramesTest, TheHeaderIsLittleEndianAndReadsBack) {
     EXPECT_EQ(ReadMediaFrame(bytes), frame);
 }
 
-TEST(RemoteFramesTest, WhatTheReadersRefuse) {
-    const QByteArray packet(100, 'x');
+TEST(RemoteFramesTest, WhatTheReaderRefuses) {
+    const QByteArray payload(100, 'x');
     const struct {
         const char* name;
         QByteArray bytes;
-        bool frame;       // ReadMediaFrame takes it
-        bool microphone;  // ReadMicrophoneFrame takes it
+        bool taken;
     } cases[] = {
-        {"a microphone frame", Header(3, 0, 960) + packet, true, true},
-        {"the longest packet's samples", Header(3, 0, kLongestPacketSamples) + packet, true, true},
-        {"the largest packet", Header(3, 0, 960) + QByteArray(kLargestMicrophonePacket, 'x'), true, true},
-        {"empty", QByteArray(), false, false},
-        {"shorter than the header", Header(3, 0, 960).left(kMediaHeaderBytes - 1), false, false},
-        {"kind 0", Header(0, 0, 960) + packet, false, false},
-        {"kind 4", Header(4, 0, 960) + packet, false, false},
-        {"second byte not 0", Header(3, 1, 960) + packet, false, false},
-        {"an audio frame from a client", Header(1, 0, 960) + packet, true, false},
-        {"no samples", Header(3, 0, 0) + packet, true, false},
-        {"more samples than a packet holds", Header(3, 0, kLongestPacketSamples + 1) + packet, true, false},
-        {"no packet", Header(3, 0, 960), true, false},
-        {"a packet too large", Header(3, 0, 960) + QByteArray(kLargestMicrophonePacket + 1, 'x'), true, false},
+        {"an audio frame", Header(1, 0, 960) + payload, true},
+        {"a scope frame", Header(2, 0, 513) + payload, true},
+        {"a microphone frame", Header(3, 0, 960) + payload, true},
+        {"a header alone", Header(1, 0, 960), true},
+        {"empty", QByteArray(), false},
+        {"shorter than the header", Header(1, 0, 960).left(kMediaHeaderBytes - 1), false},
+        {"kind 0", Header(0, 0, 960) + payload, false},
+        {"kind 4", Header(4, 0, 960) + payload, false},
+        {"second byte not 0", Header(1, 1, 960) + payload, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ReadMediaFrame(c.bytes).has_value(), c.frame) << c.name;
-        EXPECT_EQ(ReadMicrophoneFrame(c.bytes).has_value(), c.microphone) << c.name;
+        EXPECT_EQ(ReadMediaFrame(c.bytes).has_value(), c.taken) << c.name;
     }
 }
 

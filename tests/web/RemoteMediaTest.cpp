@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The remote station's media in the whole program against the simulated radio, on a sound server of the
-// test's own: a tone into the sink comes out of the audio frames (decoded here with libopus) and the scope
-// rows at its frequency, a click on the rows tunes as the Band Scope's does, a client's microphone plays
-// into the sink only while keyed, and a sound server that goes away is told once and heard again.
+// The remote station's media serving the real station (on a recording hub) in the whole program, against
+// the simulated radio and a sound server of the test's own: a tone into the sink comes out of the audio
+// frames (decoded here with libopus) and the scope rows at its frequency, a client's click on the rows
+// tunes as the Band Scope's does, a client's microphone plays into the sink only while it holds PTT, and
+// a sound server that goes away is told once and heard again.
 #include "DurationsForTest.h"
 #include "OwnSoundServer.h"
 #include "PanelRig.h"
+#include "StationRig.h"
 #include "SoundSupport.h"
 #include "TonePlayer.h"
 #include "spectrum/BandScopeWindow.h"
 #include "spectrum/ModelScopeRadio.h"
 #include "web/OpusVoice.h"
+#include "web/RemoteStation.h"
 #include "web/RemoteMedia.h"
 
 #include <gtest/gtest.h>
@@ -30,51 +33,60 @@ namespace {
 constexpr int kRate = 48000;
 constexpr double kAmplitude = 8000;
 
+// The media serving the real station on a recording hub, with one client, Anna, who may transmit.
 struct MediaRig {
-    explicit MediaRig(PanelRig::Link link = PanelRig::Link::Connected) : panels(link) {
-        if (link == PanelRig::Link::Connected) {
-            panels.settle();
-        }
-        Program& program = panels.program();
+    explicit MediaRig(PanelRig::Link link = PanelRig::Link::Connected) : station(link) {
+        Program& program = station.program();
         media = std::make_unique<RemoteMedia>(RemoteMediaParts{std::make_unique<ModelScopeRadio>(program.model, program.link),
                                                                *program.waveIn, program.settings.values()});
-        RemoteMediaEvents events;
-        events.frame = [this](const QByteArray& frame, MediaKind kind) {
-            const std::optional<MediaFrame> read = ReadMediaFrame(frame);
-            ASSERT_TRUE(read);
-            ASSERT_EQ(read->kind, kind);
-            (kind == MediaKind::Audio ? audio : rows).push_back(*read);
-        };
-        events.told = [this](const QString& text) { told << text; };
-        events.scopeChanged = [this] { ++scopeChanges; };
-        media->setEvents(std::move(events));
+        media->serve(*station.station, [this](const QString& text) { told << text; });
+        station.station->setMayTransmit(true);
     }
-    ~MediaRig() { media.reset(); }
+    ~MediaRig() {
+        station.station->setMedia(nullptr);
+        media.reset();
+    }
 
+    PanelRig& panels() { return station; }
+    // Anna joins, and wants both kinds of frame, as a page does at first.
+    void join() { station.hub.join(1, QStringLiteral("Anna")); }
+    std::vector<MediaFrame> frames(MediaKind kind) const {
+        std::vector<MediaFrame> found;
+        for (const QByteArray& bytes : station.hub.frames(1)) {
+            const std::optional<MediaFrame> frame = ReadMediaFrame(bytes);
+            EXPECT_TRUE(frame);
+            if (frame && frame->kind == kind) {
+                found.push_back(*frame);
+            }
+        }
+        return found;
+    }
     // Waits for `count` more frames of the kind, and gives them.
-    std::vector<MediaFrame> more(MediaKind kind, std::size_t count) {
-        std::vector<MediaFrame>& frames = kind == MediaKind::Audio ? audio : rows;
-        const std::size_t from = frames.size();
-        EXPECT_TRUE(ProgramRig::waitFor([&] { return frames.size() >= from + count; }));
-        return {frames.begin() + static_cast<std::ptrdiff_t>(std::min(from, frames.size())), frames.end()};
+    std::vector<MediaFrame> more(MediaKind kind, std::size_t count) const {
+        const std::size_t from = frames(kind).size();
+        EXPECT_TRUE(ProgramRig::waitFor([&] { return frames(kind).size() >= from + count; }));
+        const std::vector<MediaFrame> all = frames(kind);
+        return {all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end()};
     }
-    QJsonObject scope() const { return QJsonDocument::fromJson(media->scopeText()).object(); }
-    // What a click at `audio` said, and what the radio received for it.
+    // The last scope message Anna was sent.
+    QJsonObject scope() const { return station.hub.last(1, QStringLiteral("scope")); }
+    // Anna's click at `audio`: the notice it brought her (none once the retune went out), and what the
+    // radio received for it.
     std::pair<QString, Strings> click(double audio) {
-        panels.clearLog();
-        QString outcome;
-        media->scopeClick(audio, [&](const QString& text) { outcome = text; });
-        EXPECT_TRUE(ProgramRig::waitFor([&] { return !outcome.isEmpty(); }));
-        panels.rig.drain();
-        return {outcome, panels.sent()};
+        station.clearLog();
+        const std::size_t notices = station.notices(1).size();
+        station.hub.say(1, QStringLiteral(R"({"t":"scopeClick","audio":%1})").arg(audio).toUtf8());
+        station.rig.drain();
+        ProgramRig::waitFor([&] { return station.notices(1).size() > notices || !station.sent().empty(); });
+        station.rig.drain();
+        return {station.notices(1).size() > notices ? station.lastNotice(1) : QString(), station.sent()};
     }
+    void ptt(bool on) { station.hub.say(1, on ? R"({"t":"ptt","on":true})" : R"({"t":"ptt","on":false})"); }
+    void speak(const QByteArray& frame) { emit station.hub.receivedMedia(1, frame); }
 
-    PanelRig panels;
+    StationRig station;
     std::unique_ptr<RemoteMedia> media;
-    std::vector<MediaFrame> audio;
-    std::vector<MediaFrame> rows;
     QStringList told;
-    int scopeChanges = 0;
 };
 
 std::vector<float> Decode(const std::vector<MediaFrame>& frames) {
@@ -126,7 +138,7 @@ TEST(RemoteMediaTest, AToneInTheSinkIsTheToneInTheAudioAndTheRows) {
     MediaRig rig;
     const TonePlayer tone(1000, kRate, kAmplitude, kAmplitude);
     ASSERT_EQ(tone.error(), "");
-    rig.media->start();
+    rig.join();
     rig.more(MediaKind::Audio, 10);  // the recording under way
     const std::vector<MediaFrame> audio = rig.more(MediaKind::Audio, 50);
     for (const MediaFrame& frame : audio) {
@@ -139,7 +151,6 @@ TEST(RemoteMediaTest, AToneInTheSinkIsTheToneInTheAudioAndTheRows) {
     EXPECT_NEAR(Loudest(heard, 0), kAmplitude / 32768, 0.1);
 
     const QJsonObject scope = rig.scope();
-    EXPECT_EQ(scope["t"].toString(), "scope");
     EXPECT_EQ(scope["low"].toDouble(), 0);
     EXPECT_NEAR(scope["high"].toDouble(), 6000, 20);
     EXPECT_EQ(scope["bins"].toInt(), rig.media->rowBins());
@@ -155,22 +166,23 @@ TEST(RemoteMediaTest, AToneInTheSinkIsTheToneInTheAudioAndTheRows) {
         EXPECT_LT(levels->at(static_cast<std::size_t>(BinOf(scope, 3000))), 40);
     }
     EXPECT_TRUE(rig.told.isEmpty()) << rig.told.join('\n').toStdString();
-    EXPECT_FALSE(rig.panels.program().audioBusy.isSet()) << "the program's own sound users are not held up";
+    EXPECT_FALSE(rig.panels().program().audioBusy.isSet()) << "the program's own sound users are not held up";
 
-    // Stopped, nothing more comes, though chunks were on their way; started again, it records again.
-    rig.media->stop();
-    const std::size_t stoppedAt = rig.audio.size();
+    // Wanted no more, nothing more comes, though chunks were on their way; wanted again, it records again.
+    rig.station.hub.say(1, R"({"t":"media","audio":false,"scope":false})");
+    EXPECT_FALSE(rig.media->started());
+    const std::size_t stoppedAt = rig.station.hub.frames(1).size();
     ProgramRig::runEvents(200);
-    EXPECT_EQ(rig.audio.size(), stoppedAt);
-    rig.media->start();
+    EXPECT_EQ(rig.station.hub.frames(1).size(), stoppedAt);
+    rig.station.hub.say(1, R"({"t":"media","audio":true,"scope":false})");
     EXPECT_GE(rig.more(MediaKind::Audio, 5).size(), 5u);
 }
 
 // The rows' scale follows the radio as the Band Scope's does: USB places the dial at 0 Hz rising, LSB
-// falling, CW at the pitch; the passband goes with it.
+// falling, CW at the pitch; the passband goes with it, and the client hears of each change.
 TEST(RemoteMediaTest, TheScopeMessageSaysWhereTheRowsLieOnTheDial) {
     MediaRig rig;
-    rig.media->start();  // which reads the filters
+    rig.join();  // which starts the media, and they read the filters
     const struct {
         const char* name;
         std::function<void(radiosim::RadioModel&)> radio;
@@ -183,13 +195,12 @@ TEST(RemoteMediaTest, TheScopeMessageSaysWhereTheRowsLieOnTheDial) {
         {"CW on B", [](radiosim::RadioModel& r) { r.mode = 3; r.rxSource = 1; r.freqB = 10110000; }, 1, 700, 10110000},
     };
     for (const auto& c : cases) {
-        rig.panels.sim().update(c.radio);
-        rig.panels.poll();
+        rig.panels().sim().update(c.radio);
+        rig.panels().poll();
         ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.scope()["receive"].toDouble() == c.receive; })) << c.name;
         const QJsonObject scope = rig.scope();
         EXPECT_EQ(scope["sense"].toInt(), c.sense) << c.name;
         EXPECT_EQ(scope["reference"].toDouble(), c.reference) << c.name;
-        EXPECT_EQ(scope["receive"].toDouble(), c.receive) << c.name;
         EXPECT_EQ(scope["pitch"].toDouble(), 700) << c.name;
         // The passband on the dial, where the mode puts the filters' audio: within the rows.
         ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.scope()["passband"].isArray(); })) << c.name;
@@ -198,122 +209,130 @@ TEST(RemoteMediaTest, TheScopeMessageSaysWhereTheRowsLieOnTheDial) {
             EXPECT_TRUE(audio >= 0 && audio <= 6000) << c.name << ": " << audio;
         }
     }
-    const int changes = rig.scopeChanges;
-    rig.panels.sim().update([](radiosim::RadioModel& r) { r.mode = 5; });
-    rig.panels.poll();
+    rig.panels().sim().update([](radiosim::RadioModel& r) { r.mode = 5; });
+    rig.panels().poll();
     EXPECT_TRUE(ProgramRig::waitFor([&] { return rig.scope()["pitch"].isNull(); })) << "AM tunes by no pitch";
-    EXPECT_GT(rig.scopeChanges, changes) << "the station hears of each change";
 }
 
 // The same click on the remote rows and on the Band Scope sends the same retune: the tone's own
 // frequency, not the click's, moved to the pitch.
 TEST(RemoteMediaTest, AClickNearAToneTunesAsTheBandScopeDoes) {
     MediaRig rig;
-    rig.panels.sim().update([](radiosim::RadioModel& r) { r.mode = 2; r.freqA = 14195000; });
-    rig.panels.poll();
+    rig.panels().sim().update([](radiosim::RadioModel& r) { r.mode = 2; r.freqA = 14195000; });
+    rig.panels().poll();
     const TonePlayer tone(1234.56, kRate, kAmplitude, kAmplitude);
     ASSERT_EQ(tone.error(), "");
-    rig.media->start();
+    rig.join();
     rig.more(MediaKind::Scope, 10);
     const double click = 1234.56 + 1.5 * rig.media->rowBinHz();
-    const auto [outcome, sent] = rig.click(click);
-    ASSERT_EQ(sent.size(), 2u) << outcome.toStdString();
+    const auto [notice, sent] = rig.click(click);
+    ASSERT_EQ(sent.size(), 2u) << notice.toStdString();
     EXPECT_EQ(sent[0], "FA;");
     ASSERT_EQ(sent[1].substr(0, 2), "FA");
     EXPECT_NEAR(std::stod(sent[1].substr(2, 11)), 14195000 + 1234.56 - 700, 2.0);
-    EXPECT_TRUE(outcome.startsWith("VFO A tuned to 14,195,5")) << outcome.toStdString();
+    EXPECT_EQ(notice, "") << "the client sees the retune in the state";
 
-    rig.panels.sim().update([](radiosim::RadioModel& r) { r.freqA = 14195000; });
-    rig.panels.poll();
-    BandScopeWindow& scope = rig.panels.open<BandScopeWindow>();
+    rig.panels().sim().update([](radiosim::RadioModel& r) { r.freqA = 14195000; });
+    rig.panels().poll();
+    BandScopeWindow& scope = rig.panels().open<BandScopeWindow>();
     ASSERT_TRUE(ProgramRig::waitFor([&] { return scope.rowsDrawn() >= 40; }));
-    rig.panels.clearLog();
+    rig.panels().clearLog();
     const QString before = scope.notice();
     scope.tuneTo(click);
     ASSERT_TRUE(ProgramRig::waitFor([&] { return scope.notice() != before; }));
-    rig.panels.rig.drain();
-    const Strings band = rig.panels.sent();
+    rig.panels().rig.drain();
+    const Strings band = rig.panels().sent();
     ASSERT_EQ(band.size(), 2u);
     EXPECT_EQ(band[0], sent[0]);
     EXPECT_NEAR(std::stod(band[1].substr(2, 11)), std::stod(sent[1].substr(2, 11)), 2.0);
-    EXPECT_FALSE(rig.audio.empty()) << "the remote audio went on beside the Band Scope";
+    const std::size_t audio = rig.frames(MediaKind::Audio).size();
+    EXPECT_GT(rig.more(MediaKind::Audio, 5).size() + audio, audio) << "the remote audio goes on beside the Band Scope";
 }
 
+// What a click cannot tune is told to the client who clicked, and nothing is sent to the radio.
 TEST(RemoteMediaTest, WhatAClickRefusesIsSaidInWords) {
     const struct {
         const char* name;
         std::function<void(radiosim::RadioModel&)> radio;
-        const char* outcome;
+        const char* notice;
     } cases[] = {
         {"AM", [](radiosim::RadioModel& r) { r.mode = 5; }, "In AM the audio is the station's modulation"},
         {"memory", [](radiosim::RadioModel& r) { r.mode = 2; r.rxSource = 2; }, "The radio receives on a memory channel"},
         {"out of range", [](radiosim::RadioModel& r) { r.mode = 2; r.rxSource = 0; r.freqA = 100050; },
-         "Tuning VFO A to 99,950 Hz would leave the radio's range"},
+         "Tuning VFO A to 99,950 Hz would leave the radio's range of 100,000 to 30,000,000 Hz"},
     };
     MediaRig rig;
+    rig.join();
     for (const auto& c : cases) {
-        rig.panels.sim().update(c.radio);
-        rig.panels.poll();
-        const auto [outcome, sent] = rig.click(600);
-        EXPECT_TRUE(outcome.startsWith(c.outcome)) << c.name << ": " << outcome.toStdString();
-        EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), [](const std::string& command) { return command.size() > 3; }))
-            << c.name << ": no retune";
+        rig.panels().sim().update(c.radio);
+        rig.panels().poll();
+        const auto [notice, sent] = rig.click(600);
+        EXPECT_TRUE(notice.startsWith(c.notice)) << c.name << ": " << notice.toStdString();
+        EXPECT_EQ(sent, Strings{}) << c.name;
     }
     MediaRig down(PanelRig::Link::Down);
-    EXPECT_EQ(down.click(1000).first, "The radio is not linked: nothing was sent.");
+    down.join();
+    EXPECT_TRUE(down.click(1000).first.startsWith("The radio is not linked")) << down.click(1000).first.toStdString();
 }
 
-// While keyed a client's 700 Hz comes out of the sink; a packet that is no Opus, one too large and
-// anything after the key is released play nothing.
+// Anna's 700 Hz comes out of the sink while she holds PTT, and only then: before she keys, packets
+// that are no Opus or too large, and anything after she lets go play nothing.
 TEST(RemoteMediaTest, TheMicrophonePlaysIntoTheSinkOnlyWhileKeyed) {
     MediaRig rig;
+    rig.join();
     const MonitorRecording monitor;
     ASSERT_TRUE(monitor.ready());
     const std::vector<QByteArray> voice = MicrophoneFrames(700, 75);
-    EXPECT_FALSE(rig.media->microphone(voice[0])) << "not keyed";
 
     // Sends the frames one every 20 ms, as a browser does, and waits until the monitor has `seconds` more.
-    const auto speak = [&](const std::vector<QByteArray>& frames, double seconds, bool taken) {
+    const auto speak = [&](const std::vector<QByteArray>& frames, double seconds) {
         std::size_t next = 0;
         QTimer pace;
         QObject::connect(&pace, &QTimer::timeout, [&] {
             if (next < frames.size()) {
-                EXPECT_EQ(rig.media->microphone(frames[next++]), taken);
+                rig.speak(frames[next++]);
             }
         });
         pace.start(20);
         const std::size_t until = monitor.samples().size() + static_cast<std::size_t>(seconds * MonitorRecording::kRate);
         EXPECT_TRUE(ProgramRig::waitFor([&] { return next == frames.size() && monitor.samples().size() >= until; }));
     };
+    const auto loudestSince = [&](std::size_t from) { return Loudest(monitor.samples(), from); };
 
-    rig.media->keyed();
     std::size_t from = monitor.samples().size();
+    speak(std::vector<QByteArray>(voice.begin(), voice.begin() + 25), 0.3);
+    EXPECT_LT(loudestSince(from), 0.01) << "not keyed";
+
+    rig.ptt(true);
+    ASSERT_TRUE(rig.media->isKeyed());
+    from = monitor.samples().size();
     QByteArray oversized = voice[0];
-    oversized.append(QByteArray(kLargestMicrophonePacket, '\x01'));
-    EXPECT_FALSE(rig.media->microphone(oversized));
-    speak({WriteMediaFrame({MediaKind::Microphone, 960, 0, QByteArray(60, '\xff')}),
+    oversized.append(QByteArray(4000, '\x01'));
+    speak({oversized, WriteMediaFrame({MediaKind::Microphone, 960, 0, QByteArray(60, '\xff')}),
            WriteMediaFrame({MediaKind::Microphone, 960, 0, QByteArray("\x03\xff\xff\xff", 4)})},
-          0.5, true);
-    EXPECT_LT(Loudest(monitor.samples(), from), 0.01) << "malformed packets play nothing";
+          0.5);
+    EXPECT_LT(loudestSince(from), 0.01) << "malformed or oversized packets play nothing";
 
     from = monitor.samples().size();
-    speak(voice, 0.3, true);
+    speak(voice, 0.3);
     const std::vector<float> recorded = monitor.samples();
     const std::vector<float> heard(recorded.begin() + static_cast<std::ptrdiff_t>(from), recorded.end());
     EXPECT_NEAR(PeakHz(heard, MonitorRecording::kRate), 700, 2.0 * MonitorRecording::kRate / 4096);
     EXPECT_GT(Loudest(heard, 0), 0.1);
     EXPECT_TRUE(rig.told.isEmpty()) << rig.told.join('\n').toStdString();
 
-    rig.media->unkeyed();
-    speak({}, 0.3, false);  // what was on its way out before the key went up
+    rig.ptt(false);
+    EXPECT_FALSE(rig.media->isKeyed());
+    speak({}, 0.3);  // what was on its way out before the key went up
     from = monitor.samples().size();
-    speak(std::vector<QByteArray>(voice.begin(), voice.begin() + 25), 0.3, false);
-    EXPECT_LT(Loudest(monitor.samples(), from), 0.01) << "nothing after unkeyed";
+    speak(std::vector<QByteArray>(voice.begin(), voice.begin() + 25), 0.3);
+    EXPECT_LT(loudestSince(from), 0.01) << "nothing after unkeyed";
 
-    rig.media->keyed();
+    rig.ptt(true);
     from = monitor.samples().size();
-    speak(voice, 0.3, true);
-    EXPECT_GT(Loudest(monitor.samples(), from), 0.1) << "keyed again, heard again";
+    speak(voice, 0.3);
+    EXPECT_GT(loudestSince(from), 0.1) << "keyed again, heard again";
+    rig.ptt(false);
 }
 
 // The sound server killed: told once in words while Tavik tries again; a server there again: audio
@@ -323,7 +342,7 @@ TEST(RemoteMediaTest, ASoundServerThatGoesIsToldOnceAndHeardAgain) {
     MediaRig rig;
     auto first = std::make_unique<OwnSoundServer>();
     ASSERT_TRUE(first->ready()) << first->log().toStdString();
-    rig.media->start();
+    rig.join();
     rig.more(MediaKind::Audio, 10);
     rig.told.clear();  // a first block slower than the short grace, on a loaded machine
     first->kill();

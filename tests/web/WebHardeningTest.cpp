@@ -9,6 +9,10 @@
 #include <sodium.h>
 
 #include <QMutex>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -294,6 +298,47 @@ TEST(WebHardeningTest, AClientThatStopsReadingIsDroppedBeforeItCostsMemory) {
     EXPECT_LE(most, WebServer::kMostUnsent);
     EXPECT_EQ(rig.server.unsent(stuckId), 0);
     EXPECT_EQ(reader->state(), QAbstractSocket::ConnectedState);
+}
+
+// A client that sends faster than the station takes its messages in is let go before they pile up:
+// while the interface thread is busy elsewhere, what waits for it from that client stays within 1 MB.
+TEST(WebHardeningTest, AClientThatFloodsTheStationIsLetGo) {
+    WebRig rig;
+    HubLog hub(rig.server);
+    rig.start();
+    const QByteArray cookie = rig.session();
+    std::atomic<bool> ended = false;
+    // The client on a thread of its own, so this one takes in nothing meanwhile.
+    std::thread flooder([&] {
+        QEventLoop loop;
+        QWebSocket socket(QString::fromLatin1(rig.origin()));
+        QNetworkRequest request(QUrl(QString::fromLatin1("ws://" + rig.host() + "/ws")));
+        request.setRawHeader("Cookie", cookie.mid(cookie.indexOf(':') + 1).trimmed());
+        QObject::connect(&socket, &QWebSocket::connected, &socket, [&socket] {
+            for (int i = 0; i < 1024; ++i) {
+                socket.sendBinaryMessage(QByteArray(4096, 'm'));
+            }
+        });
+        QObject::connect(&socket, &QWebSocket::disconnected, &loop, [&] {
+            ended = true;
+            loop.quit();
+        });
+        socket.open(request);
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        loop.exec();
+    });
+    for (int waited = 0; !ended && waited < 120000; waited += 10) {
+        std::this_thread::sleep_for(10ms);
+    }
+    flooder.join();
+    EXPECT_TRUE(ended);
+    ASSERT_TRUE(WaitFor([&] { return hub.left.size() == 1; }));
+    qint64 told = 0;
+    for (const auto& [client, frame] : hub.media) {
+        told += frame.size();
+    }
+    EXPECT_GT(told, 0);
+    EXPECT_LE(told, WebServer::kMostUnsent);
 }
 
 // Beyond the connections the server takes at once (TLS handshakes among them), a new one is closed
