@@ -5,9 +5,10 @@
 //   1. a click in the page to its command on the wire: a wheel notch on VFO A's kHz digit (its FA) and a
 //      mode button (its MD), from the browser's stamp of the input event to the simulator's stamp of the
 //      command's last character, on an unpaced line and at the program's 4800 baud;
-//   2. tone on to tone heard: from the first samples of a 1000 Hz tone written to the test server's sink
-//      to the page's audio analyser hearing its 1000 Hz bin rise, with where the time goes (the audio
-//      frame that carries the tone's start arriving in the page);
+//   2. tone on to tone heard: from a 1000 Hz tone's stream opening on the test server's sink (its first
+//      samples are written, and played, within that) to the page's audio analyser hearing its 1000 Hz bin
+//      rise, with where the time goes: the capture time the first loud audio frame carries, that frame
+//      out of the page's decoder, and the delay the page itself shows;
 //   3. the bytes a second one client gets with audio and the waterfall on: what the server's socket to
 //      it sent (the kernel's count, bytes acknowledged, WebSocket framing included) beside what the page
 //      counted arriving (payloads), by kind;
@@ -53,6 +54,7 @@
 #include <numeric>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -123,11 +125,11 @@ public:
     }
 
     QJsonValue eval(const QString& expression) {
-        return expect(driver_.ask(QStringLiteral("eval ") + BrowserDriver::quoted(expression)), "eval").value("value");
+        return expect(driver_.ask(QStringLiteral("eval ") + expression), "eval").value("value");
     }
     QJsonValue waitFor(const QString& expression, double seconds) {
         const QJsonObject answer =
-            driver_.ask(QStringLiteral("wait %1 %2").arg(seconds).arg(BrowserDriver::quoted(expression)), seconds + 30);
+            driver_.ask(QStringLiteral("wait %1 %2").arg(seconds).arg(expression), seconds + 30);
         return answer.value("ok").toBool() ? answer.value("value") : QJsonValue();
     }
     void act(const QString& command) { expect(driver_.ask(command), "act"); }
@@ -274,12 +276,13 @@ ClickTimes Clicks(int baud, int clicks) {
 
 // ---- 2. tone on to tone heard ----
 
-// Each from the tone's first samples written to the sink, in ms.
+// Each from just before the tone's stream opens on the sink, in ms.
 struct ToneTimes {
     std::vector<double> captured;  // the capture time the first loud audio frame carries (the server's stamp)
     std::vector<double> decoded;   // that frame out of the page's decoder
     std::vector<double> heard;     // the page's analyser hearing 1000 Hz
     std::vector<double> shown;     // the delay the page itself shows then (capture to playing, by its pings)
+    std::vector<double> writing;   // the tone's stream opened and its first 200 ms written
     std::pair<double, double> clock;
 };
 
@@ -304,9 +307,20 @@ ToneTimes Tones(int tones) {
         ProgramRig::runEvents(300 + (tone * 37) % 200);
         page.eval(QStringLiteral("(TavikPage.station.probe.heard = null, TavikPage.station.probe.loud = null,"
                                  " TavikPage.station.probe.armed = true)"));
-        const TonePlayer player(1000, 48000, 8000, 8000);
-        const double on = SystemMs();
+        // The stream opens and its first 200 ms are written within the constructor, which blocks while the
+        // sink plays them, so the tone counts from before it (its opening counted too), and it is made
+        // beside the interface thread, which serves the page meanwhile.
+        double on = 0;
+        double written = 0;
+        std::unique_ptr<TonePlayer> player;
+        std::thread starting([&] {
+            on = SystemMs();
+            player = std::make_unique<TonePlayer>(1000, 48000, 8000, 8000);
+            written = SystemMs();
+        });
         const QJsonValue heard = page.waitFor(QStringLiteral("TavikPage.station.probe.heard"), 10);
+        starting.join();
+        times.writing.push_back(written - on);
         if (heard.isUndefined()) {
             std::fprintf(stderr, "tone %d was not heard\n", tone + 1);
             continue;
@@ -434,10 +448,11 @@ void Report(const ClickTimes& unpaced, const ClickTimes& paced, const ToneTimes&
     std::printf("   (the page's clock against this process's: %+.2f ms, read within +-%.2f ms; goal < 50 ms)\n\n",
                 unpaced.clock.first, unpaced.clock.second);
 
-    std::printf("2. a 1000 Hz tone's first samples written to the sink to ...     median ms   worst ms   tones\n");
+    std::printf("2. a 1000 Hz tone's stream opened on the sink, to ...            median ms   worst ms   tones\n");
     auto tone = [](const char* what, const std::vector<double>& ms) {
         std::printf("   %-62s %9.0f %10.0f %7zu\n", what, Median(ms), Largest(ms), ms.size());
     };
+    tone("(the stream opened and its first 200 ms written)", tones.writing);
     tone("the capture time its first loud audio frame carries", tones.captured);
     tone("that frame out of the page's decoder", tones.decoded);
     tone("the page's analyser hearing 1000 Hz rise above -60 dB", tones.heard);
