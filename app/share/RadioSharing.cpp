@@ -47,6 +47,9 @@ public:
     }
 
     void release(quint64 client) override { transmitter_.release(TransmitterHolder::Kind::Rigctl, client); }
+    bool holds(quint64 client) const override {
+        return transmitter_.holds(TransmitterHolder::Kind::Rigctl, client);
+    }
 
     // Whichever rigctl client holds the transmitter lets it go; a remote client keeps it.
     void releaseAll() {

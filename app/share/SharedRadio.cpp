@@ -407,9 +407,10 @@ SharedRadio::Step SharedRadio::getSplitVfo(const Request&, const Client&) {
     return step;
 }
 
-// A client's own PTT is known here; the radio's transmitting, from its status.
+// A client's own PTT is known here, while the program has not taken it back; the radio's
+// transmitting, from its status.
 SharedRadio::Step SharedRadio::getPtt(const Request&, const Client&) {
-    if (pttHolder_) {
+    if (pttHolder_ && keying_ != nullptr && keying_->holds(*pttHolder_)) {
         return AnswerOf(Values({"1"}));
     }
     Step step;

@@ -25,6 +25,8 @@ public:
     virtual int key(quint64 client, bool loopback) = 0;
     // Drops DTR at once when `client` holds it; nothing otherwise.
     virtual void release(quint64 client) = 0;
+    // Whether `client` holds it still (the program may have taken it back); from any thread.
+    virtual bool holds(quint64 client) const = 0;
 };
 
 // The radio as the clients of the server see it, on the server's thread. A read is answered from what

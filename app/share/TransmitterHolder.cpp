@@ -28,7 +28,7 @@ TransmitterHolder::Outcome TransmitterHolder::key(const Holder& who) {
     const QString device = QString::fromStdString(link_.report().device);
     switch (port_.setDtr(true)) {
         case SerialPort::LineResult::Done:
-            holder_ = who;
+            set(who);
             emit holderChanged();
             return {Result::Keyed, {}};
         case SerialPort::LineResult::NoModemLines:
@@ -47,14 +47,20 @@ void TransmitterHolder::release(Kind kind, quint64 client) {
 
 void TransmitterHolder::releaseAll() {
     if (holder_) {
-        holder_.reset();
+        set(std::nullopt);
         link_.UnkeyTransmitter();
         emit holderChanged();
     }
 }
 
 bool TransmitterHolder::holds(Kind kind, quint64 client) const {
+    const std::lock_guard lock(mutex_);
     return holder_ && holder_->kind == kind && holder_->client == client;
+}
+
+void TransmitterHolder::set(const std::optional<Holder>& holder) {
+    const std::lock_guard lock(mutex_);
+    holder_ = holder;
 }
 
 QString TransmitterHolder::holderText() const {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <mutex>
 #include <optional>
 
 class LinkThread;
@@ -13,8 +14,8 @@ class SerialPort;
 // The transmitter keyed for the network's clients (the sharing server's rigctl clients and the remote
 // station's browsers), by DTR as the voice keyer keys it: one holder at a time, whoever it is, never
 // while a voice message plays, and known in words for the status line. It lives on the interface thread,
-// where the link's modem lines are set. What each kind of client may ask is its server's to decide; this
-// only keys and lets go.
+// where the link's modem lines are set; whether a client holds it may be asked from any thread. What each
+// kind of client may ask is its server's to decide; this only keys and lets go.
 class TransmitterHolder : public QObject {
     Q_OBJECT
 
@@ -48,6 +49,7 @@ public:
     void releaseAll();
 
     const std::optional<Holder>& holder() const { return holder_; }
+    // From any thread: a server asks whether its client still holds it.
     bool holds(Kind kind, quint64 client) const;
     // Who holds it, for the status line; empty while nobody does.
     QString holderText() const;
@@ -57,8 +59,11 @@ signals:
     void holderChanged();
 
 private:
+    void set(const std::optional<Holder>& holder);
+
     LinkThread& link_;
     SerialPort& port_;
     std::function<bool()> messagePlaying_;
+    mutable std::mutex mutex_;  // holder_ is written on the interface thread, under it
     std::optional<Holder> holder_;
 };

@@ -18,6 +18,8 @@ namespace {
 
 using Kind = TransmitterHolder::Kind;
 
+const QString kTimedOut = QStringLiteral("PTT released: the transmit time-out has passed.");
+
 // The S-meter is read this often while clients watch.
 constexpr std::chrono::milliseconds kMeterInterval{500};
 
@@ -48,8 +50,7 @@ RemoteStation::RemoteStation(WebHub& hub, RadioModel& model, RequestPort& port,
     }
     connect(&silence_, &QTimer::timeout, this,
             [this] { dropPtt(QStringLiteral("PTT released: nothing came from this page for a while.")); });
-    connect(&timeout_, &QTimer::timeout, this,
-            [this] { dropPtt(QStringLiteral("PTT released: the transmit time-out has passed.")); });
+    connect(&timeout_, &QTimer::timeout, this, [this] { dropPtt(kTimedOut); });
     meters_.setInterval(kMeterInterval);
     connect(&meters_, &QTimer::timeout, this, [this] { port_.submit(request::ReadMeters{}); });
 
@@ -132,11 +133,17 @@ void RemoteStation::setMayTransmit(bool may) {
     sendClients();
 }
 
+// A limit the client has already held PTT for lets it go at once.
 void RemoteStation::setTransmitTimeout(std::chrono::milliseconds limit) {
     transmitLimit_ = limit;
-    if (ptt_) {
-        timeout_.start(
-            std::max(std::chrono::milliseconds(0), limit - std::chrono::milliseconds(keyedFor_.elapsed())));
+    if (!ptt_) {
+        return;
+    }
+    const std::chrono::milliseconds left = limit - std::chrono::milliseconds(keyedFor_.elapsed());
+    if (left <= std::chrono::milliseconds(0)) {
+        dropPtt(kTimedOut);
+    } else {
+        timeout_.start(left);
     }
 }
 

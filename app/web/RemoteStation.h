@@ -22,6 +22,7 @@ class RadioModel;
 class RequestPort;
 class TransmitterHolder;
 
+// A client as the operator sees it: who it is, whether it has control and whether it holds PTT.
 struct RemoteClient {
     WebClient client;
     bool control = false;
@@ -61,7 +62,8 @@ public:
     bool mayTransmit() const { return mayTransmit_; }
     // The longest a client holds PTT, from its next keying (and for the one keyed now, from its start).
     void setTransmitTimeout(std::chrono::milliseconds limit);
-    // The audio and the scope; none while they are not there.
+    // The audio, the scope and the microphone, told what the clients want; none while they are not
+    // there. The media hand their frames to sendFrame and tell scopeChanged.
     void setMedia(StationMedia* media);
     // A frame of the media for every client that wants its kind; from any thread.
     void sendFrame(const QByteArray& frame, StationMedia::Kind kind);

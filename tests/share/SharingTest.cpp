@@ -9,6 +9,7 @@
 #include "panels/RxTxWindow.h"
 #include "panels/VfoWindow.h"
 #include "share/RigctlServer.h"
+#include "share/TransmitterHolder.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -408,6 +409,21 @@ TEST(SharingTest, PttKeysDtrWhenAllowedAndDropsItWhenTheClientGoes) {
     EXPECT_EQ(client.ask("T 1"), "RPRT 0\n");
     EXPECT_EQ(client.ask("T 0"), "RPRT 0\n");
     EXPECT_FALSE(rig.rig.port->dtr());
+}
+
+// The program takes the transmitter back (the operator's click, a keyed voice message): the client is
+// no longer told it holds it, and may key again.
+TEST(SharingTest, ATransmitterTakenBackIsNoLongerTheClients) {
+    ShareRig rig;
+    rig.program().settings.values().setValue(RadioSharing::kDtrForPttKey, true);
+    RawClient client(rig.port());
+    EXPECT_EQ(client.ask("T 1"), "RPRT 0\n");
+    EXPECT_EQ(rig.program().transmitter->holderText(), "rigctl client at 127.0.0.1");
+    rig.program().transmitter->releaseAll();
+    EXPECT_FALSE(rig.rig.port->dtr());
+    EXPECT_EQ(client.ask("t"), "0\n");
+    EXPECT_EQ(client.ask("T 1"), "RPRT 0\n");
+    EXPECT_TRUE(rig.rig.port->dtr());
 }
 
 // Holding PTT and saying nothing for the silence limit drops DTR, and the client is told no more.

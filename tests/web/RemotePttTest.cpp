@@ -8,9 +8,9 @@
 #include "StationRig.h"
 
 #include "share/RadioSharing.h"
+#include "spectrum/ModelScopeRadio.h"
 #include "voice/VoiceKeyer.h"
-
-#include <QtEndian>
+#include "web/RemoteMedia.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ TEST(RemotePttTest, PttDropsForEveryCauseAndStaysDown) {
         const char* cause;
         Durations durations;
         std::function<void(PttRig&)> act;
-        std::chrono::milliseconds notBefore;  // the earliest it may drop
+        std::chrono::milliseconds notBefore;  // the earliest it may drop; 0: at once
         const char* told;                     // in the notice to Anna, when she is still there
     };
     const Durations silence{.remoteSilence = 300ms, .transmitTimeout = 1h};
@@ -101,6 +101,9 @@ TEST(RemotePttTest, PttDropsForEveryCauseAndStaysDown) {
         rig.keyAnna();
         const auto keyed = Clock::now();
         row.act(rig);
+        if (row.notBefore == 0ms) {
+            EXPECT_FALSE(rig.rig.port->dtr()) << "down at once, before any event runs";
+        }
         ASSERT_TRUE(ProgramRig::waitFor([&rig] { return !rig.rig.port->dtr(); }, 30));
         EXPECT_GE(Clock::now() - keyed, row.notBefore);
         EXPECT_EQ(rig.station->transmitting(), std::nullopt);
@@ -169,65 +172,72 @@ TEST(RemotePttTest, PttIsRefusedWithoutLeaveWithoutControlAndWhileAnotherHoldsIt
     EXPECT_FALSE(rig.rig.port->dtr());
 }
 
-// The media the station drives, as the test sees it: what it was asked for, and what it was given.
-class RecordingMedia : public StationMedia {
-public:
-    void want(bool audio, bool scope) override { wanted = {audio, scope}; }
-    QByteArray scopeText() const override { return R"({"t":"scope","low":0,"high":6000})"; }
-    QString scopeClick(double audio) override {
-        clicks.push_back(audio);
-        return {};
+// A frame's kind: its first byte.
+std::vector<int> Kinds(const std::vector<QByteArray>& frames, std::size_t from = 0) {
+    std::vector<int> kinds;
+    for (std::size_t k = from; k < frames.size(); ++k) {
+        kinds.push_back(frames[k].isEmpty() ? -1 : frames[k][0]);
     }
-    void microphone(const QByteArray& packet, int samples) override { packets.emplace_back(packet, samples); }
-
-    std::pair<bool, bool> wanted{false, false};
-    std::vector<double> clicks;
-    std::vector<std::pair<QByteArray, int>> packets;
-};
-
-QByteArray Microphone(const QByteArray& packet) {
-    QByteArray frame(remote::kMicrophoneHeader, '\0');
-    frame[0] = remote::kMicrophoneKind;
-    qToLittleEndian<quint16>(960, frame.data() + 2);
-    return frame + packet;
+    return kinds;
 }
 
-// The media hear which clients want what, the scope click of the client with control, and the
-// microphone of the client keyed alone; the frames go to the clients that want their kind.
-TEST(RemotePttTest, TheMediaHearWhatTheClientsWantTheirClicksAndTheKeyedMicrophone) {
+QByteArray Microphone(const QByteArray& packet) {
+    return WriteMediaFrame({MediaKind::Microphone, 960, 0, packet});
+}
+
+// The media run while a client wants the audio or the scope, their frames go to the clients that want
+// their kind, a scope click is the client with control's, and the microphone opens while it is keyed.
+TEST(RemotePttTest, TheMediaFollowWhatTheClientsWantControlAndPtt) {
     PttRig rig;
-    RecordingMedia media;
-    rig.station->setMedia(&media);
-    EXPECT_EQ(media.wanted, std::make_pair(true, true));
-    EXPECT_EQ(rig.hub.last(1, QStringLiteral("scope"))["high"], 6000);
+    Program& program = rig.program();
+    RemoteMedia media({std::make_unique<ModelScopeRadio>(program.model, program.link), *program.waveIn,
+                       program.settings.values()});
+    QStringList told;
+    media.serve(*rig.station, [&told](const QString& text) { told << text; });
+    EXPECT_TRUE(media.started());
+    EXPECT_FALSE(rig.hub.last(1, QStringLiteral("scope")).isEmpty());
+    ASSERT_TRUE(ProgramRig::waitFor([&rig] {
+        const std::vector<int> kinds = Kinds(rig.hub.frames(1));
+        return std::count(kinds.begin(), kinds.end(), 1) > 0 && std::count(kinds.begin(), kinds.end(), 2) > 0;
+    }));
+
     rig.hub.join(2, QStringLiteral("Bert"));
-    rig.hub.say(1, R"({"t":"media","audio":false,"scope":true})");
-    EXPECT_EQ(media.wanted, std::make_pair(true, true));
     rig.hub.say(2, R"({"t":"media","audio":false,"scope":false})");
-    EXPECT_EQ(media.wanted, std::make_pair(false, true));
+    rig.hub.say(1, R"({"t":"media","audio":false,"scope":true})");
+    EXPECT_TRUE(media.started());
+    const std::size_t annaSeen = rig.hub.frames(1).size();
+    const std::size_t bertSeen = rig.hub.frames(2).size();
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.hub.frames(1).size() >= annaSeen + 3; }));
+    for (const int kind : Kinds(rig.hub.frames(1), annaSeen)) {
+        EXPECT_EQ(kind, 2);
+    }
+    EXPECT_EQ(rig.hub.frames(2).size(), bertSeen);
 
-    rig.station->sendFrame("row", StationMedia::Kind::Scope);
-    rig.station->sendFrame("sound", StationMedia::Kind::Audio);
-    EXPECT_EQ(rig.hub.frames(1), (std::vector<QByteArray>{"row"}));
-    EXPECT_TRUE(rig.hub.frames(2).empty());
-
+    rig.clearLog();
     rig.hub.say(2, R"({"t":"scopeClick","audio":700})");
+    EXPECT_TRUE(rig.lastNotice(2).contains(QStringLiteral("has control")));
+    rig.rig.drain();
+    EXPECT_EQ(rig.sent(), Strings{});
+    // Anna's click reaches the scope: it reads the VFO to shift it, or says why it tunes nothing.
+    const std::size_t notices = rig.notices(1).size();
     rig.hub.say(1, R"({"t":"scopeClick","audio":1500.5})");
-    EXPECT_EQ(media.clicks, (std::vector<double>{1500.5}));
+    rig.rig.drain();
+    EXPECT_TRUE(rig.notices(1).size() > notices || !rig.sent().empty());
 
-    emit rig.hub.receivedMedia(1, Microphone("before"));
+    rig.hub.receivedMedia(1, Microphone("before"));
+    EXPECT_FALSE(media.isKeyed());
     rig.keyAnna();
-    emit rig.hub.receivedMedia(2, Microphone("bert"));
-    emit rig.hub.receivedMedia(1, Microphone("anna"));
-    emit rig.hub.receivedMedia(1, "\x01\x00");
-    ASSERT_EQ(media.packets.size(), 1u);
-    EXPECT_EQ(media.packets[0], std::make_pair(QByteArray("anna"), 960));
+    EXPECT_TRUE(media.isKeyed());
+    rig.hub.receivedMedia(1, Microphone("anna"));
+    const std::size_t beforeBad = rig.notices(1).size();
+    rig.hub.receivedMedia(1, QByteArray("\x01\x00", 2));
+    EXPECT_EQ(rig.notices(1).size(), beforeBad + 1);
     EXPECT_TRUE(rig.rig.port->dtr()) << "a frame that cannot be read is told, and the client keeps PTT";
-    EXPECT_FALSE(rig.notices(1).isEmpty());
+    rig.hub.say(1, R"({"t":"ptt","on":false})");
+    EXPECT_FALSE(media.isKeyed());
 
-    rig.hub.leave(1);
-    rig.hub.leave(2);
-    EXPECT_EQ(media.wanted, std::make_pair(false, false));
+    rig.hub.say(1, R"({"t":"media","audio":false,"scope":false})");
+    EXPECT_FALSE(media.started());
     rig.station->setMedia(nullptr);
 }
 
