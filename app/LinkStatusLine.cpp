@@ -163,11 +163,12 @@ QString LinkStatusLine::remoteText() const {
     return remote_->text();
 }
 
-void LinkStatusLine::showTransmitterHolder(const std::optional<QString>& holder) {
-    holder_->setText(holder ? QStringLiteral("TX: %1").arg(*holder) : QString());
-    holder_->setToolTip(holder ? QStringLiteral("%1 holds the transmitter from the network").arg(*holder) : QString());
-    holder_->setVisible(holder.has_value());
-    takeBack_->setVisible(holder.has_value());
+void LinkStatusLine::showTransmitterHolder(const QString& holder) {
+    const bool held = !holder.isEmpty();
+    holder_->setText(held ? QStringLiteral("TX: %1").arg(holder) : QString());
+    holder_->setToolTip(held ? QStringLiteral("%1 holds the transmitter from the network").arg(holder) : QString());
+    holder_->setVisible(held);
+    takeBack_->setVisible(held);
 }
 
 QString LinkStatusLine::holderText() const {

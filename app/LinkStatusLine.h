@@ -8,8 +8,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <optional>
-
 class DeviceLabel;
 class Dialogs;
 class QFontMetrics;
@@ -38,8 +36,8 @@ public:
     // The remote station's clients, with its address in the tool tip; nothing while it is closed.
     void showRemote(const QString& text, const QString& detail);
     QString remoteText() const;
-    // Who holds the transmitter from the network, by the name it gave; nothing while no client does.
-    void showTransmitterHolder(const std::optional<QString>& holder);
+    // Who holds the transmitter from the network, in words; nothing while no client does.
+    void showTransmitterHolder(const QString& holder);
     QString holderText() const;
     // A word for the operator (a voice message refused, an ID skipped): shown in place of the device
     // line for half a minute, or until the next one, wrapped over as many lines as it needs.

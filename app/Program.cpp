@@ -139,8 +139,9 @@ Program::Program(std::unique_ptr<SerialPort> serialPort, std::unique_ptr<Dialogs
     QObject::connect(keyer.get(), &VoiceKeyer::keyingTransmitter, transmitter.get(),
                      &TransmitterHolder::releaseAll);
     sharing = std::make_unique<RadioSharing>(link, *transmitter, clock, settings, *dialogs);
-    remote = std::make_unique<RemoteAccess>(model, link, clock, settings, *dialogs,
-                                            InstalledDataFolder() + QStringLiteral("/tavik-web"));
+    remote = std::make_unique<RemoteAccess>(RemoteAccessParts{model, link, *transmitter, configuration, clock, settings,
+                                                              *dialogs, *waveIn,
+                                                              InstalledDataFolder() + QStringLiteral("/tavik-web")});
     defineWindows();
     keys_ = std::make_unique<KeyRouter>([this]() -> TavikWindow& { return main(); },
                                         [this]() -> HelpViewer& { return *help; });
@@ -299,11 +300,18 @@ void Program::buildMain() {
     const auto remoteChanged = [this, &window, &line] {
         window.item(kRemoteItem)->setChecked(remote->on());
         line.showRemote(remote->statusText(), remote->statusDetail());
-        line.showTransmitterHolder(remote->transmitterHolder());
     };
     QObject::connect(remote.get(), &RemoteAccess::changed, &window, remoteChanged);
-    QObject::connect(&line, &LinkStatusLine::takeBack, remote.get(), &RemoteAccess::takeBackTransmitter);
     remoteChanged();
+    // Any network client that keys, a browser or a rigctl client: the operator's click drops it at once,
+    // and a browser is told why.
+    const auto holderChanged = [this, &line] { line.showTransmitterHolder(transmitter->holderText()); };
+    QObject::connect(transmitter.get(), &TransmitterHolder::holderChanged, &line, holderChanged);
+    holderChanged();
+    QObject::connect(&line, &LinkStatusLine::takeBack, transmitter.get(), [this] {
+        remote->takeBackTransmitter();
+        transmitter->releaseAll();
+    });
     followSpectrumWindows();
 }
 

@@ -50,9 +50,10 @@ std::optional<QString> AskQuietly(std::FILE* input, std::FILE* prompts, const ch
     quiet = gTerminal;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     const auto previous = std::signal(SIGINT, RestoreEchoAndEnd);
+    // The echo is off before the prompt asks: nothing typed after it shows.
+    tcsetattr(fd, TCSAFLUSH, &quiet);
     std::fputs(prompt, prompts);
     std::fflush(prompts);
-    tcsetattr(fd, TCSAFLUSH, &quiet);
     std::optional<QString> line = ReadLine(input);
     tcsetattr(fd, TCSAFLUSH, &gTerminal);
     std::signal(SIGINT, previous);

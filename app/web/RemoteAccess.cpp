@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RemoteAccess.h"
 
+#include "RemoteMedia.h"
+#include "RemoteProtocol.h"
 #include "WebCertificate.h"
 #include "WebPassphrase.h"
 #include "WebServer.h"
 #include "config/Settings.h"
 #include "platform/Dialogs.h"
+#include "spectrum/ModelScopeRadio.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,31 +46,42 @@ struct RemoteAccess::Prepared {
     QString failure;
 };
 
-// The model and the port are the station's, which clients talk to.
-RemoteAccess::RemoteAccess(RadioModel& /*model*/, RequestPort& /*port*/, const Clock& clock, Settings& settings,
-                           Dialogs& dialogs, QString pageFolder)
-    : settings_(settings),
-      dialogs_(dialogs),
-      pageFolder_(std::move(pageFolder)),
-      server_(std::make_unique<WebServer>(clock)) {
+RemoteAccess::RemoteAccess(RemoteAccessParts parts)
+    : settings_(parts.settings),
+      dialogs_(parts.dialogs),
+      pageFolder_(std::move(parts.pageFolder)),
+      server_(std::make_unique<WebServer>(parts.clock)),
+      station_(std::make_unique<RemoteStation>(*server_, parts.model, parts.port, parts.transmitter,
+                                               parts.configuration)),
+      media_(std::make_unique<RemoteMedia>(RemoteMediaParts{std::make_unique<ModelScopeRadio>(parts.model, parts.port),
+                                                            parts.waveIn, parts.settings.values()})) {
     // One job at a time, in the order asked: the last passphrase set is the one kept.
     jobs_.setMaxThreadCount(1);
+    // The media's words go to every browser, and to the status line's tool tip.
+    media_->serve(*station_, [this](const QString& text) {
+        mediaWord_ = text;
+        const QByteArray notice = remote::NoticeText(text);
+        for (const RemoteClient& client : station_->clients()) {
+            server_->send(client.client.id, notice);
+        }
+        emit changed();
+    });
+    station_->setMayTransmit(mayTransmit());
+    station_->setTransmitTimeout(transmitTimeout());
     connect(server_.get(), &WebServer::listening, this, &RemoteAccess::listening);
     connect(server_.get(), &WebServer::failed, this, &RemoteAccess::failed);
-    connect(server_.get(), &WebHub::joined, this, [this](const WebClient& client) {
-        clients_.push_back({client});
-        emit changed();
-    });
-    connect(server_.get(), &WebHub::left, this, [this](quint64 id) {
-        std::erase_if(clients_, [id](const RemoteClient& client) { return client.client.id == id; });
-        emit changed();
-    });
+    connect(station_.get(), &RemoteStation::clientsChanged, this, &RemoteAccess::changed);
+    connect(station_.get(), &RemoteStation::transmitterChanged, this, &RemoteAccess::changed);
 }
 
-// The jobs end before what they report to.
+// The jobs end before what they report to; the station and its clients go before the media and the
+// server they use.
 RemoteAccess::~RemoteAccess() {
     ++generation_;
     jobs_.waitForDone();
+    station_->setMedia(nullptr);
+    station_.reset();
+    media_.reset();
     server_.reset();
 }
 
@@ -85,8 +99,8 @@ void RemoteAccess::StartRemote(const std::optional<ShareAddress>& commandLine) {
     if (const ShareAddress* address = std::get_if<ShareAddress>(&stored)) {
         start(*address);
     } else {
-        failed(QStringLiteral("Tavik cannot open the remote station: the settings file %1 names %2.")
-                   .arg(settings_.fileName(), std::get<QString>(stored)));
+        failLater(++generation_, QStringLiteral("Tavik cannot open the remote station: the settings file %1 names %2.")
+                                     .arg(settings_.fileName(), std::get<QString>(stored)));
     }
 }
 
@@ -103,12 +117,12 @@ void RemoteAccess::open(const ShareAddress& address, bool keepChoice, Outcome ou
     url_.clear();
     fingerprint_.clear();
     server_->stop();
-    if (!hasPassphrase()) {
-        failed(kNoPassphrase);
-        return;
-    }
     state_ = State::Preparing;
     emit changed();
+    if (!hasPassphrase()) {
+        failLater(generation, kNoPassphrase);
+        return;
+    }
     if (!address.openToNetwork()) {
         prepared(generation, {});
         return;
@@ -126,6 +140,19 @@ void RemoteAccess::open(const ShareAddress& address, bool keepChoice, Outcome ou
         }
         QMetaObject::invokeMethod(this, [this, generation, result] { prepared(generation, result); });
     });
+}
+
+// Told from the event loop as every other outcome is: at start-up its box then shows in the program's
+// loop, which a termination signal ends.
+void RemoteAccess::failLater(quint64 generation, const QString& reason) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, reason] {
+            if (generation == generation_) {
+                failed(reason);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void RemoteAccess::prepared(quint64 generation, const Prepared& result) {
@@ -233,27 +260,27 @@ bool RemoteAccess::hasPassphrase() const {
 // Withdrawn, a client holding the transmitter lets go at once.
 void RemoteAccess::setMayTransmit(bool may) {
     settings_.values().setValue(kMayTransmitKey, may);
+    station_->setMayTransmit(may);
     settings_.save();
 }
 
 void RemoteAccess::setTransmitTimeout(std::chrono::seconds limit) {
     limit = std::clamp(limit, kShortestTimeout, kLongestTimeout);
     settings_.values().setValue(kTransmitTimeoutKey, static_cast<qlonglong>(limit.count()));
+    station_->setTransmitTimeout(limit);
     settings_.save();
 }
 
 std::vector<RemoteClient> RemoteAccess::clients() const {
-    return clients_;
+    return station_->clients();
 }
 
-// Control and the transmitter are the station's, which clients talk to; until it is there, no client
-// has either.
-void RemoteAccess::grantControl(quint64) {}
+void RemoteAccess::grantControl(quint64 client) {
+    station_->grantControl(client);
+}
 
-void RemoteAccess::takeBackTransmitter() {}
-
-std::optional<QString> RemoteAccess::transmitterHolder() const {
-    return std::nullopt;
+void RemoteAccess::takeBackTransmitter() {
+    station_->takeBackTransmitter();
 }
 
 QString RemoteAccess::statusText() const {
@@ -266,7 +293,7 @@ QString RemoteAccess::statusText() const {
         case State::Listening:
             break;
     }
-    const std::size_t count = clients_.size();
+    const std::size_t count = station_->clients().size();
     return count == 1 ? QStringLiteral("Remote: 1 client") : QStringLiteral("Remote: %1 clients").arg(count);
 }
 
@@ -283,6 +310,9 @@ QString RemoteAccess::statusDetail() const {
     }
     if (!fingerprint_.isEmpty()) {
         detail += QStringLiteral("\nCertificate SHA-256 %1").arg(fingerprint_);
+    }
+    if (!mediaWord_.isEmpty()) {
+        detail += QStringLiteral("\nThe browsers' audio: %1").arg(mediaWord_);
     }
     return detail;
 }

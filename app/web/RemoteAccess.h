@@ -2,7 +2,6 @@
 #pragma once
 
 #include "RemoteStation.h"
-#include "WebHub.h"
 #include "share/ShareAddress.h"
 
 #include <QObject>
@@ -15,11 +14,30 @@
 #include <vector>
 
 class Clock;
+class Configuration;
 class Dialogs;
 class RadioModel;
 class RequestPort;
 class Settings;
+class RemoteMedia;
+class TransmitterHolder;
+class WaveIn;
 class WebServer;
+
+// What the remote station is built from: the radio as the windows see and ask it, the transmitter's one
+// holder shared with the sharing server, the memory channels' comments, the settings and the dialogs, and
+// the folder of the page's files the server hands out.
+struct RemoteAccessParts {
+    RadioModel& model;
+    RequestPort& port;
+    TransmitterHolder& transmitter;
+    const Configuration& configuration;
+    const Clock& clock;
+    Settings& settings;
+    Dialogs& dialogs;
+    WaveIn& waveIn;  // the radio's audio, recorded for the browsers beside the program's own use
+    QString pageFolder;
+};
 
 // What the Remote station window asks for, all at once.
 struct RemoteChoice {
@@ -57,9 +75,7 @@ public:
     // What came of a start or a change: nothing when done, else why not.
     using Outcome = std::function<void(const std::optional<QString>& failure)>;
 
-    // `pageFolder` holds the page's files the server hands out.
-    RemoteAccess(RadioModel& model, RequestPort& port, const Clock& clock, Settings& settings, Dialogs& dialogs,
-                 QString pageFolder);
+    explicit RemoteAccess(RemoteAccessParts parts);
     ~RemoteAccess() override;
 
     // At start-up: on the command line's address when it names one, for this run only, saying the
@@ -97,9 +113,6 @@ public:
     void grantControl(quint64 client);
     // The operator's one click: a client's PTT drops at once.
     void takeBackTransmitter();
-    // The name a client holding the transmitter gave (its address when it gave none); nothing while no
-    // remote client transmits.
-    std::optional<QString> transmitterHolder() const;
 
     // For the status line: empty while off.
     QString statusText() const;
@@ -116,6 +129,7 @@ private:
     void prepared(quint64 generation, const Prepared& result);
     void listening(const ShareAddress& address, const QString& url);
     void failed(const QString& reason);
+    void failLater(quint64 generation, const QString& reason);
     void keep(bool enabled);
     void setMayTransmit(bool may);
     void setTransmitTimeout(std::chrono::seconds limit);
@@ -125,7 +139,9 @@ private:
     Dialogs& dialogs_;
     QString pageFolder_;
     std::unique_ptr<WebServer> server_;
-    std::vector<RemoteClient> clients_;  // as the server told them, in the order they joined
+    std::unique_ptr<RemoteStation> station_;
+    std::unique_ptr<RemoteMedia> media_;
+    QString mediaWord_;  // the last the media told the clients: a sound fault, its mending, a refused retune
     QThreadPool jobs_;  // the hash and the certificate, beside the interface
     State state_ = State::Off;
     quint64 generation_ = 0;  // the start in hand; older outcomes are not told

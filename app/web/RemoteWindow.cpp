@@ -42,7 +42,7 @@ constexpr int kIdRole = Qt::UserRole;
 }  // namespace
 
 RemoteWindow::RemoteWindow(RemoteAccess& access) : access_(access) {
-    SetUpToolWindow(*this, kName, "Remote station", 2400, 1800, 6600, 8160);
+    SetUpToolWindow(*this, kName, "Remote station", 2400, 1800, 6600, 8340);
 
     on_ = AddCheck(this, "On", "&Open the remote station to browsers", TwipsRect(120, 120, 6360, 300));
     QLabel* addressLabel = AddLabel(this, "AddressLabel", QStringLiteral("&Address:"), TwipsRect(120, 555, 780, 300));
@@ -67,19 +67,19 @@ RemoteWindow::RemoteWindow(RemoteAccess& access) : access_(access) {
     againLabel->setBuddy(again_);
     connect(AddButton(this, "SetButton", "&Set", TwipsRect(5100, 1830, 1380, 375)), &QPushButton::clicked, this,
             &RemoteWindow::SetButton);
-    passphraseState_ = AddNote(this, "PassphraseState", TwipsRect(120, 2250, 6360, 300));
+    passphraseState_ = AddNote(this, "PassphraseState", TwipsRect(120, 2250, 6360, 480));
 
-    mayTransmit_ = AddCheck(this, "MayTransmit", "Remote clients may &transmit", TwipsRect(120, 2640, 6360, 300));
+    mayTransmit_ = AddCheck(this, "MayTransmit", "Remote clients may &transmit", TwipsRect(120, 2820, 6360, 300));
     QLabel* timeoutLabel = AddLabel(this, "TransmitTimeoutLabel", QStringLiteral("Transmit time-o&ut (minutes):"),
-                                    TwipsRect(120, 3075, 2700, 300));
-    timeout_ = Place(new QDoubleSpinBox(this), "TransmitTimeout", TwipsRect(2880, 3030, 900, 330));
+                                    TwipsRect(120, 3255, 2700, 300));
+    timeout_ = Place(new QDoubleSpinBox(this), "TransmitTimeout", TwipsRect(2880, 3210, 900, 330));
     timeout_->setDecimals(1);
     timeout_->setSingleStep(0.5);
     timeout_->setRange(RemoteAccess::kShortestTimeout.count() / 60.0, RemoteAccess::kLongestTimeout.count() / 60.0);
     timeoutLabel->setBuddy(timeout_);
 
-    state_ = AddNote(this, "State", TwipsRect(120, 3480, 6360, 300));
-    clients_ = Place(new QTreeWidget(this), "Clients", TwipsRect(120, 3780, 6360, 1500));
+    state_ = AddNote(this, "State", TwipsRect(120, 3660, 6360, 300));
+    clients_ = Place(new QTreeWidget(this), "Clients", TwipsRect(120, 3960, 6360, 1500));
     clients_->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Address"), QStringLiteral("Since"),
                                QStringLiteral("Control"), QStringLiteral("PTT")});
     clients_->setRootIsDecorated(false);
@@ -87,22 +87,22 @@ RemoteWindow::RemoteWindow(RemoteAccess& access) : access_(access) {
     clients_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     clients_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     clients_->header()->setStretchLastSection(false);
-    giveControl_ = AddButton(this, "GiveControlButton", "Give &control", TwipsRect(120, 5370, 1800, 375));
-    takeBack_ = AddButton(this, "TakeBackButton", "Take &back the transmitter", TwipsRect(2040, 5370, 2940, 375));
+    giveControl_ = AddButton(this, "GiveControlButton", "Give &control", TwipsRect(120, 5550, 1800, 375));
+    takeBack_ = AddButton(this, "TakeBackButton", "Take &back the transmitter", TwipsRect(2040, 5550, 2940, 375));
     connect(giveControl_, &QPushButton::clicked, this, &RemoteWindow::GiveControlButton);
     connect(takeBack_, &QPushButton::clicked, this, &RemoteWindow::TakeBackButton);
 
-    AddLabel(this, "UrlLabel", QStringLiteral("In the browser:"), TwipsRect(120, 5850, 1860, 300));
-    url_ = AddSelectable(this, "Url", TwipsRect(2040, 5850, 4440, 300));
-    AddLabel(this, "FingerprintLabel", QStringLiteral("Certificate SHA-256:"), TwipsRect(120, 6180, 1860, 300));
-    fingerprint_ = AddSelectable(this, "Fingerprint", TwipsRect(2040, 6180, 4440, 660));
-    problem_ = AddNote(this, "Problem", TwipsRect(120, 6900, 6360, 600));
+    AddLabel(this, "UrlLabel", QStringLiteral("In the browser:"), TwipsRect(120, 6030, 1860, 300));
+    url_ = AddSelectable(this, "Url", TwipsRect(2040, 6030, 4440, 300));
+    AddLabel(this, "FingerprintLabel", QStringLiteral("Certificate SHA-256:"), TwipsRect(120, 6360, 1860, 300));
+    fingerprint_ = AddSelectable(this, "Fingerprint", TwipsRect(2040, 6360, 4440, 660));
+    problem_ = AddNote(this, "Problem", TwipsRect(120, 7080, 6360, 600));
     problem_->setStyleSheet(QStringLiteral("color: #a00000"));
-    connect(AddButton(this, "OkButton", "OK", TwipsRect(3120, 7620, 1035, 375)), &QPushButton::clicked, this,
+    connect(AddButton(this, "OkButton", "OK", TwipsRect(3120, 7800, 1035, 375)), &QPushButton::clicked, this,
             &RemoteWindow::OkButton);
-    connect(AddButton(this, "CancelButton", "Cancel", TwipsRect(4282, 7620, 1035, 375)), &QPushButton::clicked,
+    connect(AddButton(this, "CancelButton", "Cancel", TwipsRect(4282, 7800, 1035, 375)), &QPushButton::clicked,
             this, &RemoteWindow::CancelButton);
-    connect(AddButton(this, "ApplyButton", "&Apply", TwipsRect(5445, 7620, 1035, 375)), &QPushButton::clicked,
+    connect(AddButton(this, "ApplyButton", "&Apply", TwipsRect(5445, 7800, 1035, 375)), &QPushButton::clicked,
             this, &RemoteWindow::ApplyButton);
 
     const ShareAddress chosen = access_.chosenAddress();

@@ -140,6 +140,25 @@ function perceptualColours() {
   return table;
 }
 
+// The levels the scope shows, as the Band Scope's Auto sets them: from a little under the noise floor
+// (the row's 20th percentile) to 60 dB above it, or to the strongest level when that is higher; each
+// end moves a quarter of the way to the new row's, so the picture does not flicker.
+function autoLevels(levels, previous) {
+  const sorted = Array.from(levels).sort((a, b) => a - b);
+  const floor = sorted[Math.floor(sorted.length * 0.2)];
+  const low = Math.max(0, floor - 8);
+  const high = Math.min(255, Math.max(low + 128, sorted[sorted.length - 1]));
+  if (!previous) {
+    return { low, high };
+  }
+  return { low: previous.low + (low - previous.low) / 4, high: previous.high + (high - previous.high) / 4 };
+}
+
+// A level's share of the shown range, 0..1.
+function shownShare(level, range) {
+  return Math.min(1, Math.max(0, (level - range.low) / (range.high - range.low)));
+}
+
 // Frequency rises to the right on the scope in every mode: below the dial (sense -1) the audio axis
 // runs from right to left.
 function audioAtX(x, width, scope) {
@@ -380,6 +399,7 @@ class Scope {
       return;
     }
     this.levels = levels;
+    this.range = autoLevels(levels, this.range);
     this.drawRow(levels);
     this.drawSpectrum();
     this.rows += 1;
@@ -401,7 +421,7 @@ class Scope {
     const row = context.createImageData(levels.length, 1);
     const ordered = this.ordered(levels);
     for (let i = 0; i < levels.length; ++i) {
-      const [r, g, b] = this.colours[ordered[i]];
+      const [r, g, b] = this.colours[Math.round(255 * shownShare(ordered[i], this.range))];
       row.data.set([r, g, b, 255], i * 4);
     }
     context.putImageData(row, 0, 0);
@@ -446,7 +466,7 @@ class Scope {
         for (let i = first; i < last; ++i) {
           strongest = Math.max(strongest, ordered[i]);
         }
-        const y = height - (strongest / 255) * height;
+        const y = height - shownShare(strongest, this.range) * height;
         if (x === 0) {
           context.moveTo(x, y);
         } else {
@@ -810,6 +830,9 @@ class Station {
 
   showClients(message) {
     this.clients = message;
+    if (typeof message.mayTransmit === "boolean") {
+      this.mayTransmit = message.mayTransmit;
+    }
     const list = $("client-list");
     list.replaceChildren(...message.clients.map((client) => {
       const item = document.createElement("li");
@@ -1123,7 +1146,7 @@ const station = new Station();
 
 globalThis.TavikPage = {
   digitsOf, stepDigit, setDigit, parseFrequency, formatFrequency, parseFrame, microphoneFrame, inflateRow,
-  levelDb, perceptualColours, audioAtX, xOfAudio, dialOfAudio, ServerClock, station,
+  levelDb, autoLevels, shownShare, perceptualColours, audioAtX, xOfAudio, dialOfAudio, ServerClock, station,
 };
 
 document.addEventListener("DOMContentLoaded", () => station.boot());

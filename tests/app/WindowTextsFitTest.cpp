@@ -22,6 +22,7 @@
 #include "platform/HelpViewer.h"
 #include "radio/CommParmsWindow.h"
 #include "share/ShareWindow.h"
+#include "web/RemoteWindow.h"
 #include "spectrum/BandScopeWindow.h"
 #include "spectrum/Spec3DWindow.h"
 #include "spectrum/SpecDisplayWindow.h"
@@ -322,7 +323,7 @@ TEST(WindowTextsFitTest, EveryWindowShowsItsTextsWhole) {
         &windows.show<RitXitWindow>(),      &windows.show<ModesWindow>(),     &windows.show<RxTxWindow>(),
         &windows.show<MemoryWindow>(),      &windows.show<MemListWindow>(),   &windows.show<WaveParmWindow>(),
         &windows.show<SpecDisplayWindow>(), &windows.show<Spec3DWindow>(),    &windows.show<BandScopeWindow>(),
-        &windows.show<VoiceWindow>(),       &windows.show<ShareWindow>(),
+        &windows.show<VoiceWindow>(),       &windows.show<ShareWindow>(),     &windows.show<RemoteWindow>(),
         &windows.show<MixerWindow>(),       &windows.show<MessRecWindow>(),   &windows.show<PlaybackWindow>(),
         &about,                             &helpWindow(*rig.program)};
     about.show();

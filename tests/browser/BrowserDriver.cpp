@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 
 BrowserDriver::BrowserDriver() {
-    // python3-selenium is Debian's, so is the python3 that runs it.
+    // python3-selenium is Debian's, so is the python3 that runs it. The browser plays the page's audio
+    // into no sound server: into the test's, the station would hear it again.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("PULSE_SERVER"));
+    process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(TAVIK_BROWSER_DRIVER)});
 }

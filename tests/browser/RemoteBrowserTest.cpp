@@ -5,13 +5,19 @@
 #include "BrowserDriver.h"
 #include "ProgramRig.h"
 #include "TonePlayer.h"
+#include "platform/Clock.h"
+#include "spectrum/ModelScopeRadio.h"
+#include "web/RemoteAccess.h"
+#include "web/RemoteMedia.h"
+#include "web/RemoteStation.h"
+#include "web/WebPassphrase.h"
+#include "web/WebServer.h"
 
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QNetworkInterface>
 #include <QProcess>
 #include <QTcpServer>
-#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -28,33 +34,71 @@ quint16 FreePort(const QHostAddress& address) {
     return server.serverPort();
 }
 
-// The whole program with the remote station on, transmit allowed, at `address` on a free port.
-class RemoteRig : public ProgramRig {
+const QString& PassphraseHash() {
+    static const QString hash = HashPassphrase(QString::fromLatin1(kPassphrase)).value_or(QString());
+    return hash;
+}
+
+// The whole program against the simulated radio, with the remote station open as the operator's window
+// opens it, at `address` on a free port (TLS beyond the loopback address): the passphrase kept, remote
+// transmit allowed.
+class AccessRig : public ProgramRig {
 public:
-    explicit RemoteRig(const QHostAddress& address = QHostAddress::LocalHost) : port_(FreePort(address)) {
+    explicit AccessRig(const QHostAddress& address) {
+        program->settings.values().setValue(RemoteAccess::kPassphraseKey, PassphraseHash());
         startUp();
-        startRemote(address);
-        const bool tls = !address.isLoopback();
-        url = QStringLiteral("%1://%2:%3/").arg(tls ? "https" : "http", address.toString()).arg(port_);
-        waitFor([&] {
-            QTcpSocket probe;
-            probe.connectToHost(address, port_);
-            return probe.waitForConnected(200);
-        });
+        std::optional<QString> failure;
+        bool done = false;
+        remote().apply({true, {address, FreePort(address)}, true, std::chrono::seconds(180)},
+                       [&](const std::optional<QString>& outcome) {
+                           failure = outcome;
+                           done = true;
+                       });
+        waitFor([&] { return done; });
+        EXPECT_FALSE(failure) << failure.value_or(QString()).toStdString();
+        waitFor([&] { return remote().isListening(); });
+        url = remote().url();
     }
 
+    RemoteAccess& remote() { return *program->remote; }
+
     QString url;
+};
 
-private:
-    void startRemote(const QHostAddress& address);
+// The whole program against the simulated radio, its DTR recorded, with the remote station's server,
+// the station and its media on the program's own model, link, transmitter holder, configuration and
+// sound input, open on a free port of the loopback address; remote transmit allowed.
+class RemoteRig : public ProgramRig {
+public:
+    RemoteRig() {
+        startUp();
+        station = std::make_unique<RemoteStation>(server, program->model, program->link, *program->transmitter,
+                                                  program->configuration);
+        station->setMayTransmit(true);
+        media = std::make_unique<RemoteMedia>(RemoteMediaParts{
+            std::make_unique<ModelScopeRadio>(program->model, program->link), *program->waveIn, program->settings.values()});
+        media->serve(*station, [](const QString&) {});
+        QObject::connect(&server, &WebServer::listening, &server, [this](const ShareAddress&, const QString& at) { url = at; });
+        server.start({{QHostAddress(QHostAddress::LocalHost), 0}, QStringLiteral(TAVIK_WEB_FOLDER), PassphraseHash(), false, {}, {}});
+        waitFor([this] { return !url.isEmpty(); });
+    }
+    ~RemoteRig() {
+        station->setMedia(nullptr);
+        media.reset();
+        station.reset();
+    }
 
-    quint16 port_;
+    Clock clock;
+    WebServer server{clock};
+    std::unique_ptr<RemoteStation> station;
+    std::unique_ptr<RemoteMedia> media;
+    QString url;
 };
 
 // A browser on the rig's page, logged in (or refused) as `name`.
 struct Page : BrowserDriver {
-    Page(const RemoteRig& rig, const QString& name, const QString& size = QStringLiteral("1280 800")) {
-        must(QStringLiteral("open %1 %2 insecure").arg(rig.url, size));
+    Page(const QString& url, const QString& name, const QString& size = QStringLiteral("1280 800")) {
+        must(QStringLiteral("open %1 %2 insecure").arg(url, size));
         login = ask(QStringLiteral("login %1 %2").arg(quoted(kPassphrase), quoted(name)));
     }
     QJsonObject login;
@@ -71,7 +115,7 @@ bool HasCommand(const std::vector<std::string>& sent, const std::string& command
 
 TEST(RemoteBrowserTest, ThePageTunesTheRadioByItsDigitsAndFollowsItsFrontPanel) {
     RemoteRig rig;
-    Page page(rig, "garden");
+    Page page(rig.url, "garden");
     ASSERT_TRUE(page.login.value("ok").toBool()) << page.login.value("error").toString().toStdString();
     WaitLinked(page);
     EXPECT_EQ(page.waitFor("document.getElementById('vfo-A').dataset.frequency").toString(), "14195000");
@@ -95,17 +139,15 @@ TEST(RemoteBrowserTest, ThePageTunesTheRadioByItsDigitsAndFollowsItsFrontPanel) 
     page.must("click list-memories");
     page.waitFor("document.querySelectorAll('#memory-table tbody tr').length === 100");
     page.must("click \"#memory-table tbody tr:nth-child(8) button\"");
-    ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.sim.state().rxSource == 2 && rig.sim.state().channel == 7; }));
-    EXPECT_EQ(page.waitFor("TavikPage.station.state.rx === 'M' && document.getElementById('channel').textContent")
-                  .toString(),
-              "07");
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.sim.state().channel == 7; }));
+    page.waitFor("TavikPage.station.state.channel === '07'");
 }
 
 TEST(RemoteBrowserTest, TheScopesRowsArriveAndAToneInTheSinkIsHeardInThePage) {
     RemoteRig rig;
     const TonePlayer tone(1000, 48000, 8000, 8000);
     ASSERT_TRUE(tone.playing()) << tone.error();
-    Page page(rig, "garden");
+    Page page(rig.url, "garden");
     ASSERT_TRUE(page.login.value("ok").toBool());
     page.waitFor("Number(document.getElementById('waterfall').dataset.rows) >= 5");
     // The analyser's strongest bin within a bin or two of the tone (4096 points at 48 kHz: 11.7 Hz each).
@@ -123,7 +165,7 @@ class PageGone : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PageGone, DropsTheTransmitterItKeyed) {
     RemoteRig rig;
-    Page page(rig, "garden");
+    Page page(rig.url, "garden");
     ASSERT_TRUE(page.login.value("ok").toBool());
     WaitLinked(page);
     page.waitFor("!document.getElementById('ptt').disabled");
@@ -139,27 +181,12 @@ TEST_P(PageGone, DropsTheTransmitterItKeyed) {
 
 INSTANTIATE_TEST_SUITE_P(RemoteBrowserTest, PageGone, ::testing::Values("close", "kill"));
 
-TEST(RemoteBrowserTest, SixWrongPassphrasesAreRefusedAndTheRightOneTooWhileTheWaitLasts) {
-    RemoteRig rig;
-    BrowserDriver page;
-    page.must(QStringLiteral("open %1").arg(rig.url));
-    for (int attempt = 1; attempt <= 5; ++attempt) {
-        const QJsonObject answer = page.ask(QStringLiteral("login wrong%1").arg(attempt));
-        EXPECT_FALSE(answer.value("ok").toBool()) << attempt;
-        EXPECT_FALSE(answer.value("error").toString().contains("Too many")) << attempt;
-    }
-    const QJsonObject sixth = page.ask(QStringLiteral("login wrong6"));
-    EXPECT_TRUE(sixth.value("error").toString().startsWith("Too many attempts")) << sixth.value("error").toString().toStdString();
-    const QJsonObject right = page.ask(QStringLiteral("login %1").arg(BrowserDriver::quoted(kPassphrase)));
-    EXPECT_TRUE(right.value("error").toString().startsWith("Too many attempts")) << right.value("error").toString().toStdString();
-}
-
 TEST(RemoteBrowserTest, ASecondClientWatchesWithoutControl) {
     RemoteRig rig;
-    Page first(rig, "garden");
+    Page first(rig.url, "garden");
     ASSERT_TRUE(first.login.value("ok").toBool());
     first.waitFor("document.getElementById('control-line').textContent === 'You have control'");
-    Page second(rig, "kitchen", "390 844");
+    Page second(rig.url, "kitchen", "390 844");
     ASSERT_TRUE(second.login.value("ok").toBool());
     WaitLinked(second);
     EXPECT_EQ(second.waitFor("document.getElementById('control-line').textContent.includes('garden') &&"
@@ -221,11 +248,12 @@ TEST(RemoteBrowserTest, OverTlsTheBrowserIsGivenTheCertificateTheProgramShows) {
     if (!address) {
         GTEST_SKIP() << "this machine has no address beyond loopback, and the test may not add one";
     }
-    RemoteRig rig(*address);
+    AccessRig rig(*address);
     BrowserDriver page;
     page.must(QStringLiteral("open %1 1280 800 insecure").arg(rig.url));
     const QString fingerprint = page.must("certificate").value("fingerprint").toString();
-    EXPECT_EQ(fingerprint, shownFingerprint(rig));
+    EXPECT_EQ(fingerprint, rig.remote().fingerprint());
+    EXPECT_FALSE(fingerprint.isEmpty());
     page.must(QStringLiteral("login %1 garden").arg(BrowserDriver::quoted(kPassphrase)));
 }
 

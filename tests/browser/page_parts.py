@@ -182,6 +182,24 @@ class PureParts(unittest.TestCase):
         self.assertEqual(call("levelDb", 0), -120)
         self.assertEqual(call("levelDb", 255), 0)
 
+    def test_the_shown_levels_follow_the_noise_floor_and_the_strongest_signal(self):
+        noise = [40 + i % 5 for i in range(512)]
+        with_tone = list(noise)
+        with_tone[101] = 250
+        cases = [  # row, low, high
+            (noise, 32, 160),          # 60 dB above the floor
+            (with_tone, 32, 250),      # up to the tone
+            ([0] * 512, 0, 128),       # silence: held at the bottom
+            ([255] * 512, 247, 255),   # everything at full scale: held at the top
+        ]
+        for row, low, high in cases:
+            with self.subTest(low=low, high=high):
+                self.assertEqual(call("autoLevels", row, None), {"low": low, "high": high})
+        # A new row moves the range a quarter of the way.
+        self.assertEqual(call("autoLevels", with_tone, {"low": 32, "high": 160}), {"low": 32, "high": 182.5})
+        shares = [call("shownShare", level, {"low": 40, "high": 200}) for level in (0, 40, 120, 200, 255)]
+        self.assertEqual(shares, [0, 0, 0.5, 1, 1])
+
     def test_the_scope_rises_to_the_right_on_the_dial_in_both_senses(self):
         upper = {"low": 0, "high": 6000, "sense": 1, "receive": 14074000}
         lower = {"low": 0, "high": 6000, "sense": -1, "receive": 7074000}

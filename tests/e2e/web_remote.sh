@@ -47,18 +47,31 @@ stop_tavik() {
   pids=("${pids[@]:1}")
 }
 
-echo 'a passphrase for the test' | "$tavik" --folder "$work" --web-passphrase 2>"$work/passphrase.log" ||
-  fail "--web-passphrase: $(cat "$work/passphrase.log")"
-grep -q '^passphrase=' "$work/tavik.ini" || fail "no passphrase in tavik.ini"
-! grep -q 'for the test' "$work/tavik.ini" "$work/passphrase.log" || fail "the passphrase shows in the clear"
-
 mkfifo "$work/panel"
 "$radiosim" --link "$work/radio" <"$work/panel" >>"$work/radio.log" 2>&1 &
 pids+=($!)
 exec {panel}>"$work/panel"
 for _ in $(seq 1 100); do [ -e "$work/radio" ] && break; sleep 0.05; done
+(cd "$work" && "$makeconfig" "$work/radio")
+
+# Without a passphrase it stays closed and says how to set one.
+(cd "$work" && exec "$tavik" --web "$port") >"$work/tavik.log" 2>&1 &
+pids=("$!" "${pids[@]}")
+for _ in $(seq 1 300); do
+  grep -q 'Set a passphrase first' "$work/tavik.log" && break
+  sleep 0.1
+done
+grep -qx 'Set a passphrase first: Radio > Remote station..., or tavik --web-passphrase' "$work/tavik.log" ||
+  fail "without a passphrase standard error did not say how to set one"
+! connects 127.0.0.1 || fail "the station opened without a passphrase"
+stop_tavik
+
+echo 'a passphrase for the test' | "$tavik" --folder "$work" --web-passphrase 2>"$work/passphrase.log" ||
+  fail "--web-passphrase: $(cat "$work/passphrase.log")"
+grep -q '^passphrase=' "$work/tavik.ini" || fail "no passphrase in tavik.ini"
+! grep -q 'for the test' "$work/tavik.ini" "$work/passphrase.log" || fail "the passphrase shows in the clear"
+
 cd "$work"
-"$makeconfig" "$work/radio"
 run_tavik "$port"
 [ "$(grep '^Remote station at ' "$work/tavik.log")" = "Remote station at http://127.0.0.1:$port/" ] ||
   fail "standard error did not name the URL"

@@ -4,9 +4,11 @@
 // operator's Give control and Take back; and the certificate a browser gets beyond the loopback address.
 #include "LinkStatusLine.h"
 #include "RemoteRig.h"
+#include "share/RadioSharing.h"
 
 #include <QCryptographicHash>
 #include <QNetworkInterface>
+#include <QRegularExpression>
 #include <QSslSocket>
 #include <QTimer>
 
@@ -27,7 +29,7 @@ std::optional<QHostAddress> NetworkAddress() {
 // The window lists each client by the name it gave, where it connects from and whether it has control;
 // the first to log in has it until the operator gives it to another. A client that leaves goes from
 // the list and from the status line's count.
-TEST(RemoteClientsTest, DISABLED_TheWindowListsTheClientsAndTheOperatorGivesControl) {
+TEST(RemoteClientsTest, TheWindowListsTheClientsAndTheOperatorGivesControl) {
     RemoteRig rig(kPassphrase);
     rig.open();
     RemoteWindowOf w(rig);
@@ -61,9 +63,10 @@ TEST(RemoteClientsTest, DISABLED_TheWindowListsTheClientsAndTheOperatorGivesCont
     EXPECT_EQ(rig.program().main().StatusLine().remoteText(), "Remote: 1 client");
 }
 
-// A client holding PTT is named on the status line with a Take back, and the click drops DTR at once:
-// the client keeps pinging meanwhile, so nothing else would.
-TEST(RemoteClientsTest, DISABLED_TheStatusLinesTakeBackDropsTheRemoteClientsPtt) {
+// A client holding PTT is named on the status line with a Take back, and the click drops DTR at once
+// (the client keeps pinging meanwhile, so nothing else would) and tells the client why; it stays
+// connected.
+TEST(RemoteClientsTest, TheStatusLinesTakeBackDropsTheRemoteClientsPtt) {
     RemoteRig rig(kPassphrase);
     rig.open();
     RemoteWindowOf w(rig);
@@ -78,12 +81,12 @@ TEST(RemoteClientsTest, DISABLED_TheStatusLinesTakeBackDropsTheRemoteClientsPtt)
     ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.rig.port->dtr(); }));
     LinkStatusLine& line = rig.program().main().StatusLine();
     ProgramRig::waitFor([&] { return !line.holderText().isEmpty(); });
-    EXPECT_EQ(line.holderText(), "TX: Anna's phone");
+    EXPECT_EQ(line.holderText(), "TX: Anna's phone (127.0.0.1), remote");
     EXPECT_TRUE(w.button("TakeBackButton").isEnabled());
     EXPECT_EQ(w.clients(), QStringList{"Anna's phone|127.0.0.1|" + w.clients().constFirst().split('|')[2] + "|yes|on air"});
 
     auto* takeBack = line.findChild<QPushButton*>("TakeBack");
-    ASSERT_TRUE(takeBack->isVisible());
+    ASSERT_FALSE(takeBack->isHidden());
     const auto clicked = std::chrono::steady_clock::now();
     QTest::mouseClick(takeBack, Qt::LeftButton);
     ProgramRig::waitFor([&] { return !rig.rig.port->dtr(); });
@@ -92,8 +95,49 @@ TEST(RemoteClientsTest, DISABLED_TheStatusLinesTakeBackDropsTheRemoteClientsPtt)
     EXPECT_FALSE(changes.back().on);
     EXPECT_GE(changes.back().at, clicked);
     ProgramRig::waitFor([&] { return line.holderText().isEmpty(); });
-    EXPECT_FALSE(takeBack->isVisible());
+    EXPECT_TRUE(takeBack->isHidden());
+    const auto told = [&client] {
+        return client.messages.filter("the operator took the transmitter back").size();
+    };
+    ProgramRig::waitFor([&] { return told() > 0; });
+    EXPECT_EQ(told(), 1);
     EXPECT_EQ(client.socket.state(), QAbstractSocket::ConnectedState);
+}
+
+// A rigctl client of the sharing holds the transmitter the same way: named on the status line, and the
+// one click drops DTR.
+TEST(RemoteClientsTest, TheStatusLinesTakeBackDropsARigctlClientsPttToo) {
+    RemoteRig rig(kPassphrase);
+    rig.settings().setValue(RadioSharing::kDtrForPttKey, true);
+    RadioSharing& sharing = *rig.program().sharing;
+    sharing.start({QHostAddress(QHostAddress::LocalHost), 0});
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return sharing.isListening(); }));
+    QTcpSocket client;
+    client.connectToHost(QHostAddress(QHostAddress::LocalHost), sharing.address().port);
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return client.state() == QAbstractSocket::ConnectedState; }));
+    client.write("T 1\n");
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.rig.port->dtr(); }));
+    LinkStatusLine& line = rig.program().main().StatusLine();
+    EXPECT_TRUE(line.holderText().startsWith("TX: rigctl client at 127.0.0.1")) << line.holderText().toStdString();
+    QTest::mouseClick(line.findChild<QPushButton*>("TakeBack"), Qt::LeftButton);
+    ProgramRig::waitFor([&] { return !rig.rig.port->dtr(); });
+    EXPECT_FALSE(rig.rig.port->dtr());
+    EXPECT_EQ(line.holderText(), "");
+}
+
+// The program's own station sends a browser the radio's audio and the scope's rows, and the scope message
+// that places them on the dial.
+TEST(RemoteClientsTest, ABrowserGetsTheAudioAndTheScopeRows) {
+    RemoteRig rig(kPassphrase);
+    rig.open();
+    BrowserClient client(rig.remote().url(), kPassphrase, "Anna's phone");
+    ASSERT_EQ(client.status, 204);
+    const auto got = [&client](char kind) {
+        return std::any_of(client.frames.begin(), client.frames.end(),
+                           [kind](const QByteArray& frame) { return !frame.isEmpty() && frame[0] == kind; });
+    };
+    EXPECT_TRUE(ProgramRig::waitFor([&] { return got(1) && got(2); }));
+    EXPECT_FALSE(client.messages.filter(QRegularExpression(R"("t":"scope")")).isEmpty());
 }
 
 // Beyond the loopback address the browser gets the certificate whose fingerprint the window shows.

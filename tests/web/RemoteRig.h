@@ -140,6 +140,8 @@ public:
         upgrade.setRawHeader("Origin", url_.chopped(1).toLatin1());
         QObject::connect(&socket, &QWebSocket::textMessageReceived, &socket,
                          [this](const QString& text) { messages << text; });
+        QObject::connect(&socket, &QWebSocket::binaryMessageReceived, &socket,
+                         [this](const QByteArray& frame) { frames.push_back(frame); });
         QObject::connect(&socket, qOverload<const QList<QSslError>&>(&QWebSocket::sslErrors), &socket,
                          [this](const QList<QSslError>&) { socket.ignoreSslErrors(); });
         socket.open(upgrade);
@@ -153,6 +155,7 @@ public:
     int status = 0;  // the login's HTTP status
     QWebSocket socket;
     QStringList messages;
+    std::vector<QByteArray> frames;  // binary: audio, scope rows
 
 private:
     QString url_;

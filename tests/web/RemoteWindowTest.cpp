@@ -4,7 +4,10 @@
 #include "LinkStatusLine.h"
 #include "RemoteRig.h"
 
+#include "web/WebCertificate.h"
+
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -63,6 +66,7 @@ TEST(RemoteWindowTest, WithoutAPassphraseTheStationStaysClosedAndSaysHowToSetOne
 
     rig.settings().setValue(RemoteAccess::kEnabledKey, true);
     rig.remote().StartRemote(std::nullopt);
+    ProgramRig::waitFor([&] { return rig.messages().size() > boxes.size(); });
     EXPECT_EQ(rig.messages().mid(boxes.size()), QStringList{told});
     EXPECT_EQ(rig.rig.dialogs->titles().constLast(), "Remote station");
     EXPECT_FALSE(rig.remote().on());
@@ -195,6 +199,33 @@ TEST(RemoteWindowTest, BeyondLoopbackTheWindowShowsTheCertificatesFingerprint) {
     EXPECT_TRUE(w.label("Fingerprint").textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
     EXPECT_TRUE(QFile::exists(rig.rig.path(RemoteAccess::kOwnCertificate)));
     EXPECT_TRUE(QFile::exists(rig.rig.path(RemoteAccess::kOwnKey)));
+}
+
+// Certificate files the settings name are used as they are, and never made in their place when missing.
+TEST(RemoteWindowTest, TheOperatorsNamedCertificateIsUsedAndNeverMade) {
+    RemoteRig rig;
+    const QString certificate = rig.rig.path("mine/station.crt");
+    const QString key = rig.rig.path("mine/station.key");
+    rig.settings().setValue(RemoteAccess::kCertificateKey, certificate);
+    rig.settings().setValue(RemoteAccess::kKeyKey, key);
+    RemoteWindowOf w(rig);
+    w.address().setEditText("0.0.0.0");
+    w.on().setChecked(true);
+    w.port().setValue(FreePort());
+    EXPECT_EQ(w.press("ApplyButton", [&] { return rig.remote().isListening(); }),
+              QStringLiteral("The remote station cannot listen on 0.0.0.0:%1 over HTTPS. The certificate file %2 that "
+                             "the settings name does not exist.")
+                  .arg(w.port().value())
+                  .arg(certificate));
+    EXPECT_FALSE(QFile::exists(certificate));
+    EXPECT_FALSE(QFile::exists(rig.rig.path(RemoteAccess::kOwnCertificate)));
+
+    ASSERT_TRUE(QDir().mkpath(rig.rig.path("mine")));
+    const auto made = EnsureCertificate(certificate, key, QHostAddress(QHostAddress::AnyIPv4));
+    ASSERT_TRUE(std::holds_alternative<WebCertificate>(made)) << std::get<QString>(made).toStdString();
+    EXPECT_EQ(w.press("ApplyButton", [&] { return rig.remote().isListening(); }), "");
+    EXPECT_EQ(w.label("Fingerprint").text(), std::get<WebCertificate>(made).fingerprint);
+    EXPECT_FALSE(QFile::exists(rig.rig.path(RemoteAccess::kOwnCertificate)));
 }
 
 }  // namespace
