@@ -253,10 +253,12 @@ ClickTimes Clicks(int baud, int clicks) {
         Click(station, page, click * 41, QStringLiteral("wheel A 3 %1").arg(up ? "up" : "down"));
         if (const std::optional<PageClick> wheel = LastClick(page, QStringLiteral("wheel"), offset)) {
             const auto hz = static_cast<Frequency>(wheel->what.toDouble());
+            const Frequency radioHz = station.rig.sim.state().freqA;  // before the page's tune reaches it
             if (last && hz != *last + (up ? 1000 : -1000)) {
                 ++times.stale;
-                std::fprintf(stderr, "the page stepped to %lld after sending %lld; its events, sends and VFO A in its last "
-                             "states (page ms, Hz): %s\n", static_cast<long long>(hz), static_cast<long long>(*last),
+                std::fprintf(stderr, "the page stepped to %lld after sending %lld, the radio's VFO A at %lld; its events, sends "
+                             "and VFO A in its last states (page ms, Hz): %s\n", static_cast<long long>(hz),
+                             static_cast<long long>(*last), static_cast<long long>(radioHz),
                              qPrintable(page.eval(QStringLiteral("JSON.stringify([TavikPage.station.probe.events, "
                                                                  "TavikPage.station.probe.sends, "
                                                                  "TavikPage.station.probe.states.slice(-6)])")).toString()));
