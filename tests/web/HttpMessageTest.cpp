@@ -41,7 +41,7 @@ TEST(HttpMessageTest, ReadsARequestOrRefusesItWithItsStatus) {
         {"a folded header", "GET / HTTP/1.1\r\nX: a\r\n b\r\n\r\n", Read::Kind::Refused, 400},
         {"a space before the colon", "GET / HTTP/1.1\r\nHost : a\r\n\r\n", Read::Kind::Refused, 400},
         {"a header without a colon", "GET / HTTP/1.1\r\nHost\r\n\r\n", Read::Kind::Refused, 400},
-        {"a control in a value", QByteArray("GET / HTTP/1.1\r\nX: a\0b\r\n\r\n", 28), Read::Kind::Refused, 400},
+        {"a control in a value", QByteArrayLiteral("GET / HTTP/1.1\r\nX: a\0b\r\n\r\n"), Read::Kind::Refused, 400},
         {"a bare line feed", "GET / HTTP/1.1\r\nX: a\nY: b\r\n\r\n", Read::Kind::Refused, 400},
         {"two spaces", "GET  / HTTP/1.1\r\n\r\n", Read::Kind::Refused, 400},
         {"no version", "GET /\r\n\r\n", Read::Kind::Refused, 400},
