@@ -310,13 +310,20 @@ QByteArray HelloText(quint64 client, const QString& name, bool mayTransmit) {
                  {QStringLiteral("version"), 1}});
 }
 
-QByteArray StateText(const RadioModel& model, const QString& link, const Sources& sources) {
+QByteArray StateText(const RadioModel& model, const QString& link, const Sources& sources,
+                     const AskedOfRadio& asked) {
     const auto& status = model.status();
     const cat::StatusFields* fields = status ? &status->value : nullptr;
-    const auto vfo = [&model](cat::Vfo which) -> std::optional<Frequency> {
+    const auto vfo = [&](cat::Vfo which) -> std::optional<Frequency> {
         const auto& known = model.vfo(which);
+        const auto& wanted = which == cat::Vfo::A ? asked.vfoA : asked.vfoB;
+        if (wanted && (!known || known->applied < wanted->request)) {
+            return wanted->value;
+        }
         return known ? std::optional<Frequency>(known->value) : std::nullopt;
     };
+    const std::optional<cat::Mode> mode =
+        asked.mode && (!status || status->applied < asked.mode->request) ? asked.mode->value : model.mode();
     QJsonArray modes;
     for (const cat::ModeEntry& entry : cat::kModes) {
         modes.append(QString::fromLatin1(entry.button));
@@ -333,7 +340,7 @@ QByteArray StateText(const RadioModel& model, const QString& link, const Sources
         {QStringLiteral("vfoA"), Hz(vfo(cat::Vfo::A))},
         {QStringLiteral("vfoB"), Hz(vfo(cat::Vfo::B))},
         {QStringLiteral("frequency"), Hz(fields != nullptr ? fields->frequency : std::nullopt)},
-        {QStringLiteral("mode"), ModeButton(model.mode())},
+        {QStringLiteral("mode"), ModeButton(mode)},
         {QStringLiteral("rit"), fields != nullptr && fields->rit},
         {QStringLiteral("xit"), fields != nullptr && fields->xit},
         {QStringLiteral("offset"), fields != nullptr ? fields->offset : 0},

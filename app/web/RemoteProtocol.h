@@ -128,8 +128,22 @@ Sources FollowSources(const Sources& seen, const cat::StatusFields& status);
 
 // The server's messages.
 QByteArray HelloText(quint64 client, const QString& name, bool mayTransmit);
+// What the clients last asked of the VFOs and the mode, by the request's number: a reading taken before
+// the link applied it shows what was asked instead, as the panels hold back such readings, so a page
+// never steps from a frequency the radio has already left.
+template <typename T>
+struct Asked {
+    std::uint64_t request;
+    T value;
+};
+struct AskedOfRadio {
+    std::optional<Asked<Frequency>> vfoA;
+    std::optional<Asked<Frequency>> vfoB;
+    std::optional<Asked<cat::Mode>> mode;
+};
 // The radio as the page shows it, whole; `link` is the link's state in words.
-QByteArray StateText(const RadioModel& model, const QString& link, const Sources& sources);
+QByteArray StateText(const RadioModel& model, const QString& link, const Sources& sources,
+                     const AskedOfRadio& asked = {});
 QByteArray MeterText(int sMeter);
 struct MemoryChannel {
     int channel;

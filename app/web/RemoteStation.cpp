@@ -184,7 +184,14 @@ void RemoteStation::joined(const WebClient& client) {
         control_ = client.id;
     }
     hub_.send(client.id, remote::HelloText(client.id, client.name, mayTransmit_));
-    hub_.send(client.id, remote::StateText(model_, LinkStateText(model_.link(), linkSince_), sources_));
+    // The newcomer gets the state; the others too when it changed since they were last sent it.
+    const QByteArray state = stateText();
+    for (const Client& each : clients_) {
+        if (each.client.id == client.id || state != lastState_) {
+            hub_.send(each.client.id, state);
+        }
+    }
+    lastState_ = state;
     if (model_.sMeter()) {
         hub_.send(client.id, remote::MeterText(*model_.sMeter()));
     }
@@ -290,9 +297,12 @@ void RemoteStation::change(const Client& client, const remote::ClientMessage& me
     }
     std::visit(Overloaded{
                    [&](const remote::Tune& m) {
-                       port_.submit(request::SetFrequency{m.vfo, m.hz});
+                       (m.vfo == cat::Vfo::A ? asked_.vfoA : asked_.vfoB) =
+                           remote::Asked<Frequency>{port_.submit(request::SetFrequency{m.vfo, m.hz}), m.hz};
                    },
-                   [&](const remote::Mode& m) { port_.submit(request::SetMode{m.mode}); },
+                   [&](const remote::Mode& m) {
+                       asked_.mode = remote::Asked<cat::Mode>{port_.submit(request::SetMode{m.mode}), m.mode};
+                   },
                    [&](const remote::Filters& m) { port_.submit(request::SendFilters{m.setting}); },
                    [&](const remote::Rit& m) { port_.submit(request::SetRit{m.on}); },
                    [&](const remote::Xit& m) { port_.submit(request::SetXit{m.on}); },
@@ -442,7 +452,15 @@ void RemoteStation::stateChanged() {
 
 void RemoteStation::sendState() {
     statePending_ = false;
-    sendAll(remote::StateText(model_, LinkStateText(model_.link(), linkSince_), sources_));
+    QByteArray state = stateText();
+    if (state != lastState_) {
+        lastState_ = std::move(state);
+        sendAll(lastState_);
+    }
+}
+
+QByteArray RemoteStation::stateText() const {
+    return remote::StateText(model_, LinkStateText(model_.link(), linkSince_), sources_, asked_);
 }
 
 void RemoteStation::sendClients() {

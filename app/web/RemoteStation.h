@@ -100,6 +100,7 @@ private:
     void watch(bool on);
     void stateChanged();
     void sendState();
+    QByteArray stateText() const;
     void sendClients();
     void sendAll(const QByteArray& json);
     void notice(quint64 client, const QString& text);
@@ -127,6 +128,8 @@ private:
     bool releasing_ = false;  // this station lets it go: any other release is the program's
     QTimer meters_;           // the S-meter read while clients watch
     bool statePending_ = false;
+    QByteArray lastState_;  // as last sent to every client: an unchanged state is not sent again
+    remote::AskedOfRadio asked_;
     remote::Sources sources_;
     QTime linkSince_;
     LinkState linkState_ = LinkState::NoPort;

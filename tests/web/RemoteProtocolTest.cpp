@@ -233,6 +233,40 @@ TEST(RemoteProtocolTest, TheStateTellsWhatIsKnownAndNullForTheRest) {
               (QJsonObject{{"f883", 9}, {"f455", 7}, {"api", true}, {"slopeLow", 3}, {"slopeHigh", 17}}));
 }
 
+// A reading taken before the link applied what a client asked shows what was asked: the page must not
+// step on from a frequency the radio has already left.
+TEST(RemoteProtocolTest, AReadingOlderThanWhatWasAskedShowsWhatWasAsked) {
+    struct Row {
+        const char* name;
+        std::uint64_t readingApplied;  // 0: nothing read yet
+        std::uint64_t asked;
+        bool showsAsked;
+    };
+    const Row rows[] = {
+        {"read before the request", 4, 5, true},
+        {"read once it was applied", 5, 5, false},
+        {"read after it", 9, 5, false},
+        {"nothing read yet", 0, 5, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RadioModel model;
+        if (row.readingApplied != 0) {
+            cat::StatusFields status = Status(cat::Source::VfoA, false, false);
+            status.mode = cat::Mode::Usb;
+            model.take({row.readingApplied, reading::Status{status}});
+            model.take({row.readingApplied, reading::Vfo{cat::Vfo::A, 14195000}});
+        }
+        AskedOfRadio asked;
+        asked.vfoA = Asked<Frequency>{row.asked, 14195010};
+        asked.mode = Asked<cat::Mode>{row.asked, cat::Mode::Cw};
+        const QJsonObject state = Object(StateText(model, QStringLiteral("Linked"), {}, asked));
+        EXPECT_EQ(state["vfoA"], row.showsAsked ? 14195010 : 14195000);
+        EXPECT_EQ(state["mode"], row.showsAsked ? "CW" : "USB");
+        EXPECT_TRUE(state["vfoB"].isNull());
+    }
+}
+
 TEST(RemoteProtocolTest, TheOtherServerMessagesCarryTheirValues) {
     EXPECT_EQ(
         Object(HelloText(7, QStringLiteral("Anna \"DL1\""), true)),

@@ -78,6 +78,16 @@ TEST(RemoteStationTest, AFrontPanelChangeReachesThePageAndReadingsTogetherAreOne
     EXPECT_EQ(state["filters"].toObject()["f883"], 9);
     ProgramRig::runEvents(50);
     EXPECT_EQ(rig.hub.count(1, QStringLiteral("state")), before + 1);
+
+    // Readings that change nothing send nothing, and a newcomer's state is not sent again to the others.
+    model.take({0, reading::Vfo{cat::Vfo::A, 7000000}});
+    rig.hub.join(2, QStringLiteral("Ben"));
+    ProgramRig::runEvents(50);
+    EXPECT_EQ(rig.hub.count(1, QStringLiteral("state")), before + 1);
+    EXPECT_EQ(rig.hub.last(2, QStringLiteral("state"))["vfoA"], 7000000);
+    model.take({0, reading::Vfo{cat::Vfo::A, 7000100}});
+    EXPECT_EQ(rig.hub.next(1, QStringLiteral("state"), before + 1)["vfoA"], 7000100);
+    EXPECT_EQ(rig.hub.last(2, QStringLiteral("state"))["vfoA"], 7000100);
 }
 
 // Each change a client asks for is the request a panel posts: the same command on the wire, and the
