@@ -309,7 +309,11 @@ void RemoteStation::change(const Client& client, const remote::ClientMessage& me
                    [&](const remote::Offset& m) { port_.submit(request::SetOffset{m.hz}); },
                    [&](const remote::Receive& m) { port_.submit(request::SelectReceive{m.source}); },
                    [&](const remote::Transmit& m) { port_.submit(request::SelectTransmit{m.source}); },
-                   [&](const remote::Recall& m) { port_.submit(request::SelectChannel{m.channel}); },
+                   // A recall listens to the channel, and transmits on it, as its button on the radio does.
+                   [&](const remote::Recall& m) {
+                       port_.submit(request::SelectChannel{m.channel});
+                       port_.submit(request::SelectReceive{cat::Source::Memory});
+                   },
                    [&](const remote::ScopeClick& m) {
                        const QString outcome = media_ != nullptr
                                                    ? media_->scopeClick(m.audio)

@@ -272,9 +272,13 @@ class AudioPlayer {
     const buffer = this.context.createBuffer(1, samples.length, rate);
     buffer.copyToChannel(samples, 0);
     const now = this.context.currentTime;
-    // A small buffer: start 60 ms ahead after a gap; fall back to it when the backlog grows past 300 ms.
-    if (this.nextTime < now || this.nextTime - now > 0.3) {
+    // A small buffer: start 60 ms ahead after a gap. Past 150 ms ahead a packet is left out, so the
+    // backlog a burst of packets leaves shrinks back rather than delaying every word after it.
+    const ahead = this.nextTime - now;
+    if (ahead < 0) {
       this.nextTime = now + 0.06;
+    } else if (ahead > 0.15) {
+      return;
     }
     const source = this.context.createBufferSource();
     source.buffer = buffer;
@@ -1025,7 +1029,7 @@ class Station {
     $("offset").addEventListener("change", () => {
       const hz = Math.round(Number($("offset").value) / 10) * 10;
       if (Number.isFinite(hz)) {
-        this.send({ t: "offset", hz: Math.max(-9990, Math.min(9990, hz)) });
+        this.send({ t: "offset", hz: Math.max(-2540, Math.min(2540, hz)) });
       }
     });
     $("clear-offset").addEventListener("click", () => this.send({ t: "offset", hz: 0 }));

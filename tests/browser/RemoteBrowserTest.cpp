@@ -105,8 +105,8 @@ TEST(RemoteBrowserTest, ThePageTunesTheRadioByItsDigitsAndFollowsItsFrontPanel) 
     page.must("click list-memories");
     page.waitFor("document.querySelectorAll('#memory-table tbody tr').length === 100");
     page.must("click \"#memory-table tbody tr:nth-child(8) button\"");
-    ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.sim.state().channel == 7; }));
-    page.waitFor("TavikPage.station.state.channel === '07'");
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.sim.state().channel == 7 && rig.sim.state().rxSource == 2; }));
+    page.waitFor("TavikPage.station.state.channel === '07' && TavikPage.station.state.rx === 'M'");
 }
 
 // The strongest frequency the page's audio analyser hears, once it is within 25 Hz of `hz` and strong

@@ -110,7 +110,9 @@ TEST(RemoteStationTest, AChangeFromTheClientWithControlIsWhatAPanelSends) {
         {R"({"t":"rx","source":"B"})",
          {cat::ReceiveVfoCommand(cat::Source::VfoB), cat::TransmitVfoCommand(cat::Source::VfoB)}},
         {R"({"t":"tx","source":"B"})", {cat::TransmitVfoCommand(cat::Source::VfoB)}},
-        {R"({"t":"recall","channel":7})", {cat::MemoryChannelCommand(7)}},
+        {R"({"t":"recall","channel":7})",
+         {cat::ReceiveVfoCommand(cat::Source::Memory), cat::TransmitVfoCommand(cat::Source::Memory),
+          cat::MemoryChannelCommand(7)}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.message.toStdString());
