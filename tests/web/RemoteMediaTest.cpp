@@ -74,7 +74,7 @@ struct MediaRig {
     // radio received for it.
     std::pair<QString, Strings> click(double audio) {
         station.clearLog();
-        const std::size_t notices = station.notices(1).size();
+        const qsizetype notices = station.notices(1).size();
         station.hub.say(1, QStringLiteral(R"({"t":"scopeClick","audio":%1})").arg(audio).toUtf8());
         station.rig.drain();
         ProgramRig::waitFor([&] { return station.notices(1).size() > notices || !station.sent().empty(); });

@@ -205,7 +205,9 @@ TEST(RemoteProtocolTest, TheStateTellsWhatIsKnownAndNullForTheRest) {
     EXPECT_EQ(state["modes"].toArray().size(), static_cast<qsizetype>(std::size(cat::kModes)));
     EXPECT_EQ(state["filterChoices"].toObject()["f883"].toArray().last(), (QJsonArray{10, "270"}));
 
-    model.take({0, reading::Link{{LinkState::Linked}}});
+    LinkReport linked;
+    linked.state = LinkState::Linked;
+    model.take({0, reading::Link{linked}});
     cat::StatusFields status = Status(cat::Source::VfoB, true, true);
     status.frequency = 7074000;
     status.mode = cat::Mode::FskR;

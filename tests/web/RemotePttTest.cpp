@@ -219,7 +219,7 @@ TEST(RemotePttTest, TheMediaFollowWhatTheClientsWantControlAndPtt) {
     rig.rig.drain();
     EXPECT_EQ(rig.sent(), Strings{});
     // Anna's click reaches the scope: it reads the VFO to shift it, or says why it tunes nothing.
-    const std::size_t notices = rig.notices(1).size();
+    const qsizetype notices = rig.notices(1).size();
     rig.hub.say(1, R"({"t":"scopeClick","audio":1500.5})");
     rig.rig.drain();
     EXPECT_TRUE(rig.notices(1).size() > notices || !rig.sent().empty());
