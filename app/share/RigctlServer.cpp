@@ -185,20 +185,6 @@ void RigctlServer::tellClients() {
 
 QString ListenFailure(const ShareAddress& address, QAbstractSocket::SocketError error,
                       const QString& reason) {
-    QString why;
-    switch (error) {
-        case QAbstractSocket::AddressInUseError:
-            why = QStringLiteral("the port is in use (another Tavik, or rigctld, may listen there)");
-            break;
-        case QAbstractSocket::SocketAccessError:
-            why = QStringLiteral("permission denied (ports below 1024 are for the system)");
-            break;
-        case QAbstractSocket::SocketAddressNotAvailableError:
-            why = QStringLiteral("the address is not one of this machine's");
-            break;
-        default:
-            why = reason;
-            break;
-    }
-    return QStringLiteral("Tavik cannot share the radio on %1: %2.").arg(address.text(), why);
+    return QStringLiteral("Tavik cannot share the radio on %1: %2.")
+        .arg(address.text(), ListenProblem(error, reason, QStringLiteral("another Tavik, or rigctld,")));
 }

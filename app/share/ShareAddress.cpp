@@ -90,3 +90,16 @@ QHostAddress PlainAddress(const QHostAddress& address) {
     const quint32 ipv4 = address.toIPv4Address(&mapped);
     return mapped && address.protocol() == QAbstractSocket::IPv6Protocol ? QHostAddress(ipv4) : address;
 }
+
+QString ListenProblem(QAbstractSocket::SocketError error, const QString& reason, const QString& inUseBy) {
+    switch (error) {
+        case QAbstractSocket::AddressInUseError:
+            return QStringLiteral("the port is in use (%1 may listen there)").arg(inUseBy);
+        case QAbstractSocket::SocketAccessError:
+            return QStringLiteral("permission denied (ports below 1024 are for the system)");
+        case QAbstractSocket::SocketAddressNotAvailableError:
+            return QStringLiteral("the address is not one of this machine's");
+        default:
+            return reason;
+    }
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QAbstractSocket>
 #include <QHostAddress>
 #include <QString>
 
@@ -29,6 +30,10 @@ struct ShareClient {
 
     bool operator==(const ShareClient&) const = default;
 };
+
+// Why a server could not listen, in words for the operator: `inUseBy` names who may hold a port in use
+// ("another Tavik"); `reason` is the system's words for any other error.
+QString ListenProblem(QAbstractSocket::SocketError error, const QString& reason, const QString& inUseBy);
 
 // A client's address as people write it: an IPv4 address that reached an IPv6 socket (::ffff:a.b.c.d)
 // as a.b.c.d; any other as it is.

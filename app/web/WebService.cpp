@@ -58,22 +58,8 @@ http::Response Api(int status, QByteArray error = {}) {
 }
 
 QString ListenFailure(const ShareAddress& address, QAbstractSocket::SocketError error, const QString& reason) {
-    QString why;
-    switch (error) {
-        case QAbstractSocket::AddressInUseError:
-            why = QStringLiteral("the port is in use (another Tavik may listen there)");
-            break;
-        case QAbstractSocket::SocketAccessError:
-            why = QStringLiteral("permission denied (ports below 1024 are for the system)");
-            break;
-        case QAbstractSocket::SocketAddressNotAvailableError:
-            why = QStringLiteral("the address is not one of this machine's");
-            break;
-        default:
-            why = reason;
-            break;
-    }
-    return QStringLiteral("The remote station cannot listen on %1: %2.").arg(address.text(), why);
+    return QStringLiteral("The remote station cannot listen on %1: %2.")
+        .arg(address.text(), ListenProblem(error, reason, QStringLiteral("another Tavik")));
 }
 
 std::optional<QSslKey> ReadKey(const QByteArray& pem) {

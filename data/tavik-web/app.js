@@ -818,7 +818,6 @@ class Station {
       const recall = document.createElement("button");
       recall.type = "button";
       recall.textContent = "Recall";
-      recall.className = "needs-control";
       recall.addEventListener("click", () => this.send({ t: "recall", channel: channel.n }));
       const last = document.createElement("td");
       last.append(recall);

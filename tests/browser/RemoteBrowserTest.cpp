@@ -4,14 +4,10 @@
 // does with it, and what keeps the radio safe when the page or the network goes.
 #include "BrowserDriver.h"
 #include "ProgramRig.h"
+#include "SoundSupport.h"
 #include "TonePlayer.h"
-#include "platform/Clock.h"
-#include "spectrum/ModelScopeRadio.h"
 #include "web/RemoteAccess.h"
-#include "web/RemoteMedia.h"
-#include "web/RemoteStation.h"
 #include "web/WebPassphrase.h"
-#include "web/WebServer.h"
 
 #include <QHostAddress>
 #include <QJsonArray>
@@ -39,12 +35,12 @@ const QString& PassphraseHash() {
     return hash;
 }
 
-// The whole program against the simulated radio, with the remote station open as the operator's window
-// opens it, at `address` on a free port (TLS beyond the loopback address): the passphrase kept, remote
-// transmit allowed.
-class AccessRig : public ProgramRig {
+// The whole program against the simulated radio, its DTR recorded, with the remote station open as the
+// operator's window opens it, at `address` on a free port (TLS beyond the loopback address): the
+// passphrase kept, remote transmit allowed.
+class RemoteRig : public ProgramRig {
 public:
-    explicit AccessRig(const QHostAddress& address) {
+    explicit RemoteRig(const QHostAddress& address = QHostAddress(QHostAddress::LocalHost)) {
         program->settings.values().setValue(RemoteAccess::kPassphraseKey, PassphraseHash());
         startUp();
         std::optional<QString> failure;
@@ -62,36 +58,6 @@ public:
 
     RemoteAccess& remote() { return *program->remote; }
 
-    QString url;
-};
-
-// The whole program against the simulated radio, its DTR recorded, with the remote station's server,
-// the station and its media on the program's own model, link, transmitter holder, configuration and
-// sound input, open on a free port of the loopback address; remote transmit allowed.
-class RemoteRig : public ProgramRig {
-public:
-    RemoteRig() {
-        startUp();
-        station = std::make_unique<RemoteStation>(server, program->model, program->link, *program->transmitter,
-                                                  program->configuration);
-        station->setMayTransmit(true);
-        media = std::make_unique<RemoteMedia>(RemoteMediaParts{
-            std::make_unique<ModelScopeRadio>(program->model, program->link), *program->waveIn, program->settings.values()});
-        media->serve(*station, [](const QString&) {});
-        QObject::connect(&server, &WebServer::listening, &server, [this](const ShareAddress&, const QString& at) { url = at; });
-        server.start({{QHostAddress(QHostAddress::LocalHost), 0}, QStringLiteral(TAVIK_WEB_FOLDER), PassphraseHash(), false, {}, {}});
-        waitFor([this] { return !url.isEmpty(); });
-    }
-    ~RemoteRig() {
-        station->setMedia(nullptr);
-        media.reset();
-        station.reset();
-    }
-
-    Clock clock;
-    WebServer server{clock};
-    std::unique_ptr<RemoteStation> station;
-    std::unique_ptr<RemoteMedia> media;
     QString url;
 };
 
@@ -143,6 +109,20 @@ TEST(RemoteBrowserTest, ThePageTunesTheRadioByItsDigitsAndFollowsItsFrontPanel) 
     page.waitFor("TavikPage.station.state.channel === '07'");
 }
 
+// The strongest frequency the page's audio analyser hears, once it is within 25 Hz of `hz` and strong
+// (4096 points at 48 kHz: 11.7 Hz a bin).
+double HeardNear(BrowserDriver& page, double hz) {
+    return page
+        .waitFor(QStringLiteral(
+                     "(() => { const a = TavikPage.station.player.analyser; if (!a) return null;"
+                     " const l = new Float32Array(a.frequencyBinCount); a.getFloatFrequencyData(l);"
+                     " let b = 1; for (let i = 1; i < l.length; ++i) if (l[i] > l[b]) b = i;"
+                     " const hz = b * a.context.sampleRate / a.fftSize;"
+                     " return l[b] > -60 && Math.abs(hz - %1) < 25 && hz; })()")
+                     .arg(hz))
+        .toDouble();
+}
+
 TEST(RemoteBrowserTest, TheScopesRowsArriveAndAToneInTheSinkIsHeardInThePage) {
     RemoteRig rig;
     const TonePlayer tone(1000, 48000, 8000, 8000);
@@ -150,20 +130,46 @@ TEST(RemoteBrowserTest, TheScopesRowsArriveAndAToneInTheSinkIsHeardInThePage) {
     Page page(rig.url, "garden");
     ASSERT_TRUE(page.login.value("ok").toBool());
     page.waitFor("Number(document.getElementById('waterfall').dataset.rows) >= 5");
-    // The analyser's strongest bin within a bin or two of the tone (4096 points at 48 kHz: 11.7 Hz each).
-    const QJsonValue peak = page.waitFor(
-        "(() => { const a = TavikPage.station.player.analyser; if (!a) return null;"
-        " const l = new Float32Array(a.frequencyBinCount); a.getFloatFrequencyData(l);"
-        " let b = 1; for (let i = 1; i < l.length; ++i) if (l[i] > l[b]) b = i;"
-        " const hz = b * a.context.sampleRate / a.fftSize;"
-        " return l[b] > -60 && Math.abs(hz - 1000) < 25 && hz; })()");
-    EXPECT_NEAR(peak.toDouble(), 1000, 25);
+    EXPECT_NEAR(HeardNear(page, 1000), 1000, 25);
+    EXPECT_TRUE(page.waitFor("/^Delay: \\d+ ms$/.test(document.getElementById('delay').textContent)").toBool());
 }
 
-// The ways a page goes while it holds PTT: closed as its window closes, or its browser killed.
-class PageGone : public ::testing::TestWithParam<const char*> {};
+// The browser's microphone plays a 1500 Hz tone. Keyed, it goes into the radio's audio input, the
+// suite's sink, whose monitor the station hears: the page then hears its own microphone.
+TEST(RemoteBrowserTest, TheMicrophoneReachesTheRadiosInputWhilePttIsHeld) {
+    RemoteRig rig;
+    const QString microphone = rig.path(QStringLiteral("microphone.wav"));
+    ASSERT_TRUE(WriteToneWav(microphone, 1500, 10, 48000, 8000));
+    BrowserDriver page;
+    page.must(QStringLiteral("open %1 1280 800 microphone=%2").arg(rig.url, microphone));
+    page.must(QStringLiteral("login %1 garden").arg(BrowserDriver::quoted(kPassphrase)));
+    page.waitFor("!document.getElementById('ptt').disabled");
+    page.must("click microphone");
+    page.waitFor("TavikPage.station.microphone.stream !== null");
+    page.must("hold ptt");
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.port->dtr(); }));
+    EXPECT_NEAR(HeardNear(page, 1500), 1500, 25);
+    page.must("release ptt");
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return !rig.port->dtr(); }));
+}
 
-TEST_P(PageGone, DropsTheTransmitterItKeyed) {
+TEST(RemoteBrowserTest, TheSpaceBarHoldsPttAndItsReleaseLetsGo) {
+    RemoteRig rig;
+    Page page(rig.url, "garden");
+    ASSERT_TRUE(page.login.value("ok").toBool());
+    page.waitFor("!document.getElementById('ptt').disabled");
+    page.must("press Space");
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.port->dtr(); }));
+    EXPECT_TRUE(page.waitFor("document.getElementById('control-line').textContent.endsWith('you hold PTT')").toBool());
+    page.must("lift Space");
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return !rig.port->dtr(); }));
+}
+
+// The ways an operator's page lets PTT go without its button: hidden behind another tab (still
+// connected), closed as its window closes, or its browser killed (no goodbye).
+class PageLeft : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PageLeft, DropsTheTransmitterItKeyed) {
     RemoteRig rig;
     Page page(rig.url, "garden");
     ASSERT_TRUE(page.login.value("ok").toBool());
@@ -171,15 +177,18 @@ TEST_P(PageGone, DropsTheTransmitterItKeyed) {
     page.waitFor("!document.getElementById('ptt').disabled");
     page.must("hold ptt");
     ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.port->dtr(); }));
-    const auto gone = std::chrono::steady_clock::now();
+    const auto left = std::chrono::steady_clock::now();
     page.must(GetParam());
     ASSERT_TRUE(ProgramRig::waitFor([&] { return !rig.port->dtr(); }));
     const auto dropped = rig.port->changes().back().at;
-    std::printf("DTR dropped %.0f ms after the page went (%s)\n",
-                std::chrono::duration<double, std::milli>(dropped - gone).count(), GetParam());
+    std::printf("DTR dropped %.0f ms after the page was left (%s)\n",
+                std::chrono::duration<double, std::milli>(dropped - left).count(), GetParam());
+    if (std::string(GetParam()) == "hide") {
+        EXPECT_EQ(rig.remote().clients().size(), 1U);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(RemoteBrowserTest, PageGone, ::testing::Values("close", "kill"));
+INSTANTIATE_TEST_SUITE_P(RemoteBrowserTest, PageLeft, ::testing::Values("hide", "close", "kill"));
 
 TEST(RemoteBrowserTest, ASecondClientWatchesWithoutControl) {
     RemoteRig rig;
@@ -248,7 +257,7 @@ TEST(RemoteBrowserTest, OverTlsTheBrowserIsGivenTheCertificateTheProgramShows) {
     if (!address) {
         GTEST_SKIP() << "this machine has no address beyond loopback, and the test may not add one";
     }
-    AccessRig rig(*address);
+    RemoteRig rig(*address);
     BrowserDriver page;
     page.must(QStringLiteral("open %1 1280 800 insecure").arg(rig.url));
     const QString fingerprint = page.must("certificate").value("fingerprint").toString();

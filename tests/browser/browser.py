@@ -17,8 +17,9 @@ def find(name, setting):
     return path
 
 
-def start(width=1280, height=800, ignore_certificate_errors=False):
-    """A new headless browser with an empty profile of its own; the caller quits it."""
+def start(width=1280, height=800, ignore_certificate_errors=False, microphone=None):
+    """A new headless browser with an empty profile of its own; the caller quits it. Its microphone is
+    Chromium's fake one: a beep, or the WAV file `microphone` played over and over."""
     options = webdriver.ChromeOptions()
     options.binary_location = find("chromium", "TAVIK_CHROMIUM")
     profile = tempfile.mkdtemp(prefix="tavik-chromium-")
@@ -30,6 +31,8 @@ def start(width=1280, height=800, ignore_certificate_errors=False):
                  "--autoplay-policy=no-user-gesture-required",
                  "--use-fake-ui-for-media-stream", "--use-fake-device-for-media-stream"):
         options.add_argument(flag)
+    if microphone:
+        options.add_argument(f"--use-file-for-fake-audio-capture={microphone}")
     if ignore_certificate_errors:
         options.add_argument("--ignore-certificate-errors")
     # Chromium refuses to start as root without it; it turns the browser's own protection off, so it is

@@ -4,7 +4,9 @@
 gets one JSON line on standard output: {"ok": true, ...} or {"ok": false, "error": "..."}. The C++
 browser tests run it as a child process beside the real program.
 
-  open URL [WIDTH HEIGHT] [insecure]   a new page (insecure: accept the station's own certificate)
+  open URL [WIDTH HEIGHT] [insecure] [microphone=WAV]
+                                       a new page (insecure: accept the station's own certificate;
+                                       the WAV file as the microphone's sound)
   go URL                               the same browser (its cookies kept) on another address
   login PASSPHRASE [NAME]              the login form; ok once the login is taken, else its error
   wait SECONDS EXPRESSION              until the page's JavaScript EXPRESSION is truthy; its value
@@ -14,10 +16,12 @@ browser tests run it as a child process beside the real program.
                                        Down, Left, Right, Space, Enter or text)
   click ELEMENT                        a click on the element
   hold ELEMENT / release ELEMENT       the pointer pressed on the element, and let go
+  press KEY / lift KEY                 a key held down on the page, and let go
   scopeclick FRACTION                  a click on the spectrum, FRACTION of its width from the left
   peak                                 the strongest frequency the page's audio analyser hears, and its level
   certificate                          the SHA-256 fingerprint of the certificate the browser was given
   screenshot FILE                      the page as a PNG
+  hide                                 another tab in front: the page is hidden, still open
   close                                closes the page as its window closes
   kill                                 kills the browser at once: the page says no goodbye
   quit                                 ends the browser and this driver
@@ -76,7 +80,9 @@ class Driver:
     def open(self, url, width="1280", height="800", *flags):
         if self.driver is not None:
             browser.quit(self.driver)
-        self.driver = browser.start(int(width), int(height), ignore_certificate_errors="insecure" in flags)
+        microphone = next((f.split("=", 1)[1] for f in flags if f.startswith("microphone=")), None)
+        self.driver = browser.start(int(width), int(height), ignore_certificate_errors="insecure" in flags,
+                                    microphone=microphone)
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                     {"width": int(width), "height": int(height), "deviceScaleFactor": 1,
                                      "mobile": int(width) < 600})
@@ -138,6 +144,14 @@ class Driver:
         ActionChains(self.page()).move_to_element(self.element(id)).release().perform()
         return {}
 
+    def press(self, key):
+        ActionChains(self.page()).key_down(KEYS.get(key, key)).perform()
+        return {}
+
+    def lift(self, key):
+        ActionChains(self.page()).key_up(KEYS.get(key, key)).perform()
+        return {}
+
     def scopeclick(self, fraction):
         spectrum = self.element("spectrum")
         width = spectrum.size["width"]
@@ -169,6 +183,10 @@ class Driver:
     def screenshot(self, file):
         self.page().save_screenshot(file)
         return {"file": file}
+
+    def hide(self):
+        self.page().switch_to.new_window("tab")
+        return {}
 
     def close(self):
         page = self.page()

@@ -63,45 +63,51 @@ TEST(RemoteClientsTest, TheWindowListsTheClientsAndTheOperatorGivesControl) {
     EXPECT_EQ(rig.program().main().StatusLine().remoteText(), "Remote: 1 client");
 }
 
-// A client holding PTT is named on the status line with a Take back, and the click drops DTR at once
-// (the client keeps pinging meanwhile, so nothing else would) and tells the client why; it stays
-// connected.
-TEST(RemoteClientsTest, TheStatusLinesTakeBackDropsTheRemoteClientsPtt) {
-    RemoteRig rig(kPassphrase);
-    rig.open();
-    RemoteWindowOf w(rig);
-    w.mayTransmit().setChecked(true);
-    w.click("ApplyButton");
-    BrowserClient client(rig.remote().url(), kPassphrase, "Anna's phone");
-    ASSERT_EQ(client.status, 204);
-    QTimer pings;
-    QObject::connect(&pings, &QTimer::timeout, &client.socket, [&client] { client.send({{"t", "ping"}, {"c", 0}}); });
-    pings.start(200);
-    client.send({{"t", "ptt"}, {"on", true}});
-    ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.rig.port->dtr(); }));
-    LinkStatusLine& line = rig.program().main().StatusLine();
-    ProgramRig::waitFor([&] { return !line.holderText().isEmpty(); });
-    EXPECT_EQ(line.holderText(), "TX: Anna's phone (127.0.0.1), remote");
-    EXPECT_TRUE(w.button("TakeBackButton").isEnabled());
-    EXPECT_EQ(w.clients(), QStringList{"Anna's phone|127.0.0.1|" + w.clients().constFirst().split('|')[2] + "|yes|on air"});
+// A client holding PTT is named on the status line with a Take back; that click, or the window's "Take
+// back the transmitter", drops DTR at once (the client keeps pinging meanwhile, so nothing else would)
+// and tells the client why; it stays connected.
+TEST(RemoteClientsTest, TheOperatorsTakeBackDropsTheRemoteClientsPtt) {
+    for (const char* button : {"the status line's", "the window's"}) {
+        SCOPED_TRACE(button);
+        RemoteRig rig(kPassphrase);
+        rig.open();
+        RemoteWindowOf w(rig);
+        w.mayTransmit().setChecked(true);
+        w.click("ApplyButton");
+        BrowserClient client(rig.remote().url(), kPassphrase, "Anna's phone");
+        ASSERT_EQ(client.status, 204);
+        QTimer pings;
+        QObject::connect(&pings, &QTimer::timeout, &client.socket,
+                         [&client] { client.send({{"t", "ping"}, {"c", 0}}); });
+        pings.start(200);
+        client.send({{"t", "ptt"}, {"on", true}});
+        ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.rig.port->dtr(); }));
+        LinkStatusLine& line = rig.program().main().StatusLine();
+        ProgramRig::waitFor([&] { return !line.holderText().isEmpty(); });
+        EXPECT_EQ(line.holderText(), "TX: Anna's phone (127.0.0.1), remote");
+        ProgramRig::waitFor([&] { return w.button("TakeBackButton").isEnabled(); });
+        EXPECT_EQ(w.clients(),
+                  QStringList{"Anna's phone|127.0.0.1|" + w.clients().constFirst().split('|')[2] + "|yes|on air"});
 
-    auto* takeBack = line.findChild<QPushButton*>("TakeBack");
-    ASSERT_FALSE(takeBack->isHidden());
-    const auto clicked = std::chrono::steady_clock::now();
-    QTest::mouseClick(takeBack, Qt::LeftButton);
-    ProgramRig::waitFor([&] { return !rig.rig.port->dtr(); });
-    const std::vector<ModemLineRecorder::LineChange> changes = rig.rig.port->changes();
-    ASSERT_FALSE(changes.empty());
-    EXPECT_FALSE(changes.back().on);
-    EXPECT_GE(changes.back().at, clicked);
-    ProgramRig::waitFor([&] { return line.holderText().isEmpty(); });
-    EXPECT_TRUE(takeBack->isHidden());
-    const auto told = [&client] {
-        return client.messages.filter("the operator took the transmitter back").size();
-    };
-    ProgramRig::waitFor([&] { return told() > 0; });
-    EXPECT_EQ(told(), 1);
-    EXPECT_EQ(client.socket.state(), QAbstractSocket::ConnectedState);
+        auto* takeBack = line.findChild<QPushButton*>("TakeBack");
+        ASSERT_FALSE(takeBack->isHidden());
+        const auto clicked = std::chrono::steady_clock::now();
+        QTest::mouseClick(button == std::string("the window's") ? &w.button("TakeBackButton") : takeBack,
+                          Qt::LeftButton);
+        ProgramRig::waitFor([&] { return !rig.rig.port->dtr(); });
+        const std::vector<ModemLineRecorder::LineChange> changes = rig.rig.port->changes();
+        ASSERT_FALSE(changes.empty());
+        EXPECT_FALSE(changes.back().on);
+        EXPECT_GE(changes.back().at, clicked);
+        ProgramRig::waitFor([&] { return line.holderText().isEmpty(); });
+        EXPECT_TRUE(takeBack->isHidden());
+        const auto told = [&client] {
+            return client.messages.filter("the operator took the transmitter back").size();
+        };
+        ProgramRig::waitFor([&] { return told() > 0; });
+        EXPECT_EQ(told(), 1);
+        EXPECT_EQ(client.socket.state(), QAbstractSocket::ConnectedState);
+    }
 }
 
 // A rigctl client of the sharing holds the transmitter the same way: named on the status line, and the
