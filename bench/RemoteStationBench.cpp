@@ -11,9 +11,9 @@
 //      out of the page's decoder, and the delay the page itself shows;
 //   3. the bytes a second one client gets with audio and the waterfall on: what the server's socket to
 //      it sent (the kernel's count, bytes acknowledged, WebSocket framing included) beside what the page
-//      counted arriving (payloads), by kind;
+//      counted arriving (payloads), by kind, the text by message;
 //   4. the program's CPU over the same seconds with no client, one and ten, each a browser of its own
-//      with audio and the waterfall on, and its share of a core per client;
+//      with audio and the waterfall on, its share of a core per client, and by thread;
 //   5. ten browsers at once: the audio frames and rows each got, the longest gap between two audio
 //      frames each saw, and the program's VmRSS before they came and after.
 // The page and this process share one clock: the page's times are performance.timeOrigin +
@@ -51,7 +51,6 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <numeric>
 #include <optional>
 #include <string>
 #include <thread>
@@ -64,7 +63,8 @@ namespace {
 constexpr char kPassphrase[] = "bench shed antenna 7";
 
 double SystemMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 // The simulator's steady clock (seconds) in ms since the epoch, by the two clocks' difference now.
@@ -111,15 +111,18 @@ class Page {
 public:
     explicit Page(const Station& station, const QString& name) {
         expect(driver_.ask(QStringLiteral("open %1").arg(station.url)), "open the page");
-        expect(driver_.ask(QStringLiteral("login %1 %2").arg(BrowserDriver::quoted(kPassphrase), name)), "log in");
-        expect(driver_.ask(QStringLiteral("wait 30 TavikPage.station.state && TavikPage.station.state.linked")),
-               "the radio's state in the page");
+        expect(driver_.ask(QStringLiteral("login %1 %2").arg(BrowserDriver::quoted(kPassphrase), name)),
+               "log in");
+        expect(
+            driver_.ask(QStringLiteral("wait 30 TavikPage.station.state && TavikPage.station.state.linked")),
+            "the radio's state in the page");
         static const QString probe = [] {
             QFile file(QStringLiteral(TAVIK_PAGE_PROBE));
             if (!file.open(QIODevice::ReadOnly)) {
                 fail("no page probe");
             }
-            return QString::fromUtf8(file.readAll()).replace(QRegularExpression(QStringLiteral("\\s*\n\\s*")), " ");
+            return QString::fromUtf8(file.readAll())
+                .replace(QRegularExpression(QStringLiteral("\\s*\n\\s*")), " ");
         }();
         eval(probe);
     }
@@ -154,7 +157,8 @@ public:
 private:
     QJsonObject expect(const QJsonObject& answer, const char* what) {
         if (!answer.value("ok").toBool()) {
-            std::fprintf(stderr, "the page failed to %s: %s\n", what, qPrintable(answer.value("error").toString()));
+            std::fprintf(stderr, "the page failed to %s: %s\n", what,
+                         qPrintable(answer.value("error").toString()));
             std::exit(1);
         }
         return answer;
@@ -246,7 +250,8 @@ ClickTimes Clicks(int baud, int clicks) {
     ClickTimes times;
     times.clock = page.clockOffset();
     const double offset = times.clock.first;
-    const std::pair<const char*, cat::Mode> modes[] = {{"LSB", cat::Mode::Lsb}, {"CW", cat::Mode::Cw}, {"USB", cat::Mode::Usb}};
+    const std::pair<const char*, cat::Mode> modes[] = {
+        {"LSB", cat::Mode::Lsb}, {"CW", cat::Mode::Cw}, {"USB", cat::Mode::Usb}};
     std::optional<Frequency> last;
     for (int click = 0; click < clicks; ++click) {
         const bool up = click % 2 == 0;
@@ -256,19 +261,25 @@ ClickTimes Clicks(int baud, int clicks) {
             const Frequency radioHz = station.rig.sim.state().freqA;  // before the page's tune reaches it
             if (last && hz != *last + (up ? 1000 : -1000)) {
                 ++times.stale;
-                std::fprintf(stderr, "the page stepped to %lld after sending %lld, the radio's VFO A at %lld; its events, sends "
-                             "and VFO A in its last states (page ms, Hz): %s\n", static_cast<long long>(hz),
-                             static_cast<long long>(*last), static_cast<long long>(radioHz),
-                             qPrintable(page.eval(QStringLiteral("JSON.stringify([TavikPage.station.probe.events, "
-                                                                 "TavikPage.station.probe.sends, "
-                                                                 "TavikPage.station.probe.states.slice(-6)])")).toString()));
+                std::fprintf(
+                    stderr,
+                    "the page stepped to %lld after sending %lld, the radio's VFO A at %lld; its events, "
+                    "sends "
+                    "and VFO A in its last states (page ms, Hz): %s\n",
+                    static_cast<long long>(hz), static_cast<long long>(*last),
+                    static_cast<long long>(radioHz),
+                    qPrintable(page.eval(QStringLiteral("JSON.stringify([TavikPage.station.probe.events, "
+                                                        "TavikPage.station.probe.sends, "
+                                                        "TavikPage.station.probe.states.slice(-6)])"))
+                                   .toString()));
             }
             last = hz;
             Add(times.wheel, *wheel, OnTheWire(station, cat::FrequencyCommand(cat::Vfo::A, hz)));
         }
 
         const auto& [button, mode] = modes[click % 3];
-        Click(station, page, click * 53, QStringLiteral("click \"#modes button[data-mode='%1']\"").arg(button));
+        Click(station, page, click * 53,
+              QStringLiteral("click \"#modes button[data-mode='%1']\"").arg(button));
         if (const std::optional<PageClick> pressed = LastClick(page, QStringLiteral("click"), offset)) {
             Add(times.mode, *pressed, OnTheWire(station, cat::ModeCommand(mode)));
         }
@@ -301,14 +312,16 @@ ToneTimes Tones(int tones) {
         page.waitFor(QStringLiteral("TavikPage.station.probe.level > -60"), 20);
     }
     for (int tone = 0; tone < tones; ++tone) {
-        if (page.waitFor(QStringLiteral("TavikPage.station.probe.level !== null && TavikPage.station.probe.level < -90"),
+        if (page.waitFor(QStringLiteral(
+                             "TavikPage.station.probe.level !== null && TavikPage.station.probe.level < -90"),
                          20)
                 .isUndefined()) {
             std::fprintf(stderr, "the page did not fall quiet between tones\n");
         }
         ProgramRig::runEvents(300 + (tone * 37) % 200);
-        page.eval(QStringLiteral("(TavikPage.station.probe.heard = null, TavikPage.station.probe.loud = null,"
-                                 " TavikPage.station.probe.armed = true)"));
+        page.eval(
+            QStringLiteral("(TavikPage.station.probe.heard = null, TavikPage.station.probe.loud = null,"
+                           " TavikPage.station.probe.armed = true)"));
         // The stream opens and its first 200 ms are written within the constructor, which blocks while the
         // sink plays them, so the tone counts from before it (its opening counted too), and it is made
         // beside the interface thread, which serves the page meanwhile.
@@ -343,8 +356,9 @@ ToneTimes Tones(int tones) {
 // Bytes each established socket of the server's port has had acknowledged, by the client's port.
 std::map<int, double> SocketBytes(quint16 port) {
     QProcess ss;
-    ss.start(QStringLiteral("ss"), {QStringLiteral("-tinH"), QStringLiteral("state"), QStringLiteral("established"),
-                                    QStringLiteral("( sport = :%1 )").arg(port)});
+    ss.start(QStringLiteral("ss"),
+             {QStringLiteral("-tinH"), QStringLiteral("state"), QStringLiteral("established"),
+              QStringLiteral("( sport = :%1 )").arg(port)});
     ss.waitForFinished(10000);
     const QString out = QString::fromUtf8(ss.readAllStandardOutput());
     const QRegularExpression peer(QStringLiteral(":%1\\s+\\S+:(\\d+)").arg(port));
@@ -368,7 +382,8 @@ std::map<int, double> SocketBytes(quint16 port) {
 std::map<std::string, double> ThreadSeconds() {
     std::map<std::string, double> seconds;
     const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
-    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QString& task :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile file(QStringLiteral("/proc/self/task/%1/stat").arg(task));
         if (!file.open(QIODevice::ReadOnly)) {
             continue;
@@ -381,16 +396,17 @@ std::map<std::string, double> ThreadSeconds() {
             continue;
         }
         // After the name: state is the first field, utime the 12th, stime the 13th.
-        seconds[stat.mid(open + 1, close - open - 1).toStdString()] += (fields[11].toDouble() + fields[12].toDouble()) / tick;
+        seconds[stat.mid(open + 1, close - open - 1).toStdString()] +=
+            (fields[11].toDouble() + fields[12].toDouble()) / tick;
     }
     return seconds;
 }
 
 struct Window {
     double seconds = 0;
-    double cpu = 0;                // share of a core
-    std::vector<double> sent;      // bytes / s each client's socket was sent, busiest first
-    std::vector<QJsonObject> got;  // each page's counts over the window
+    double cpu = 0;                         // share of a core
+    std::vector<double> sent;               // bytes / s each client's socket was sent, busiest first
+    std::vector<QJsonObject> got;           // each page's counts over the window
     std::map<std::string, double> threads;  // each thread's share of a core, by name
     long rssBefore = 0, rssAfter = 0;
 };
@@ -436,21 +452,27 @@ double PageRate(const Window& window, int page, const char* kind) {
 
 void Report(const ClickTimes& unpaced, const ClickTimes& paced, const ToneTimes& tones, const Window& none,
             const Window& one, const Window& ten, int clients) {
-    std::printf("1. a click in the page to its command on the simulator's wire     median ms   worst ms  clicks\n");
+    std::printf(
+        "1. a click in the page to its command on the simulator's wire     median ms   worst ms  clicks\n");
     auto click = [](const char* what, const ClickSeries& series) {
-        std::printf("   %-62s %9.1f %10.1f %7zu   the page's share: median %.1f, worst %.1f\n", what, Median(series.total),
-                    Largest(series.total), series.total.size(), Median(series.page), Largest(series.page));
+        std::printf("   %-62s %9.1f %10.1f %7zu   the page's share: median %.1f, worst %.1f\n", what,
+                    Median(series.total), Largest(series.total), series.total.size(), Median(series.page),
+                    Largest(series.page));
     };
     click("wheel notch on VFO A's kHz digit, unpaced line (its FA)", unpaced.wheel);
     click("mode button, unpaced line (its MD)", unpaced.mode);
     click("wheel notch on VFO A's kHz digit, 4800 baud (its FA)", paced.wheel);
     click("mode button, 4800 baud (its MD)", paced.mode);
-    std::printf("   (wheel notches the page stepped from a frequency it had not last sent: %d unpaced, %d at 4800 baud)\n",
-                unpaced.stale, paced.stale);
-    std::printf("   (the page's clock against this process's: %+.2f ms, read within +-%.2f ms; goal < 50 ms)\n\n",
-                unpaced.clock.first, unpaced.clock.second);
+    std::printf(
+        "   (wheel notches the page stepped from a frequency it had not last sent: %d unpaced, %d at 4800 "
+        "baud)\n",
+        unpaced.stale, paced.stale);
+    std::printf(
+        "   (the page's clock against this process's: %+.2f ms, read within +-%.2f ms; goal < 50 ms)\n\n",
+        unpaced.clock.first, unpaced.clock.second);
 
-    std::printf("2. a 1000 Hz tone's stream opened on the sink, to ...            median ms   worst ms   tones\n");
+    std::printf(
+        "2. a 1000 Hz tone's stream opened on the sink, to ...            median ms   worst ms   tones\n");
     auto tone = [](const char* what, const std::vector<double>& ms) {
         std::printf("   %-62s %9.0f %10.0f %7zu\n", what, Median(ms), Largest(ms), ms.size());
     };
@@ -459,22 +481,26 @@ void Report(const ClickTimes& unpaced, const ClickTimes& paced, const ToneTimes&
     tone("that frame out of the page's decoder", tones.decoded);
     tone("the page's analyser hearing 1000 Hz rise above -60 dB", tones.heard);
     tone("(the delay the page showed then: capture to playing)", tones.shown);
-    std::printf("   (the page's clock against this process's: %+.2f ms, read within +-%.2f ms; goal < 300 ms)\n\n",
-                tones.clock.first, tones.clock.second);
+    std::printf(
+        "   (the page's clock against this process's: %+.2f ms, read within +-%.2f ms; goal < 300 ms)\n\n",
+        tones.clock.first, tones.clock.second);
 
-    std::printf("3. one client, audio and waterfall on, over %.0f s               bytes / s   kbit / s\n", one.seconds);
+    std::printf("3. one client, audio and waterfall on, over %.0f s               bytes / s   kbit / s\n",
+                one.seconds);
     const double socket = one.sent.empty() ? 0 : one.sent.front();
-    std::printf("   %-62s %9.0f %10.1f\n", "the server's socket to it (acknowledged, with framing)", socket, socket * 8 / 1000);
+    std::printf("   %-62s %9.0f %10.1f\n", "the server's socket to it (acknowledged, with framing)", socket,
+                socket * 8 / 1000);
     double total = 0;
     for (const char* kind : {"audio", "rows", "text"}) {
         const double rate = PageRate(one, 0, kind);
         total += rate;
-        std::printf("   %-62s %9.0f %10.1f\n", QStringLiteral("the page's count: %1 payloads").arg(kind).toUtf8().constData(),
-                    rate, rate * 8 / 1000);
+        std::printf("   %-62s %9.0f %10.1f\n",
+                    QStringLiteral("the page's count: %1 payloads").arg(kind).toUtf8().constData(), rate,
+                    rate * 8 / 1000);
     }
     std::printf("   %-62s %9.0f %10.1f\n", "the page's count: all", total, total * 8 / 1000);
-    std::printf("   (%.1f audio frames and %.1f rows a second; goal < 100 kbit/s)\n", PageRate(one, 0, "audioFrames"),
-                PageRate(one, 0, "rowFrames"));
+    std::printf("   (%.1f audio frames and %.1f rows a second; goal < 100 kbit/s)\n",
+                PageRate(one, 0, "audioFrames"), PageRate(one, 0, "rowFrames"));
     std::printf("   the text by message, bytes / s (messages / s):");
     const QJsonObject types = one.got[0].value("types").toObject();
     for (auto type = types.begin(); type != types.end(); ++type) {
@@ -490,8 +516,8 @@ void Report(const ClickTimes& unpaced, const ClickTimes& paced, const ToneTimes&
     std::printf("4. the program's CPU, share of a core                             all       per client\n");
     std::printf("   %-62s %8.2f%%\n", "no client (the station listening, the media stopped)", 100 * none.cpu);
     std::printf("   %-62s %8.2f%% %9.2f%%\n", "one client", 100 * one.cpu, 100 * (one.cpu - none.cpu));
-    std::printf("   %-62s %8.2f%% %9.2f%%\n", QStringLiteral("%1 clients").arg(clients).toUtf8().constData(), 100 * ten.cpu,
-                100 * (ten.cpu - none.cpu) / clients);
+    std::printf("   %-62s %8.2f%% %9.2f%%\n", QStringLiteral("%1 clients").arg(clients).toUtf8().constData(),
+                100 * ten.cpu, 100 * (ten.cpu - none.cpu) / clients);
     std::printf("   %-62s %19.2f%%\n", "each client past the first (the media's own cost aside)",
                 100 * (ten.cpu - one.cpu) / std::max(1, clients - 1));
     std::printf("   (goal < 3 %% a client)\n");
@@ -502,26 +528,32 @@ void Report(const ClickTimes& unpaced, const ClickTimes& paced, const ToneTimes&
             return found == window.threads.end() ? 0.0 : found->second;
         };
         if (of(none) + of(one) + share >= 0.0005) {
-            std::printf("     %-24s %7.2f%% %7.2f%% %7.2f%%\n", name.c_str(), 100 * of(none), 100 * of(one), 100 * share);
+            std::printf("     %-24s %7.2f%% %7.2f%% %7.2f%%\n", name.c_str(), 100 * of(none), 100 * of(one),
+                        100 * share);
         }
     }
     std::printf("\n");
 
-    std::printf("5. %d clients at once for %.0f s    audio frames   rows   worst audio gap ms   page's kbit/s (text)\n",
-                clients, ten.seconds);
+    std::printf(
+        "5. %d clients at once for %.0f s    audio frames   rows   worst audio gap ms   page's kbit/s "
+        "(text)\n",
+        clients, ten.seconds);
     for (std::size_t page = 0; page < ten.got.size(); ++page) {
         const QJsonObject& got = ten.got[page];
-        const double bytes = got.value("audio").toDouble() + got.value("rows").toDouble() + got.value("text").toDouble();
-        std::printf("   client %-2zu %30.0f %6.0f %20.0f %15.1f (%.1f)\n", page + 1, got.value("audioFrames").toDouble(),
-                    got.value("rowFrames").toDouble(), got.value("worstGap").toDouble(), bytes * 8 / 1000 / ten.seconds,
+        const double bytes =
+            got.value("audio").toDouble() + got.value("rows").toDouble() + got.value("text").toDouble();
+        std::printf("   client %-2zu %30.0f %6.0f %20.0f %15.1f (%.1f)\n", page + 1,
+                    got.value("audioFrames").toDouble(), got.value("rowFrames").toDouble(),
+                    got.value("worstGap").toDouble(), bytes * 8 / 1000 / ten.seconds,
                     got.value("text").toDouble() * 8 / 1000 / ten.seconds);
     }
     std::printf("   each socket's kbit/s, busiest first:");
     for (const double rate : ten.sent) {
         std::printf(" %.1f", rate * 8 / 1000);
     }
-    std::printf("\n   the program's VmRSS: %ld kB before the %d came, %ld kB after %.0f s with them (%+ld kB)\n", ten.rssBefore,
-                clients, ten.rssAfter, ten.seconds, ten.rssAfter - ten.rssBefore);
+    std::printf(
+        "\n   the program's VmRSS: %ld kB before the %d came, %ld kB after %.0f s with them (%+ld kB)\n",
+        ten.rssBefore, clients, ten.rssAfter, ten.seconds, ten.rssAfter - ten.rssBefore);
 }
 
 }  // namespace
@@ -560,7 +592,8 @@ int main(int argc, char** argv) {
     ten.rssBefore = none.rssAfter;
 
     Report(unpaced, paced, heard, none, one, ten, clients);
-    std::printf("\nSECONDS %.0f a window, %d clicks of each, %d tones; every client a headless Chromium of its own\n",
-                seconds, clicks, tones);
+    std::printf(
+        "\nSECONDS %.0f a window, %d clicks of each, %d tones; every client a headless Chromium of its own\n",
+        seconds, clicks, tones);
     return 0;
 }
