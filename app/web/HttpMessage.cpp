@@ -205,9 +205,17 @@ std::optional<Login> ReadLogin(const QByteArray& body) {
     if (!passphrase.isString() || !(name.isString() || name.isUndefined() || name.isNull())) {
         return std::nullopt;
     }
+    // Control and format characters go, and so does half of a surrogate pair, which JSON's \u escapes
+    // can send alone.
+    const QString given = name.toString();
     QString shown;
-    for (const QChar c : name.toString()) {
-        if (!c.isNonCharacter() && c.category() != QChar::Other_Control && c.category() != QChar::Other_Format) {
+    for (qsizetype i = 0; i < given.size(); ++i) {
+        const QChar c = given[i];
+        if (c.isHighSurrogate() && i + 1 < given.size() && given[i + 1].isLowSurrogate()) {
+            shown += c;
+            shown += given[++i];
+        } else if (!c.isSurrogate() && !c.isNonCharacter() && c.category() != QChar::Other_Control &&
+                   c.category() != QChar::Other_Format) {
             shown += c;
         }
     }

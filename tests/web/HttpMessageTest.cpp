@@ -106,6 +106,10 @@ TEST(HttpMessageTest, ALoginsNameIsCleanedAndCut) {
     const auto longName = http::ReadLogin(R"({"passphrase":"p","name":")" + QByteArray(39, 'x') + "\\ud83d\\udcfb\"}");
     ASSERT_TRUE(longName);
     EXPECT_EQ(longName->name, QString(39, 'x'));  // the radio's emoji is not cut in half
+    // Half a pair alone is no character: a lone high or low surrogate goes, a whole pair stays.
+    EXPECT_EQ(http::ReadLogin(R"({"passphrase":"p","name":"a \ud83d"})")->name, "a");
+    EXPECT_EQ(http::ReadLogin(R"({"passphrase":"p","name":"\udcfbb\ud83d\udcfb"})")->name,
+              QStringLiteral("b\U0001F4FB"));
     const auto cutAtASpace = http::ReadLogin(R"({"passphrase":"p","name":")" + QByteArray(39, 'x') + R"( yz"})");
     EXPECT_EQ(cutAtASpace->name, QString(39, 'x'));
     for (const QByteArray& body : {QByteArray(""), QByteArray("{"), QByteArray(R"({"passphrase":null})"),
