@@ -2,7 +2,6 @@
 #include "Program.h"
 
 #include "DataFiles.h"
-
 #include "KeyRouter.h"
 #include "LinkStatusLine.h"
 #include "TavikWindow.h"
@@ -26,8 +25,8 @@
 #include "platform/WaveIn.h"
 #include "radio/CommParmsWindow.h"
 #include "share/RadioSharing.h"
-#include "share/TransmitterHolder.h"
 #include "share/ShareWindow.h"
+#include "share/TransmitterHolder.h"
 #include "spectrum/BandScopeWindow.h"
 #include "spectrum/ModelScopeRadio.h"
 #include "spectrum/Spec3DWindow.h"
@@ -139,9 +138,9 @@ Program::Program(std::unique_ptr<SerialPort> serialPort, std::unique_ptr<Dialogs
     QObject::connect(keyer.get(), &VoiceKeyer::keyingTransmitter, transmitter.get(),
                      &TransmitterHolder::releaseAll);
     sharing = std::make_unique<RadioSharing>(link, *transmitter, clock, settings, *dialogs);
-    remote = std::make_unique<RemoteAccess>(RemoteAccessParts{model, link, *transmitter, configuration, clock, settings,
-                                                              *dialogs, *waveIn,
-                                                              InstalledDataFolder() + QStringLiteral("/tavik-web")});
+    remote = std::make_unique<RemoteAccess>(
+        RemoteAccessParts{model, link, *transmitter, configuration, clock, settings, *dialogs, *waveIn,
+                          InstalledDataFolder() + QStringLiteral("/tavik-web")});
     defineWindows();
     keys_ = std::make_unique<KeyRouter>([this]() -> TavikWindow& { return main(); },
                                         [this]() -> HelpViewer& { return *help; });
