@@ -731,8 +731,8 @@ class Station {
     this.setLink(state.linked, state.link);
     for (const vfo of ["A", "B"]) {
       const reported = state[`vfo${vfo}`];
-      if (this.pending[vfo] && (this.pending[vfo].hz === reported || performance.now() > this.pending[vfo].until)) {
-        delete this.pending[vfo];
+      if (this.pending[vfo] && this.pending[vfo].hz === reported) {
+        this.letGoOf(vfo);
       }
       const row = $(`vfo-${vfo}`);
       this.showDigits(row, this.pending[vfo] ? this.pending[vfo].hz : reported);
@@ -943,9 +943,27 @@ class Station {
     if (!this.hasControl() || hz === null) {
       return;
     }
-    this.pending[vfo] = { hz, until: performance.now() + 2000 };
+    // Shown at once, until the station reports it; after 2 s what the station last said shows whatever it
+    // was, since the station sends no state that did not change.
+    this.letGoOf(vfo);
+    this.pending[vfo] = {
+      hz,
+      timer: setTimeout(() => {
+        this.letGoOf(vfo);
+        if (this.state) {
+          this.showState(this.state);
+        }
+      }, 2000),
+    };
     this.showDigits($(`vfo-${vfo}`), hz);
     this.send({ t: "tune", vfo, frequency: hz });
+  }
+
+  letGoOf(vfo) {
+    if (this.pending[vfo]) {
+      clearTimeout(this.pending[vfo].timer);
+      delete this.pending[vfo];
+    }
   }
 
   step(digit, steps) {

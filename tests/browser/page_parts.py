@@ -279,6 +279,17 @@ class Digits(unittest.TestCase):
         self.assertEqual(self.sent(), [])
         self.assertIn("outside", driver.find_element(By.ID, "notice").text)
 
+    def test_a_tune_the_station_never_reports_gives_way_to_its_last_state(self):
+        ActionChains(driver).scroll_from_origin(ScrollOrigin.from_element(self.digit("A", 3)), 0, -100).perform()
+        WebDriverWait(driver, 10).until(lambda d: d.execute_script("return window.sent.length") > 0)
+        # The radio's own panel moved it meanwhile: that state is the last the station sends.
+        driver.execute_script("""
+            const state = Object.assign({}, TavikPage.station.state, {vfoA: 7074000});
+            TavikPage.station.showState(state);""")
+        vfo = driver.find_element(By.ID, "vfo-A")
+        self.assertEqual(vfo.get_attribute("data-frequency"), "14196000")
+        WebDriverWait(driver, 10).until(lambda d: vfo.get_attribute("data-frequency") == "7074000")
+
     def test_a_watcher_tunes_nothing(self):
         driver.execute_script("""TavikPage.station.showClients({t: 'clients', clients: [], control: 9, ptt: null});""")
         ActionChains(driver).scroll_from_origin(ScrollOrigin.from_element(self.digit("A", 3)), 0, -100).perform()
