@@ -33,6 +33,23 @@ namespace {
 constexpr int kRate = 48000;
 constexpr double kAmplitude = 8000;
 
+// The retune among what the radio received: VFO A read, then set. The passes may read beside it (the
+// station keeps the VFOs and the meters read for its clients), so only the set is counted, and a read
+// must come before it.
+std::vector<std::string> Retune(const std::vector<std::string>& sent) {
+    std::vector<std::string> sets;
+    bool read = false;
+    for (const std::string& command : sent) {
+        if (command == "FA;") {
+            read = true;
+        } else if (command.rfind("FA", 0) == 0) {
+            EXPECT_TRUE(read) << command << " was not read first";
+            sets.push_back(command);
+        }
+    }
+    return sets;
+}
+
 // The media serving the real station on a recording hub, with one client, Anna, who may transmit.
 struct MediaRig {
     explicit MediaRig(PanelRig::Link link = PanelRig::Link::Connected) : station(link) {
@@ -77,7 +94,7 @@ struct MediaRig {
         const qsizetype notices = station.notices(1).size();
         station.hub.say(1, QStringLiteral(R"({"t":"scopeClick","audio":%1})").arg(audio).toUtf8());
         station.rig.drain();
-        ProgramRig::waitFor([&] { return station.notices(1).size() > notices || !station.sent().empty(); });
+        ProgramRig::waitFor([&] { return station.notices(1).size() > notices || !Retune(station.sent()).empty(); });
         station.rig.drain();
         return {station.notices(1).size() > notices ? station.lastNotice(1) : QString(), station.sent()};
     }
@@ -226,10 +243,9 @@ TEST(RemoteMediaTest, AClickNearAToneTunesAsTheBandScopeDoes) {
     rig.more(MediaKind::Scope, 10);
     const double click = 1234.56 + 1.5 * rig.media->rowBinHz();
     const auto [notice, sent] = rig.click(click);
-    ASSERT_EQ(sent.size(), 2u) << notice.toStdString();
-    EXPECT_EQ(sent[0], "FA;");
-    ASSERT_EQ(sent[1].substr(0, 2), "FA");
-    EXPECT_NEAR(std::stod(sent[1].substr(2, 11)), 14195000 + 1234.56 - 700, 2.0);
+    const std::vector<std::string> remote = Retune(sent);
+    ASSERT_EQ(remote.size(), 1u) << notice.toStdString();
+    EXPECT_NEAR(std::stod(remote[0].substr(2, 11)), 14195000 + 1234.56 - 700, 2.0);
     EXPECT_EQ(notice, "") << "the client sees the retune in the state";
 
     rig.panels().sim().update([](radiosim::RadioModel& r) { r.freqA = 14195000; });
@@ -241,10 +257,9 @@ TEST(RemoteMediaTest, AClickNearAToneTunesAsTheBandScopeDoes) {
     scope.tuneTo(click);
     ASSERT_TRUE(ProgramRig::waitFor([&] { return scope.notice() != before; }));
     rig.panels().rig.drain();
-    const Strings band = rig.panels().sent();
-    ASSERT_EQ(band.size(), 2u);
-    EXPECT_EQ(band[0], sent[0]);
-    EXPECT_NEAR(std::stod(band[1].substr(2, 11)), std::stod(sent[1].substr(2, 11)), 2.0);
+    const std::vector<std::string> band = Retune(rig.panels().sent());
+    ASSERT_EQ(band.size(), 1u);
+    EXPECT_NEAR(std::stod(band[0].substr(2, 11)), std::stod(remote[0].substr(2, 11)), 2.0);
     const std::size_t audio = rig.frames(MediaKind::Audio).size();
     EXPECT_GT(rig.more(MediaKind::Audio, 5).size() + audio, audio) << "the remote audio goes on beside the Band Scope";
 }
@@ -268,7 +283,7 @@ TEST(RemoteMediaTest, WhatAClickRefusesIsSaidInWords) {
         rig.panels().poll();
         const auto [notice, sent] = rig.click(600);
         EXPECT_TRUE(notice.startsWith(c.notice)) << c.name << ": " << notice.toStdString();
-        EXPECT_EQ(sent, Strings{}) << c.name;
+        EXPECT_EQ(Retune(sent), Strings{}) << c.name;
     }
     MediaRig down(PanelRig::Link::Down);
     down.join();
