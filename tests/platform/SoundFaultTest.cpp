@@ -59,6 +59,9 @@ struct SoundRig {
                                   QPoint(6, 8));
                 QTest::mouseClick(waterfall.findChild<QPushButton*>("StartSpec"), Qt::LeftButton);
                 ProgramRig::waitFor([&] { return program().audioBusy.isSet(); });
+                // A row drawn: the record stream is on its source, so a source removed now is one the
+                // server names, not one the stream was still looking for.
+                ProgramRig::waitFor([&] { return waterfall.row() > 1; });
                 break;
             }
             case Use::KeyedMessage: {

@@ -121,6 +121,9 @@ TEST(RemoteClientsTest, TheStatusLinesTakeBackDropsARigctlClientsPttToo) {
     QTcpSocket client;
     client.connectToHost(QHostAddress(QHostAddress::LocalHost), sharing.address().port);
     ASSERT_TRUE(ProgramRig::waitFor([&] { return client.state() == QAbstractSocket::ConnectedState; }));
+    // The holder is named from the clients list, which the server tells the interface thread a moment
+    // after the connection.
+    ASSERT_TRUE(ProgramRig::waitFor([&] { return sharing.clients().size() == 1; }));
     client.write("T 1\n");
     ASSERT_TRUE(ProgramRig::waitFor([&] { return rig.rig.port->dtr(); }));
     LinkStatusLine& line = rig.program().main().StatusLine();
