@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -35,3 +36,35 @@ inline double CpuShare(double seconds) {
     RunFor(seconds);
     return (CpuSeconds() - cpu) / (wall.elapsed() / 1000.0);
 }
+
+// Tones with a second of silence before each, each timed from its start to the first sign of it the
+// bench sees (`heard()`, called by the bench's own observer), at most two seconds; a tone never seen
+// adds no time. `play()` starts a tone, which sounds while what it returns lives.
+class ToneRounds {
+public:
+    void heard() {
+        if (waiting_) {
+            ms_.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_)
+                              .count());
+            waiting_ = false;
+        }
+    }
+
+    template <typename Play>
+    std::vector<double> run(int tones, const Play& play) {
+        for (int tone = 0; tone < tones; ++tone) {
+            RunFor(1);
+            started_ = std::chrono::steady_clock::now();
+            waiting_ = true;
+            const auto player = play();
+            RunFor(2, [this] { return !waiting_; });
+            waiting_ = false;
+        }
+        return ms_;
+    }
+
+private:
+    std::chrono::steady_clock::time_point started_;
+    bool waiting_ = false;
+    std::vector<double> ms_;
+};

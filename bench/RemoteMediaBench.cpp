@@ -32,7 +32,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 constexpr int kRate = 48000;
 
@@ -66,26 +65,15 @@ struct Bench {
 // with silence between.
 std::vector<double> ToneToFrame(Bench& bench, int tones) {
     OpusVoiceDecoder decoder;
-    Clock::time_point started;
-    bool waiting = false;
-    std::vector<double> ms;
+    ToneRounds rounds;
     bench.audio = [&](const QByteArray& bytes) {
         const std::optional<MediaFrame> frame = ReadMediaFrame(bytes);
         const std::vector<std::int16_t> samples = decoder.decode(frame->payload);
-        const bool loud = std::any_of(samples.begin(), samples.end(), [](std::int16_t s) { return std::abs(s) > 3000; });
-        if (waiting && loud) {
-            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
-            waiting = false;
+        if (std::any_of(samples.begin(), samples.end(), [](std::int16_t s) { return std::abs(s) > 3000; })) {
+            rounds.heard();
         }
     };
-    for (int tone = 0; tone < tones; ++tone) {
-        RunFor(1);
-        started = Clock::now();
-        waiting = true;
-        const TonePlayer player(1000, kRate, 8000, 8000);
-        RunFor(2, [&] { return !waiting; });
-        waiting = false;
-    }
+    const std::vector<double> ms = rounds.run(tones, [] { return TonePlayer(1000, kRate, 8000, 8000); });
     bench.audio = nullptr;
     return ms;
 }

@@ -37,7 +37,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 constexpr int kRate = 48000;
 constexpr int kViewWidth = 1200;
@@ -103,9 +102,7 @@ std::vector<double> ToneToRow(Bench& bench, int tones) {
     BandScopeWindow& scope = bench.open(4096, 75, false);
     ScopeWaterfallView& waterfall = scope.waterfall();
     const int x = static_cast<int>(waterfall.xOfAudio(1500));
-    Clock::time_point started;
-    bool waiting = false;
-    std::vector<double> ms;
+    ToneRounds rounds;
     struct PaintWatch : QObject {
         std::function<void()> painted;
         bool eventFilter(QObject*, QEvent* event) override {
@@ -116,20 +113,12 @@ std::vector<double> ToneToRow(Bench& bench, int tones) {
         }
     } watch;
     watch.painted = [&] {
-        if (waiting && Luminance(waterfall.pixel(x, 0)) > 0.1) {
-            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
-            waiting = false;
+        if (Luminance(waterfall.pixel(x, 0)) > 0.1) {
+            rounds.heard();
         }
     };
     waterfall.installEventFilter(&watch);
-    for (int tone = 0; tone < tones; ++tone) {
-        RunFor(1);
-        started = Clock::now();
-        waiting = true;
-        const TonePlayer player(1500, kRate, 8000, 8000);
-        RunFor(2, [&] { return !waiting; });
-        waiting = false;
-    }
+    const std::vector<double> ms = rounds.run(tones, [] { return TonePlayer(1500, kRate, 8000, 8000); });
     waterfall.removeEventFilter(&watch);
     bench.close();
     return ms;
